@@ -1,0 +1,60 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace vostamar {
+
+const char* UsageText() {
+  return "usage: vostamar [options]\n"
+         "  --headless          run without a window or sound device\n"
+         "  --frames N          run N frames, then exit\n"
+         "  --data-dir DIR      keep saves and preferences in DIR\n"
+         "  --scene NAME        enter the scene NAME instead of the title screen\n"
+         "  --screenshot FILE   write the last frame as a PNG file (needs a window)\n"
+         "  --link URL          hand over a deep link at start\n"
+         "  --help              show this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+        error = "--frames needs a non-negative number, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--link") {
+      if (!value(o.link)) return std::nullopt;
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace vostamar

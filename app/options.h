@@ -1,0 +1,23 @@
+#pragma once
+// Command-line options of the vostamar executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vostamar {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;             ///< Frames to run before exiting; -1 runs until quit.
+  std::string dataDir;         ///< Save folder override; empty for the default.
+  std::string scene;           ///< Scene to enter instead of the normal start-up.
+  std::string screenshot;      ///< PNG written from the last frame.
+  std::string link;            ///< A deep link handed over at start.
+  bool help = false;
+};
+
+/// Parses argv; on a bad option returns nullopt and fills `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace vostamar

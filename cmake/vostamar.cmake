@@ -1,0 +1,40 @@
+# Shared build helpers. Every library and executable of ours is built with warnings as errors.
+
+function(vostamar_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+# vostamar_library(NAME DIR <dir> [DEPS ...] [PUBLIC_DEPS ...])
+# A static library from every .cpp under DIR (recursively). The project root is the include root,
+# so headers are included as "engine/core/object.h" or "core/day_night_cycle.h".
+function(vostamar_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  vostamar_warnings(${name})
+endfunction()
+
+# vostamar_test(NAME DIR <dir> DEPS ...)
+# One GoogleTest executable from every .cpp under DIR, registered with ctest.
+function(vostamar_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE VOSTAMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  vostamar_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content")
+endfunction()
+
+# vostamar_bench(NAME SOURCES ... DEPS ...)
+function(vostamar_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE VOSTAMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  vostamar_warnings(${name})
+endfunction()

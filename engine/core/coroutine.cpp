@@ -1,0 +1,179 @@
+#include "engine/core/coroutine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace eng {
+namespace {
+
+void SetWait(Coroutine::Handle h, WaitKind kind) {
+  RoutineState* root = h.promise().root;
+  if (!root) return;
+  root->leaf = h;
+  root->wait = kind;
+  const TimeState& t = Time::State();
+  root->setFrame = kind == WaitKind::FixedUpdate ? t.fixedStepCount : t.frameCount;
+}
+
+}  // namespace
+
+std::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  promise_type& p = h.promise();
+  RoutineState* root = p.root;
+  if (root && !root->stopRequested && p.continuation) {
+    root->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (root && !p.continuation) root->wait = WaitKind::None;
+  return std::noop_coroutine();
+}
+
+void Coroutine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in a timed sequence: ") + e.what());
+  } catch (...) {
+    Log::Error("Exception in a timed sequence.");
+  }
+  if (root) root->stopRequested = true;
+}
+
+std::coroutine_handle<> Coroutine::await_suspend(Handle parent) noexcept {
+  promise_type& child = handle_.promise();
+  child.root = parent.promise().root;
+  child.continuation = parent;
+  if (child.root) child.root->leaf = handle_;
+  return handle_;
+}
+
+bool CoroutineHandle::running() const {
+  auto s = state_.lock();
+  return s && !s->done;
+}
+
+void CoroutineHandle::await_suspend(Coroutine::Handle h) const noexcept {
+  SetWait(h, WaitKind::Routine);
+  if (RoutineState* root = h.promise().root) root->other = state_;
+}
+
+void WaitForSeconds::await_suspend(Coroutine::Handle h) const noexcept {
+  SetWait(h, WaitKind::Seconds);
+  if (RoutineState* root = h.promise().root) root->until = Time::timeAsDouble() + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const noexcept {
+  SetWait(h, WaitKind::SecondsRealtime);
+  if (RoutineState* root = h.promise().root)
+    root->until = Time::State().realtimeSinceStartup + seconds;
+}
+
+void NextFrame::await_suspend(Coroutine::Handle h) const noexcept { SetWait(h, WaitKind::NextFrame); }
+void WaitForFixedUpdate::await_suspend(Coroutine::Handle h) const noexcept {
+  SetWait(h, WaitKind::FixedUpdate);
+}
+void WaitUntil::await_suspend(Coroutine::Handle h) noexcept {
+  SetWait(h, WaitKind::Until);
+  if (RoutineState* root = h.promise().root) root->predicate = std::move(predicate);
+}
+void WaitWhile::await_suspend(Coroutine::Handle h) noexcept {
+  SetWait(h, WaitKind::While);
+  if (RoutineState* root = h.promise().root) root->predicate = std::move(predicate);
+}
+
+CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
+
+CoroutineHandle CoroutineScheduler::Start(Behaviour* owner, Coroutine c) {
+  if (!c.valid()) return {};
+  auto state = std::make_shared<RoutineState>();
+  state->rootHandle = c.release();
+  state->rootHandle.promise().root = state.get();
+  state->leaf = state->rootHandle;
+  state->owner = owner;
+  routines_.push_back(state);
+  Resume(*state);
+  return CoroutineHandle(state);
+}
+
+void CoroutineScheduler::Resume(RoutineState& s) {
+  if (s.done) return;
+  s.wait = WaitKind::None;
+  s.predicate = nullptr;
+  s.running = true;
+  std::coroutine_handle<> leaf = s.leaf;
+  leaf.resume();
+  s.running = false;
+  if (s.stopRequested || s.rootHandle.done()) Finish(s);
+}
+
+void CoroutineScheduler::Finish(RoutineState& s) {
+  if (s.done) return;
+  s.done = true;
+  s.predicate = nullptr;
+  Coroutine::Handle h = s.rootHandle;
+  s.rootHandle = {};
+  s.leaf = {};
+  if (h) h.destroy();  // destroys nested frames held by the root's locals too
+}
+
+void CoroutineScheduler::StopState(RoutineState& s) {
+  if (s.done) return;
+  s.stopRequested = true;
+  if (!s.running) Finish(s);
+}
+
+void CoroutineScheduler::Stop(const CoroutineHandle& h) {
+  if (auto s = h.lock()) StopState(*s);
+}
+
+void CoroutineScheduler::StopAll() {
+  for (auto& s : routines_) StopState(*s);
+  routines_.clear();
+}
+
+size_t CoroutineScheduler::activeCount() const {
+  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                           [](const auto& s) { return !s->done; }));
+}
+
+void CoroutineScheduler::TickFrame() { Tick(false); }
+void CoroutineScheduler::TickFixed() { Tick(true); }
+
+void CoroutineScheduler::Tick(bool fixed) {
+  const TimeState& t = Time::State();
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Hold a reference: a resumed routine may start others and grow the vector.
+    std::shared_ptr<RoutineState> s = routines_[i];
+    if (s->done || s->running) continue;
+    bool ready = false;
+    if (fixed) {
+      ready = s->wait == WaitKind::FixedUpdate && t.fixedStepCount > s->setFrame;
+    } else if (s->wait != WaitKind::FixedUpdate && t.frameCount > s->setFrame) {
+      switch (s->wait) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: ready = true; break;
+        case WaitKind::Seconds: ready = t.time >= s->until; break;
+        case WaitKind::SecondsRealtime: ready = t.realtimeSinceStartup >= s->until; break;
+        case WaitKind::Until: ready = !s->predicate || s->predicate(); break;
+        case WaitKind::While: ready = !s->predicate || !s->predicate(); break;
+        case WaitKind::Routine: {
+          auto other = s->other.lock();
+          ready = !other || other->done;
+          break;
+        }
+        case WaitKind::FixedUpdate: break;
+      }
+    }
+    if (ready && !s->done) Resume(*s);
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const auto& s) { return s->done && !s->running; }),
+                  routines_.end());
+}
+
+}  // namespace eng

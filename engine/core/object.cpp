@@ -1,0 +1,65 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace eng {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never used: a zero Ref is null
+  std::vector<uint32_t> freeList;
+  uint32_t live = 0;
+  int64_t nextId = 1;
+};
+
+Table& GetTable() {
+  static Table* t = new Table();  // never destroyed: objects may outlive static destruction order
+  return *t;
+}
+
+}  // namespace
+
+Object::Object() {
+  Table& t = GetTable();
+  instanceId_ = t.nextId++;
+  if (!t.freeList.empty()) {
+    slot_ = t.freeList.back();
+    t.freeList.pop_back();
+  } else {
+    slot_ = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[slot_].object = this;
+  generation_ = t.slots[slot_].generation;
+  ++t.live;
+}
+
+Object::~Object() { InvalidateHandle(); }
+
+void Object::InvalidateHandle() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  Table& t = GetTable();
+  Slot& s = t.slots[slot_];
+  s.object = nullptr;
+  ++s.generation;
+  if (s.generation == 0) s.generation = 1;
+  t.freeList.push_back(slot_);
+  --t.live;
+}
+
+Object* ObjectTable::Resolve(uint32_t index, uint32_t generation) {
+  Table& t = GetTable();
+  if (index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
+
+uint32_t ObjectTable::LiveCount() { return GetTable().live; }
+
+}  // namespace eng

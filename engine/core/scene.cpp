@@ -1,0 +1,189 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+// ---- Scene -----------------------------------------------------------------------------------
+
+Scene::Scene(std::string name, int handle, Engine* engine)
+    : name_(std::move(name)), handle_(handle), engine_(engine) {}
+
+Scene::~Scene() { objects_.clear(); }
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(std::move(name), this);
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform().SetParent(parent, false);  // may move it to the parent's scene
+  }
+  if (engine_ && engine_->inActivationBatch()) {
+    engine_->AddToBatch(*raw);
+  } else {
+    raw->awakePending_ = false;
+    raw->RefreshActiveInHierarchy();
+  }
+  return raw;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> roots;
+  for (auto& go : objects_)
+    if (go->alive() && !go->transform().parent()) roots.push_back(go.get());
+  return roots;
+}
+
+int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+
+void Scene::Adopt(std::unique_ptr<GameObject> go) {
+  go->scene_ = this;
+  objects_.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
+  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+    if (it->get() == &go) {
+      std::unique_ptr<GameObject> out = std::move(*it);
+      objects_.erase(it);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::MoveGameObject(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  root.VisitHierarchy([&](const GameObject& g) {
+    subtree.push_back(const_cast<GameObject*>(&g));
+    return true;
+  });
+  for (GameObject* g : subtree) {
+    Scene* from = g->scene();
+    if (from == this) continue;
+    if (from) {
+      if (auto owned = from->Release(*g)) Adopt(std::move(owned));
+    } else {
+      g->scene_ = this;
+    }
+  }
+}
+
+void Scene::DestroyAll() {
+  for (GameObject* root : GetRootGameObjects()) Destroy(root);
+  CollectDestroyed();
+}
+
+void Scene::CollectDestroyed() {
+  if (!hasDestroyed_) return;
+  hasDestroyed_ = false;
+  // Move the dead out first: a destructor must never see a half-erased vector.
+  std::vector<std::unique_ptr<GameObject>> dead;
+  size_t w = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (objects_[r]->alive()) objects_[w++] = std::move(objects_[r]);
+    else dead.push_back(std::move(objects_[r]));
+  }
+  objects_.resize(w);
+  dead.clear();
+}
+
+// ---- SceneManager ----------------------------------------------------------------------------
+
+SceneManager::SceneManager(Engine* engine) : engine_(engine) {}
+SceneManager::~SceneManager() { DestroyEverything(); }
+
+Scene& SceneManager::CreateScene(const std::string& name) {
+  scenes_.push_back(std::make_unique<Scene>(name, nextHandle_++, engine_));
+  Scene& s = *scenes_.back();
+  if (!active_) active_ = &s;
+  return s;
+}
+
+void SceneManager::UnloadScene(Scene& scene) {
+  if (&scene == persistent_.get()) {
+    Log::Error("The persistent scene cannot be unloaded.");
+    return;
+  }
+  auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                         [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+  if (it == scenes_.end()) return;
+  scene.SetLoaded(false);
+  scene.DestroyAll();
+  std::unique_ptr<Scene> owned = std::move(*it);
+  scenes_.erase(it);
+  if (loading_ == &scene) loading_ = nullptr;
+  if (active_ == &scene) {
+    Scene* previous = active_;
+    active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    activeSceneChanged.Invoke(previous, active_);
+  }
+  sceneUnloaded.Invoke(owned.get());
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+  if (!scene || !scene->isLoaded() || scene == persistent_.get()) return false;
+  if (scene == active_) return true;
+  Scene* previous = active_;
+  active_ = scene;
+  activeSceneChanged.Invoke(previous, scene);
+  return true;
+}
+
+Scene* SceneManager::GetSceneAt(int index) const {
+  if (index < 0 || index >= sceneCount()) return nullptr;
+  return scenes_[static_cast<size_t>(index)].get();
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->name() == name) return s.get();
+  return nullptr;
+}
+
+Scene* SceneManager::GetSceneByHandle(int handle) const {
+  for (auto& s : scenes_)
+    if (s->handle() == handle) return s.get();
+  if (persistent_ && persistent_->handle() == handle) return persistent_.get();
+  return nullptr;
+}
+
+Scene& SceneManager::persistentScene() {
+  if (!persistent_) persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", nextHandle_++, engine_);
+  return *persistent_;
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& go) {
+  Transform& root = go.transform().root();
+  persistentScene().MoveGameObject(root.gameObject());
+}
+
+Scene* SceneManager::creationScene() const { return loading_ ? loading_ : active_; }
+
+std::vector<Scene*> SceneManager::AllScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  if (persistent_) out.push_back(persistent_.get());
+  return out;
+}
+
+void SceneManager::CollectDestroyed() {
+  for (auto& s : scenes_) s->CollectDestroyed();
+  if (persistent_) persistent_->CollectDestroyed();
+}
+
+void SceneManager::DestroyEverything() {
+  // Every object's callbacks run before any memory goes, so OnDestroy never meets freed objects.
+  for (Scene* s : AllScenes())
+    for (GameObject* root : s->GetRootGameObjects()) Destroy(root);
+  CollectDestroyed();
+  scenes_.clear();
+  persistent_.reset();
+  active_ = nullptr;
+  loading_ = nullptr;
+}
+
+}  // namespace eng
