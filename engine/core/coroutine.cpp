@@ -10,6 +10,10 @@
 namespace eng {
 namespace {
 
+// Waits are given in float seconds and time is summed in double: without a little slack a
+// 0.3 s wait would miss the frame at which three 0.1 s steps have passed.
+constexpr double kTimeSlack = 1e-6;
+
 void SetWait(Coroutine::Handle h, WaitKind kind) {
   RoutineState* root = h.promise().root;
   if (!root) return;
@@ -157,8 +161,8 @@ void CoroutineScheduler::Tick(bool fixed) {
       switch (s->wait) {
         case WaitKind::None:
         case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::Seconds: ready = t.time >= s->until; break;
-        case WaitKind::SecondsRealtime: ready = t.realtimeSinceStartup >= s->until; break;
+        case WaitKind::Seconds: ready = t.time + kTimeSlack >= s->until; break;
+        case WaitKind::SecondsRealtime: ready = t.realtimeSinceStartup + kTimeSlack >= s->until; break;
         case WaitKind::Until: ready = !s->predicate || s->predicate(); break;
         case WaitKind::While: ready = !s->predicate || !s->predicate(); break;
         case WaitKind::Routine: {

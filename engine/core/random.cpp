@@ -82,24 +82,28 @@ glm::vec3 Random::onUnitSphere() {
 namespace {
 constexpr int32_t kMBig = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMSeed = 161803398;
+// The method is defined on wrapping 32-bit arithmetic (extreme seeds overflow on purpose).
+int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 }  // namespace
 
 SeededRandom::SeededRandom(int32_t seed) {
   int32_t subtraction = (seed == std::numeric_limits<int32_t>::min()) ? kMBig : std::abs(seed);
-  int32_t mj = kMSeed - subtraction;
+  int32_t mj = WrapSub(kMSeed, subtraction);
   seedArray_[0] = 0;
   seedArray_[55] = mj;
   int32_t mk = 1;
   for (int i = 1; i < 55; ++i) {
     int ii = (21 * i) % 55;
     seedArray_[ii] = mk;
-    mk = mj - mk;
+    mk = WrapSub(mj, mk);
     if (mk < 0) mk += kMBig;
     mj = seedArray_[ii];
   }
   for (int k = 1; k < 5; ++k) {
     for (int i = 1; i < 56; ++i) {
-      seedArray_[i] -= seedArray_[1 + (i + 30) % 55];
+      seedArray_[i] = WrapSub(seedArray_[i], seedArray_[1 + (i + 30) % 55]);
       if (seedArray_[i] < 0) seedArray_[i] += kMBig;
     }
   }
@@ -112,7 +116,7 @@ int32_t SeededRandom::InternalSample() {
   if (locINext >= 56) locINext = 1;
   int locINextp = inextp_ + 1;
   if (locINextp >= 56) locINextp = 1;
-  int32_t ret = seedArray_[locINext] - seedArray_[locINextp];
+  int32_t ret = WrapSub(seedArray_[locINext], seedArray_[locINextp]);
   if (ret == kMBig) ret--;
   if (ret < 0) ret += kMBig;
   seedArray_[locINext] = ret;
