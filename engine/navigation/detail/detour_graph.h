@@ -1,0 +1,104 @@
+#pragma once
+// One navmesh graph on the library: Recast builds compressed tile layers, DetourTileCache keeps
+// them so cuts can rebuild single tiles, Detour answers queries and DetourCrowd runs avoidance.
+// Internal to engine/navigation: only its .cpp files include this header.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_types.h"
+
+namespace eng::detail {
+
+/// Longest polygon corridor of one path search.
+inline constexpr int kMaxPathPolys = 1024;
+/// Most corner points of one path.
+inline constexpr int kMaxPathCorners = 512;
+/// Search nodes of one query object.
+inline constexpr int kMaxQueryNodes = 8192;
+/// Tile layers expected per tile column (floors above each other).
+inline constexpr int kExpectedLayersPerTile = 4;
+/// Poly flag of walkable polygons; the query filter includes only these.
+inline constexpr unsigned short kWalkFlag = 1;
+
+/// Triangles gathered from the sources of one graph, in world space.
+struct NavGeometry {
+  std::vector<float> vertices;          ///< x, y, z per vertex.
+  std::vector<int> triangles;           ///< Three indices per triangle.
+  std::vector<unsigned char> walkable;  ///< One per triangle: may be walkable (else only blocks).
+};
+
+/// The shape of a cut in world space, already grown by nothing (each graph adds its radius).
+struct CutShape {
+  bool cylinder = false;
+  glm::vec3 center{0};       ///< Box centre, or the cylinder's bottom centre.
+  glm::vec3 halfExtents{0};  ///< Box half size.
+  float yRadians = 0;        ///< Box rotation about the up axis.
+  float radius = 0;          ///< Cylinder radius.
+  float height = 0;          ///< Cylinder height.
+};
+
+/// Outcome of a path search on one graph.
+struct GraphPath {
+  bool startFound = false;
+  bool endFound = false;
+  bool reached = false;  ///< The corridor ends on the target polygon.
+  std::vector<glm::vec3> points;
+  int nodeCount = 0;
+  float length = 0;
+  float endGap = 0;  ///< Distance from the last point to the requested target.
+};
+
+class DetourGraph {
+ public:
+  explicit DetourGraph(NavGraphSettings settings);
+  ~DetourGraph();
+  DetourGraph(const DetourGraph&) = delete;
+  DetourGraph& operator=(const DetourGraph&) = delete;
+
+  /// Builds the tiles from the geometry. False with `error` set when nothing could be built.
+  bool Build(const NavGeometry& geometry, std::string& error);
+  bool built() const { return navMesh_ != nullptr; }
+  const NavGraphSettings& settings() const { return settings_; }
+
+  bool FindNearest(const glm::vec3& point, const glm::vec3& extent, glm::vec3& out,
+                   dtPolyRef* ref = nullptr) const;
+  GraphPath FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extent) const;
+
+  enum class CutStatus { Ok, Busy, Failed };
+  CutStatus AddCut(const CutShape& shape, dtObstacleRef& ref);
+  CutStatus RemoveCut(dtObstacleRef ref);
+  /// Rebuilds tiles touched by cut changes; true when every change is applied.
+  bool UpdateTiles(int maxTileBuilds);
+  bool tilesUpToDate() const;
+
+  dtCrowd* crowd() const { return crowd_; }
+  dtNavMeshQuery* query() const { return query_; }
+  const dtQueryFilter& filter() const { return filter_; }
+  int tileCount() const;
+
+  void AppendDebugLines(std::vector<NavDebugLine>& out, const glm::vec4& color) const;
+
+ private:
+  struct Builders;
+  bool BuildTileLayers(const NavGeometry& geometry, const std::vector<float>& triBounds, int tx,
+                       int ty, const float* bmin, const float* bmax, std::string& error);
+  void Release();
+
+  NavGraphSettings settings_;
+  std::unique_ptr<Builders> builders_;
+  dtNavMesh* navMesh_ = nullptr;
+  dtTileCache* tileCache_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
+  dtQueryFilter filter_;
+  bool tilesUpToDate_ = true;
+};
+
+}  // namespace eng::detail

@@ -1,0 +1,60 @@
+#pragma once
+// A local-avoidance agent. Its owner steers it: each frame it sets a target and asks for the
+// movement of the step, then moves the object itself. Agents on one graph avoid each other;
+// the agent's position is always its object's position.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class NavigationWorld;
+
+class NavAgent : public Behaviour {
+ public:
+  float radius = 0.5f;  ///< Body radius kept clear of other agents, units. Default 0.5.
+  float height = 2.0f;  ///< Body height, units. Default 2.
+  /// Graph the agent avoids others on; empty: the first graph of the object's Seeker, else the
+  /// first graph. Default empty.
+  std::string graph;
+  /// Higher priority yields less to others (0 and up). Default 0.5.
+  float priority = 0.5f;
+
+  /// Steers towards `point` at `desiredSpeed`, never faster than `maxSpeed` (units per second);
+  /// the movement never runs past `endOfPath`.
+  void SetTarget(const glm::vec3& point, float desiredSpeed, float maxSpeed,
+                 const glm::vec3& endOfPath);
+  /// Movement for a step of `deltaTime` seconds from the last avoidance update.
+  glm::vec3 CalculateMovementDelta(float deltaTime) const;
+  /// Velocity after avoidance, units per second.
+  glm::vec3 velocity() const { return velocity_; }
+  /// Moves the agent with this velocity in the next update, ignoring avoidance; others avoid it.
+  void SetVelocity(const glm::vec3& v);
+  void SetPriority(float p) { priority = p; }
+
+  /// Graph index the agent is on, -1 while it is on none.
+  int graphIndex() const { return graphIndex_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* typeName() const override { return "NavAgent"; }
+
+ private:
+  friend class NavigationWorld;
+  NavigationWorld* World() const;
+
+  glm::vec3 target_{0};
+  glm::vec3 endOfPath_{0};
+  float desiredSpeed_ = 0;
+  float maxSpeed_ = 0;
+  bool hasTarget_ = false;
+  bool velocityOverride_ = false;
+  bool simulated_ = false;  ///< An avoidance update ran since the agent joined.
+  glm::vec3 velocity_{0};
+  int graphIndex_ = -1;
+  int crowdIndex_ = -1;
+  NavigationWorld* world_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+#include "engine/navigation/nav_graph.h"
+
+namespace eng {
+
+NavGraphSettings NavGraph::settings() const {
+  NavGraphSettings s;
+  s.name = graphName;
+  s.layerMask = static_cast<uint32_t>(layerMask);
+  s.agentRadius = agentRadius;
+  s.agentHeight = agentHeight;
+  s.agentMaxClimb = agentMaxClimb;
+  s.agentMaxSlope = agentMaxSlope;
+  s.cellSize = cellSize;
+  s.cellHeight = cellHeight;
+  s.tileSize = tileSize;
+  return s;
+}
+
+}  // namespace eng

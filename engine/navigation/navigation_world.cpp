@@ -1,0 +1,777 @@
+#include "engine/navigation/navigation_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <exception>
+
+#include <DetourCommon.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/navigation/detail/detour_graph.h"
+#include "engine/navigation/nav_agent.h"
+#include "engine/navigation/nav_mesh_source.h"
+#include "engine/navigation/navmesh_cut.h"
+#include "engine/navigation/path_modifier.h"
+#include "engine/navigation/seeker.h"
+
+namespace eng {
+
+namespace {
+
+/// Tiles one graph rebuilds per frame for cut changes; a handful of buildings placed at once
+/// touch far fewer.
+constexpr int kMaxTileBuildsPerFrame = 256;
+/// Recent paths kept for the debug drawing.
+constexpr size_t kDebugPathCount = 32;
+/// Neighbours farther than this beyond both radii do not change an agent's priority grade, units.
+constexpr float kPriorityRange = 4.0f;
+/// Segments of an agent's circle in the debug drawing.
+constexpr int kDebugCircleSegments = 12;
+
+/// Avoidance settings indices set up by DetourGraph::Build.
+enum AvoidanceGrade : unsigned char {
+  kGradeOrdinary = 0,
+  kGradeYieldsMore = 1,
+  kGradeYieldsLess = 2
+};
+
+glm::vec3 Horizontal(const glm::vec3& v) { return glm::vec3(v.x, 0, v.z); }
+
+void RunCallback(const PathCallback& cb, Path& path) {
+  if (!cb) return;
+  try {
+    cb(path);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Path callback threw: ") + e.what());
+  } catch (...) {
+    Log::Error("Path callback threw an unknown exception");
+  }
+}
+
+}  // namespace
+
+struct NavigationWorld::Impl {
+  Engine* engine = nullptr;
+  Connection sceneLoaded;
+  std::vector<NavGraphSettings> codeGraphs;
+  std::vector<std::unique_ptr<detail::DetourGraph>> graphs;
+
+  struct Request {
+    PathRequestId id = 0;
+    glm::vec3 from{0}, to{0};
+    GraphMask mask;
+    PathCallback callback;
+    bool hasOwner = false;
+    Ref<Component> owner;
+  };
+  std::deque<Request> queue;
+  PathRequestId nextId = 1;
+
+  struct AgentRecord {
+    Ref<NavAgent> agent;
+    NavAgent* raw = nullptr;  ///< Identity only, for unregistering; never dereferenced stale.
+    glm::vec3 synced{0};      ///< Crowd position before the update.
+    glm::vec3 desired{0};     ///< Velocity asked for this update.
+    bool keepLine = false;
+  };
+  std::vector<AgentRecord> agents;
+
+  struct CutRecord {
+    Ref<NavmeshCut> cut;
+    bool wanted = false;
+    bool inUse = false;
+    bool failureLogged = false;
+    uint32_t version = 0;
+    std::vector<dtObstacleRef> refs;  ///< Per graph; 0 where not applied.
+  };
+  std::vector<CutRecord> cuts;
+
+  std::vector<NavDebugLine> debugLines;
+  std::deque<std::vector<glm::vec3>> debugPaths;
+
+  detail::DetourGraph* Graph(int i) const {
+    return i >= 0 && i < static_cast<int>(graphs.size()) && graphs[i]->built() ? graphs[i].get()
+                                                                               : nullptr;
+  }
+  int AgentGraph(const NavAgent& agent) const;
+  void AddToCrowd(NavAgent& agent);
+  void RemoveFromCrowd(NavAgent& agent);
+  Path Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+              const glm::vec3& extent) const;
+  void Finish(Path& path, const Component* owner, const PathCallback& cb, bool debug);
+  void ApplyCuts();
+  static detail::CutShape ShapeOf(const NavmeshCut& cut);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Graphs
+
+NavigationWorld::NavigationWorld(Engine* engine) : impl_(std::make_unique<Impl>()) {
+  impl_->engine = engine;
+  if (engine) {
+    impl_->sceneLoaded = engine->scenes().sceneLoaded.Connect([this](Scene*, LoadSceneMode) {
+      if (buildOnSceneLoad) Build();
+    });
+  }
+}
+
+NavigationWorld::~NavigationWorld() {
+  for (auto& rec : impl_->agents) {
+    if (NavAgent* a = rec.agent.get()) {
+      a->world_ = nullptr;
+      a->crowdIndex_ = -1;
+      a->graphIndex_ = -1;
+    }
+  }
+  for (auto& rec : impl_->cuts) {
+    if (NavmeshCut* c = rec.cut.get()) {
+      c->world_ = nullptr;
+      c->cutId_ = -1;
+    }
+  }
+}
+
+NavigationWorld* NavigationWorld::Of(const Component& c) {
+  Engine* e = c.engine();
+  if (!e) e = Engine::Current();
+  return e ? e->GetModule<NavigationWorld>() : nullptr;
+}
+
+int NavigationWorld::AddGraph(const NavGraphSettings& settings) {
+  for (auto& g : impl_->codeGraphs) {
+    if (g.name == settings.name) {
+      Log::Error("Navigation graph \"" + settings.name + "\" is defined twice");
+      return -1;
+    }
+  }
+  if (static_cast<int>(impl_->codeGraphs.size()) >= kMaxNavGraphs) {
+    Log::Error("Too many navigation graphs (the limit is 32)");
+    return -1;
+  }
+  impl_->codeGraphs.push_back(settings);
+  return static_cast<int>(impl_->codeGraphs.size()) - 1;
+}
+
+bool NavigationWorld::Build() {
+  std::vector<const NavMeshSource*> sources;
+  if (impl_->engine) {
+    for (Scene* s : impl_->engine->scenes().AllScenes()) {
+      for (auto& go : s->objects()) {
+        if (!go->alive() || !go->activeInHierarchy()) continue;
+        for (NavMeshSource* src : go->GetComponents<NavMeshSource>()) sources.push_back(src);
+      }
+    }
+  }
+  return Build(sources);
+}
+
+bool NavigationWorld::Build(const std::vector<const NavMeshSource*>& sources) {
+  Impl& m = *impl_;
+  // Agents leave the old crowds; cuts lose their obstacles with the old tile caches.
+  for (auto& rec : m.agents) {
+    if (NavAgent* a = rec.agent.get()) {
+      a->crowdIndex_ = -1;
+      a->graphIndex_ = -1;
+    }
+  }
+  for (auto& rec : m.cuts) std::fill(rec.refs.begin(), rec.refs.end(), 0);
+
+  std::vector<NavGraphSettings> defs = m.codeGraphs;
+  if (m.engine) {
+    for (Scene* s : m.engine->scenes().AllScenes()) {
+      for (auto& go : s->objects()) {
+        if (!go->alive() || !go->activeInHierarchy()) continue;
+        for (NavGraph* g : go->GetComponents<NavGraph>()) {
+          const bool taken = std::any_of(defs.begin(), defs.end(), [&](const NavGraphSettings& d) {
+            return d.name == g->graphName;
+          });
+          if (taken) {
+            Log::Warning(
+                "Navigation graph \"" + g->graphName + "\" is defined twice; the first holds", g);
+          } else if (static_cast<int>(defs.size()) >= kMaxNavGraphs) {
+            Log::Error("Too many navigation graphs (the limit is 32)", g);
+          } else {
+            defs.push_back(g->settings());
+          }
+        }
+      }
+    }
+  }
+  if (defs.empty()) Log::Warning("Navigation: no graphs are defined; paths will fail");
+
+  m.graphs.clear();
+  bool ok = true;
+  for (const NavGraphSettings& def : defs) {
+    detail::NavGeometry geo;
+    for (const NavMeshSource* src : sources) {
+      if (!src || !src->alive()) continue;
+      const int layer = src->gameObject().layer();
+      if (!((def.layerMask >> layer) & 1u)) continue;
+      std::vector<glm::vec3> verts;
+      std::vector<int> tris;
+      src->CollectWorldTriangles(verts, tris);
+      const int base = static_cast<int>(geo.vertices.size() / 3);
+      for (const glm::vec3& v : verts) geo.vertices.insert(geo.vertices.end(), {v.x, v.y, v.z});
+      for (int t : tris) geo.triangles.push_back(base + t);
+      geo.walkable.insert(geo.walkable.end(), tris.size() / 3, src->walkable ? 1 : 0);
+    }
+    auto graph = std::make_unique<detail::DetourGraph>(def);
+    std::string error;
+    if (!graph->Build(geo, error)) {
+      Log::Error("Navigation graph \"" + def.name + "\" was not built: " + error);
+      ok = false;
+    }
+    m.graphs.push_back(std::move(graph));
+  }
+
+  for (auto& rec : m.cuts) rec.refs.assign(m.graphs.size(), 0);
+  for (auto& rec : m.agents) {
+    if (NavAgent* a = rec.agent.get()) m.AddToCrowd(*a);
+  }
+  UpdateCuts();
+  return ok;
+}
+
+int NavigationWorld::graphCount() const { return static_cast<int>(impl_->graphs.size()); }
+
+const NavGraphSettings* NavigationWorld::graphSettings(int index) const {
+  if (index < 0 || index >= graphCount()) return nullptr;
+  return &impl_->graphs[index]->settings();
+}
+
+bool NavigationWorld::isGraphBuilt(int index) const { return impl_->Graph(index) != nullptr; }
+
+int NavigationWorld::GraphIndexFromName(const std::string& name) const {
+  for (int i = 0; i < graphCount(); ++i) {
+    if (impl_->graphs[i]->settings().name == name) return i;
+  }
+  // Before the first build, names resolve against the graphs defined so far.
+  if (impl_->graphs.empty()) {
+    for (int i = 0; i < static_cast<int>(impl_->codeGraphs.size()); ++i) {
+      if (impl_->codeGraphs[i].name == name) return i;
+    }
+  }
+  return -1;
+}
+
+GraphMask NavigationWorld::GraphMaskFromName(const std::string& name) const {
+  if (name.empty()) return GraphMask::Nothing();
+  const int i = GraphIndexFromName(name);
+  if (i < 0) {
+    Log::Warning("Navigation: no graph named \"" + name + "\"");
+    return GraphMask::Nothing();
+  }
+  return GraphMask::FromGraphIndex(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths
+
+Path NavigationWorld::Impl::Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+                                   const glm::vec3& extent) const {
+  Path path;
+  path.requestedStart = from;
+  path.requestedEnd = to;
+  path.error = true;
+  bool anyGraph = false, anyStart = false, anyEnd = false;
+  detail::GraphPath best;
+  int bestGraph = -1;
+  for (int i = 0; i < static_cast<int>(graphs.size()); ++i) {
+    detail::DetourGraph* g = Graph(i);
+    if (!g || !mask.Contains(i)) continue;
+    anyGraph = true;
+    detail::GraphPath gp = g->FindPath(from, to, extent);
+    anyStart |= gp.startFound;
+    anyEnd |= gp.endFound;
+    if (gp.points.empty()) continue;
+    bool better = bestGraph < 0;
+    if (!better) {
+      if (gp.reached != best.reached)
+        better = gp.reached;
+      else if (gp.reached)
+        better = gp.length < best.length;
+      else
+        better = gp.endGap < best.endGap;
+    }
+    if (better) {
+      best = std::move(gp);
+      bestGraph = i;
+    }
+  }
+  if (!anyGraph) {
+    path.errorLog = "no built graph in the mask";
+  } else if (!anyStart) {
+    path.errorLog = "the start is not near any graph of the mask";
+  } else if (!anyEnd) {
+    path.errorLog = "the target is not near any graph of the mask";
+  } else if (bestGraph < 0) {
+    path.errorLog = "no path was found";
+  } else {
+    path.points = std::move(best.points);
+    path.nodeCount = best.nodeCount;
+    path.graphIndex = bestGraph;
+    path.error = !best.reached;
+    if (path.error) path.errorLog = "the target cannot be reached from the start";
+  }
+  return path;
+}
+
+void NavigationWorld::Impl::Finish(Path& path, const Component* owner, const PathCallback& cb,
+                                   bool debug) {
+  if (owner) {
+    std::vector<PathModifier*> mods;
+    for (PathModifier* pm : owner->gameObject().GetComponents<PathModifier>()) {
+      if (pm->isActiveAndEnabled()) mods.push_back(pm);
+    }
+    std::stable_sort(mods.begin(), mods.end(),
+                     [](PathModifier* a, PathModifier* b) { return a->Order() < b->Order(); });
+    for (PathModifier* pm : mods) {
+      try {
+        pm->Apply(path);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("Path modifier threw: ") + e.what(), pm);
+      }
+    }
+  }
+  if (debug) {
+    debugPaths.push_back(path.points);
+    while (debugPaths.size() > kDebugPathCount) debugPaths.pop_front();
+  }
+  RunCallback(cb, path);
+}
+
+PathRequestId NavigationWorld::RequestPath(const glm::vec3& from, const glm::vec3& to,
+                                           GraphMask mask, PathCallback callback,
+                                           const Component* owner) {
+  Impl::Request r;
+  r.id = impl_->nextId++;
+  r.from = from;
+  r.to = to;
+  r.mask = mask;
+  r.callback = std::move(callback);
+  r.hasOwner = owner != nullptr;
+  r.owner = const_cast<Component*>(owner);
+  impl_->queue.push_back(std::move(r));
+  return impl_->queue.back().id;
+}
+
+bool NavigationWorld::CancelPath(PathRequestId id) {
+  auto& q = impl_->queue;
+  auto it = std::find_if(q.begin(), q.end(), [&](const Impl::Request& r) { return r.id == id; });
+  if (it == q.end()) return false;
+  q.erase(it);
+  return true;
+}
+
+bool NavigationWorld::IsPending(PathRequestId id) const {
+  const auto& q = impl_->queue;
+  return std::any_of(q.begin(), q.end(), [&](const Impl::Request& r) { return r.id == id; });
+}
+
+int NavigationWorld::pendingPathCount() const { return static_cast<int>(impl_->queue.size()); }
+
+Path NavigationWorld::FindPathNow(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+                                  const Component* owner) {
+  Path path = impl_->Search(from, to, mask, pathSearchExtent);
+  impl_->Finish(path, owner, nullptr, debugDraw);
+  return path;
+}
+
+void NavigationWorld::ProcessPathRequests() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto budget = std::chrono::duration<double, std::milli>(pathBudgetMilliseconds);
+  int answered = 0;
+  auto& q = impl_->queue;
+  while (!q.empty() && answered < std::max(1, pathsPerFrame)) {
+    if (answered > 0 && Clock::now() - start > budget) break;
+    Impl::Request r = std::move(q.front());
+    q.pop_front();
+    if (r.hasOwner && !r.owner) continue;  // its requester is gone; nobody waits for it
+    Path path = impl_->Search(r.from, r.to, r.mask, pathSearchExtent);
+    ++answered;
+    impl_->Finish(path, r.hasOwner ? r.owner.get() : nullptr, r.callback, debugDraw);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nearest walkable point
+
+NearestResult NavigationWorld::GetNearest(const glm::vec3& point,
+                                          const NearestConstraint& constraint) const {
+  NearestResult best;
+  best.position = point;
+  float bestDist = kInfinity;
+  for (int i = 0; i < graphCount(); ++i) {
+    detail::DetourGraph* g = impl_->Graph(i);
+    if (!g || !constraint.graphMask.Contains(i)) continue;
+    glm::vec3 p;
+    if (!g->FindNearest(point, constraint.searchExtent, p)) continue;
+    const float d = SqrMagnitude(p - point);
+    if (d < bestDist) {
+      bestDist = d;
+      best.position = p;
+      best.found = true;
+      best.graphIndex = i;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cuts
+
+detail::CutShape NavigationWorld::Impl::ShapeOf(const NavmeshCut& cut) {
+  const Transform& t = cut.transform();
+  const glm::vec3 scale = glm::abs(t.lossyScale());
+  detail::CutShape s;
+  const glm::vec3 c = t.TransformPoint(cut.center);
+  if (cut.shape == NavmeshCut::Shape::Cylinder) {
+    s.cylinder = true;
+    s.radius = std::max(0.0f, cut.radius) * std::max(scale.x, scale.z);
+    s.height = std::max(0.0f, cut.height) * scale.y;
+    s.center = c - glm::vec3(0, s.height * 0.5f, 0);
+  } else {
+    s.center = c;
+    s.halfExtents = glm::abs(cut.size) * scale * 0.5f;
+    s.yRadians = t.eulerAngles().y * kDeg2Rad;
+  }
+  return s;
+}
+
+void NavigationWorld::RegisterCut(NavmeshCut& cut) {
+  auto& cuts = impl_->cuts;
+  int id = cut.cutId_;
+  if (id < 0 || id >= static_cast<int>(cuts.size()) || cuts[id].cut.get() != &cut) {
+    id = -1;
+    for (int i = 0; i < static_cast<int>(cuts.size()); ++i) {
+      if (!cuts[i].inUse) {
+        id = i;
+        break;
+      }
+    }
+    if (id < 0) {
+      id = static_cast<int>(cuts.size());
+      cuts.emplace_back();
+    }
+    cuts[id] = Impl::CutRecord{};
+    cuts[id].refs.assign(impl_->graphs.size(), 0);
+  }
+  Impl::CutRecord& rec = cuts[id];
+  rec.cut = &cut;
+  rec.wanted = true;
+  rec.inUse = true;
+  cut.cutId_ = id;
+  cut.world_ = this;
+}
+
+void NavigationWorld::UnregisterCut(NavmeshCut& cut) {
+  const int id = cut.cutId_;
+  if (id < 0 || id >= static_cast<int>(impl_->cuts.size())) return;
+  impl_->cuts[id].wanted = false;  // the record stays until its obstacles are removed
+}
+
+void NavigationWorld::Impl::ApplyCuts() {
+  for (auto& rec : cuts) {
+    if (!rec.inUse) continue;
+    NavmeshCut* cut = rec.cut.get();
+    const bool wanted = rec.wanted && cut && cut->isActiveAndEnabled();
+    const bool anyApplied =
+        std::any_of(rec.refs.begin(), rec.refs.end(), [](dtObstacleRef r) { return r != 0; });
+    const bool moved = wanted && anyApplied && cut->transform().version() != rec.version;
+    bool removedAll = true;
+    if (!wanted || moved) {
+      for (size_t g = 0; g < rec.refs.size(); ++g) {
+        if (!rec.refs[g]) continue;
+        detail::DetourGraph* graph = Graph(static_cast<int>(g));
+        if (graph && graph->RemoveCut(rec.refs[g]) == detail::DetourGraph::CutStatus::Busy) {
+          removedAll = false;  // the tile cache's request queue is full: next frame
+          continue;
+        }
+        rec.refs[g] = 0;
+      }
+    }
+    if (!wanted) {
+      if (removedAll) rec.inUse = false;
+      continue;
+    }
+    if (!removedAll) continue;
+    const detail::CutShape shape = ShapeOf(*cut);
+    rec.version = cut->transform().version();
+    for (size_t g = 0; g < rec.refs.size(); ++g) {
+      detail::DetourGraph* graph = Graph(static_cast<int>(g));
+      if (!graph || rec.refs[g]) continue;
+      dtObstacleRef ref = 0;
+      const auto st = graph->AddCut(shape, ref);
+      if (st == detail::DetourGraph::CutStatus::Ok) {
+        rec.refs[g] = ref;
+      } else if (st == detail::DetourGraph::CutStatus::Failed && !rec.failureLogged) {
+        rec.failureLogged = true;
+        Log::Error("Navmesh cut could not be added to graph \"" + graph->settings().name +
+                       "\" (too many cuts)",
+                   cut);
+      }
+    }
+  }
+  for (auto& g : graphs) g->UpdateTiles(kMaxTileBuildsPerFrame);
+}
+
+void NavigationWorld::UpdateCuts() { impl_->ApplyCuts(); }
+
+bool NavigationWorld::cutsUpToDate() const {
+  for (auto& g : impl_->graphs) {
+    if (!g->tilesUpToDate()) return false;
+  }
+  for (auto& rec : impl_->cuts) {
+    if (!rec.inUse) continue;
+    NavmeshCut* cut = rec.cut.get();
+    const bool wanted = rec.wanted && cut && cut->isActiveAndEnabled();
+    for (size_t g = 0; g < rec.refs.size(); ++g) {
+      if (!impl_->Graph(static_cast<int>(g))) continue;
+      if (wanted != (rec.refs[g] != 0)) return false;
+    }
+    if (wanted && cut->transform().version() != rec.version) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Agents
+
+int NavigationWorld::Impl::AgentGraph(const NavAgent& agent) const {
+  auto firstBuilt = [&](GraphMask mask) {
+    for (int i = 0; i < static_cast<int>(graphs.size()); ++i) {
+      if (mask.Contains(i) && Graph(i)) return i;
+    }
+    return -1;
+  };
+  if (!agent.graph.empty()) {
+    for (int i = 0; i < static_cast<int>(graphs.size()); ++i) {
+      if (graphs[i]->settings().name == agent.graph) return Graph(i) ? i : -1;
+    }
+    return -1;
+  }
+  if (const Seeker* seeker = agent.GetComponent<Seeker>()) return firstBuilt(seeker->graphMask());
+  return firstBuilt(GraphMask::Everything());
+}
+
+void NavigationWorld::Impl::AddToCrowd(NavAgent& agent) {
+  agent.graphIndex_ = AgentGraph(agent);
+  agent.crowdIndex_ = -1;
+  agent.simulated_ = false;
+  detail::DetourGraph* g = Graph(agent.graphIndex_);
+  if (!g) return;
+  dtCrowdAgentParams p{};
+  p.radius = std::max(0.01f, agent.radius);
+  p.height = std::max(0.01f, agent.height);
+  p.maxAcceleration = 100.0f;
+  p.maxSpeed = 1.0f;
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.separationWeight = 0;
+  p.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
+  p.obstacleAvoidanceType = kGradeOrdinary;
+  p.queryFilterType = 0;
+  const glm::vec3 pos = agent.transform().position();
+  agent.crowdIndex_ = g->crowd()->addAgent(&pos.x, &p);
+  if (agent.crowdIndex_ < 0) {
+    Log::Error("Navigation: too many avoidance agents on graph \"" + g->settings().name + "\"",
+               &agent);
+  }
+}
+
+void NavigationWorld::Impl::RemoveFromCrowd(NavAgent& agent) {
+  if (detail::DetourGraph* g = Graph(agent.graphIndex_)) {
+    if (agent.crowdIndex_ >= 0) g->crowd()->removeAgent(agent.crowdIndex_);
+  }
+  agent.crowdIndex_ = -1;
+  agent.graphIndex_ = -1;
+}
+
+void NavigationWorld::RegisterAgent(NavAgent& agent) {
+  for (auto& rec : impl_->agents) {
+    if (rec.raw == &agent) return;
+  }
+  Impl::AgentRecord rec;
+  rec.agent = &agent;
+  rec.raw = &agent;
+  impl_->agents.push_back(rec);
+  agent.world_ = this;
+  impl_->AddToCrowd(agent);
+}
+
+void NavigationWorld::UnregisterAgent(NavAgent& agent) {
+  auto& v = impl_->agents;
+  auto it =
+      std::find_if(v.begin(), v.end(), [&](const Impl::AgentRecord& r) { return r.raw == &agent; });
+  if (it == v.end()) return;
+  impl_->RemoveFromCrowd(agent);
+  v.erase(it);
+  agent.world_ = nullptr;
+}
+
+void NavigationWorld::UpdateAgents(float dt) {
+  Impl& m = *impl_;
+  // Drop records of agents destroyed without OnDisable reaching us (a torn-down engine).
+  m.agents.erase(std::remove_if(m.agents.begin(), m.agents.end(),
+                                [](const Impl::AgentRecord& r) { return !r.agent; }),
+                 m.agents.end());
+  if (dt <= 0) return;
+
+  // Desired velocities, and the crowd positions taken from the objects.
+  for (auto& rec : m.agents) {
+    NavAgent& a = *rec.agent;
+    detail::DetourGraph* g = m.Graph(a.graphIndex_);
+    const glm::vec3 pos = a.transform().position();
+    glm::vec3 desired{0};
+    if (a.velocityOverride_) {
+      desired = a.velocity_;
+    } else if (a.hasTarget_) {
+      const glm::vec3 to = Horizontal(a.target_ - pos);
+      const float dist = Magnitude(to);
+      const float speed = std::min(a.desiredSpeed_, a.maxSpeed_);
+      if (dist > 1e-4f && speed > 0) desired = to / dist * speed;
+    }
+    if (!g || a.crowdIndex_ < 0) {
+      a.velocity_ = desired;
+      a.simulated_ = true;
+      continue;
+    }
+    dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
+    if (!ca || !ca->active) continue;
+    if (SqrMagnitude(pos - glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2])) > 1e-4f ||
+        ca->state != DT_CROWDAGENT_STATE_WALKING) {
+      dtPolyRef ref = 0;
+      glm::vec3 snapped;
+      const glm::vec3 ext(std::max(1.0f, a.radius * 2), std::max(2.0f, a.height),
+                          std::max(1.0f, a.radius * 2));
+      if (g->FindNearest(pos, ext, snapped, &ref)) {
+        ca->corridor.reset(ref, &snapped.x);
+        ca->boundary.reset();
+        dtVcopy(ca->npos, &snapped.x);
+        ca->state = DT_CROWDAGENT_STATE_WALKING;
+      } else {
+        ca->state = DT_CROWDAGENT_STATE_INVALID;
+      }
+    }
+    rec.synced = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
+    rec.desired = desired;
+    rec.keepLine = a.velocityOverride_;
+    dtCrowdAgentParams p = ca->params;
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxSpeed = std::max({a.maxSpeed_, Magnitude(desired), 0.01f});
+    p.collisionQueryRange = std::max(p.radius * 12.0f, p.maxSpeed * 2.0f);
+    g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
+    g->crowd()->requestMoveVelocity(a.crowdIndex_, &desired.x);
+    // Others predict this agent from its current velocity: a written one holds from now.
+    if (a.velocityOverride_) dtVcopy(ca->vel, &desired.x);
+  }
+
+  // Priority grades: an agent well above every neighbour's priority keeps its line; one well
+  // below yields more than its share.
+  for (auto& rec : m.agents) {
+    NavAgent& a = *rec.agent;
+    detail::DetourGraph* g = m.Graph(a.graphIndex_);
+    if (!g || a.crowdIndex_ < 0 || rec.keepLine) continue;
+    const glm::vec3 pos = a.transform().position();
+    float other = -1;
+    for (auto& o : m.agents) {
+      const NavAgent& b = *o.agent;
+      if (&b == &a || b.graphIndex_ != a.graphIndex_ || b.crowdIndex_ < 0) continue;
+      const float reach = a.radius + b.radius + kPriorityRange;
+      if (SqrMagnitude(Horizontal(b.transform().position() - pos)) > reach * reach) continue;
+      other = std::max(other, std::max(0.0f, b.priority));
+    }
+    unsigned char grade = kGradeOrdinary;
+    bool avoid = true;
+    if (other >= 0) {
+      const float own = std::max(0.0f, a.priority);
+      const float share = own + other > 1e-6f ? own / (own + other) : 0.5f;
+      if (share >= 0.8f)
+        avoid = false;
+      else if (share >= 0.6f)
+        grade = kGradeYieldsLess;
+      else if (share <= 0.4f)
+        grade = kGradeYieldsMore;
+    }
+    rec.keepLine = !avoid;
+    dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
+    dtCrowdAgentParams p = ca->params;
+    p.obstacleAvoidanceType = grade;
+    p.updateFlags = avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
+  }
+
+  for (auto& g : m.graphs) {
+    if (g->built()) g->crowd()->update(dt, nullptr);
+  }
+
+  // What each agent got: its line for those that keep it, else the crowd's step (avoidance,
+  // pushes out of overlaps and the navmesh's walls included).
+  for (auto& rec : m.agents) {
+    NavAgent& a = *rec.agent;
+    detail::DetourGraph* g = m.Graph(a.graphIndex_);
+    if (!g || a.crowdIndex_ < 0) continue;
+    const dtCrowdAgent* ca = g->crowd()->getAgent(a.crowdIndex_);
+    if (!ca || !ca->active) continue;
+    if (a.velocityOverride_) {
+      // keeps the written velocity
+    } else if (ca->state != DT_CROWDAGENT_STATE_WALKING || rec.keepLine) {
+      a.velocity_ = rec.desired;
+    } else {
+      a.velocity_ = (glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]) - rec.synced) / dt;
+    }
+    a.velocityOverride_ = false;
+    a.simulated_ = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame work and debug drawing
+
+void NavigationWorld::PreUpdate() {
+  impl_->ApplyCuts();
+  ProcessPathRequests();
+  const float dt = impl_->engine ? impl_->engine->time().deltaTime : Time::deltaTime();
+  UpdateAgents(dt);
+}
+
+void NavigationWorld::PostLateUpdate() {
+  Impl& m = *impl_;
+  m.debugLines.clear();
+  if (!debugDraw) {
+    m.debugPaths.clear();
+    return;
+  }
+  static constexpr glm::vec4 kGraphColors[] = {
+      {0.2f, 0.8f, 1.0f, 1}, {1.0f, 0.6f, 0.2f, 1}, {0.6f, 1.0f, 0.3f, 1}, {1.0f, 0.3f, 0.8f, 1}};
+  for (size_t i = 0; i < m.graphs.size(); ++i) {
+    m.graphs[i]->AppendDebugLines(m.debugLines, kGraphColors[i % 4]);
+  }
+  const glm::vec4 pathColor(1, 1, 0, 1);
+  for (const auto& pts : m.debugPaths) {
+    for (size_t i = 1; i < pts.size(); ++i) m.debugLines.push_back({pts[i - 1], pts[i], pathColor});
+  }
+  const glm::vec4 agentColor(1, 0.2f, 0.2f, 1);
+  for (auto& rec : m.agents) {
+    NavAgent* a = rec.agent.get();
+    if (!a) continue;
+    const glm::vec3 c = a->transform().position();
+    for (int k = 0; k < kDebugCircleSegments; ++k) {
+      const float t0 = 6.2831853f * k / kDebugCircleSegments;
+      const float t1 = 6.2831853f * (k + 1) / kDebugCircleSegments;
+      m.debugLines.push_back({c + a->radius * glm::vec3(std::cos(t0), 0, std::sin(t0)),
+                              c + a->radius * glm::vec3(std::cos(t1), 0, std::sin(t1)),
+                              agentColor});
+    }
+    m.debugLines.push_back({c, c + a->velocity(), agentColor});
+  }
+}
+
+const std::vector<NavDebugLine>& NavigationWorld::debugLines() const { return impl_->debugLines; }
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#pragma once
+// The navigation module: named navmesh graphs, budgeted path requests, nearest walkable points,
+// avoidance agents and navmesh cuts. Add one to the engine; components find it through
+// NavigationWorld::Of.
+//
+// Frame work happens in PreUpdate, before behaviours' Update: cut changes rebuild their tiles,
+// queued path requests run within the frame budget (callbacks in request order), then the
+// avoidance agents of each graph are updated from their objects' positions.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_types.h"
+
+namespace eng {
+
+class Component;
+class NavAgent;
+class NavmeshCut;
+class NavMeshSource;
+
+class NavigationWorld : public EngineModule {
+ public:
+  /// Most path requests answered in one frame. [> 0]
+  static constexpr int kDefaultPathsPerFrame = 64;
+
+  /// `engine` (optional) is watched for scene loads, which rebuild the graphs.
+  explicit NavigationWorld(Engine* engine = nullptr);
+  ~NavigationWorld() override;
+  NavigationWorld(const NavigationWorld&) = delete;
+  NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+  /// The world of a component's engine (null when it has none).
+  static NavigationWorld* Of(const Component& c);
+
+  // Graphs -------------------------------------------------------------------------------------
+  /// Defines a graph built by the next Build; returns its index (its bit in a GraphMask), -1 when
+  /// the name is taken or kMaxNavGraphs are defined.
+  int AddGraph(const NavGraphSettings& settings);
+  /// Builds every graph from the NavMeshSource components of the engine's loaded scenes. Graphs
+  /// authored as NavGraph components join those added in code (after them, in scene order).
+  /// Agents and cuts carry over. False (logged) when some graph could not be built.
+  bool Build();
+  /// As Build, from the given sources only (tests and tools).
+  bool Build(const std::vector<const NavMeshSource*>& sources);
+  int graphCount() const;
+  const NavGraphSettings* graphSettings(int index) const;
+  bool isGraphBuilt(int index) const;
+  int GraphIndexFromName(const std::string& name) const;
+  /// The mask of the named graph; empty (logged unless the name is empty) when there is none.
+  GraphMask GraphMaskFromName(const std::string& name) const;
+  /// Rebuild the graphs whenever a scene finishes loading. Default true.
+  bool buildOnSceneLoad = true;
+
+  // Paths --------------------------------------------------------------------------------------
+  /// Queues a path search from `from` to `to` on the graphs of `mask`. The callback runs on a
+  /// later frame's PreUpdate, in request order. With an `owner`, the callback is dropped once the
+  /// owner is destroyed, and the enabled PathModifier components of the owner's object rewrite
+  /// the path first (ascending Order). When several graphs hold the points, the graph with the
+  /// shortest complete path answers. An unreachable target gives an error path whose points run
+  /// as close to the target as the start's region allows.
+  PathRequestId RequestPath(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+                            PathCallback callback, const Component* owner = nullptr);
+  /// Drops a queued request; false when it already completed or never existed.
+  bool CancelPath(PathRequestId id);
+  /// Searches at once (same rules as RequestPath, modifiers included).
+  Path FindPathNow(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+                   const Component* owner = nullptr);
+  int pendingPathCount() const;
+  bool IsPending(PathRequestId id) const;
+  int pathsPerFrame = kDefaultPathsPerFrame;  ///< Most requests answered per frame. Default 64.
+  /// Time for path searches per frame, milliseconds; at least one request runs. Default 4.
+  float pathBudgetMilliseconds = 4.0f;
+  /// Half size of the box searched for the start and end polygons of a path, units.
+  glm::vec3 pathSearchExtent{4, 8, 4};
+
+  // Nearest walkable point ---------------------------------------------------------------------
+  /// The walkable point nearest to `point` on the graphs of the constraint's mask, within its
+  /// extent. Not found: the point itself with `found` false.
+  NearestResult GetNearest(const glm::vec3& point,
+                           const NearestConstraint& constraint = NearestConstraint{}) const;
+
+  // Cuts ---------------------------------------------------------------------------------------
+  /// Applies pending cut changes and rebuilds their tiles now (PreUpdate does it every frame).
+  void UpdateCuts();
+  /// True when every cut change is applied to every graph.
+  bool cutsUpToDate() const;
+
+  // Debug drawing ------------------------------------------------------------------------------
+  /// Collect lines of the graphs, the recent paths and the agents each frame. Default false.
+  bool debugDraw = false;
+  /// Lines of the last frame (empty while debugDraw is off); the renderer draws them.
+  const std::vector<NavDebugLine>& debugLines() const;
+
+  // Engine module ------------------------------------------------------------------------------
+  void PreUpdate() override;
+  void PostLateUpdate() override;
+  /// Runs one avoidance update of every graph's agents with step `dt` seconds.
+  void UpdateAgents(float dt);
+  /// Answers queued requests within the frame budget.
+  void ProcessPathRequests();
+
+  // Registration used by the components --------------------------------------------------------
+  void RegisterAgent(NavAgent& agent);
+  void UnregisterAgent(NavAgent& agent);
+  void RegisterCut(NavmeshCut& cut);
+  void UnregisterCut(NavmeshCut& cut);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
