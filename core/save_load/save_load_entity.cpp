@@ -1,0 +1,70 @@
+#include "core/save_load/save_load_entity.h"
+
+#include "core/save_load/i_save_load.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace vostamar {
+
+std::string SaveLoadEntity::NewGuid() {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  out.reserve(36);
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out.push_back('-');
+    int nibble = static_cast<int>(eng::Random::NextUInt() & 0xFu);
+    if (i == 12) nibble = 4;                 // version 4: random
+    if (i == 16) nibble = 8 | (nibble & 3);  // the RFC 4122 variant
+    out.push_back(kHex[nibble]);
+  }
+  return out;
+}
+
+void SaveLoadEntity::AssignNewGUID() { guid = NewGuid(); }
+
+void SaveLoadEntity::ExecuteBeforeMainLoadPass() { Deliver(Pass::BeforeMainLoad); }
+void SaveLoadEntity::ExecuteLoad() { Deliver(Pass::Load); }
+void SaveLoadEntity::ExecuteAfterMainLoadPass() { Deliver(Pass::AfterMainLoad); }
+void SaveLoadEntity::ExecuteSave() { Deliver(Pass::Save); }
+
+void SaveLoadEntity::Deliver(Pass pass) {
+  if (guid.empty()) {
+    eng::Log::Error("NO GUID ASSIGNED", &gameObject());
+    return;
+  }
+  if (!gameObject().activeInHierarchy()) return;
+  // Switched-off components on active objects take part too; inactive descendants do not.
+  std::vector<ISaveLoad*> receivers;
+  for (eng::Component* c : gameObject().GetComponentsInChildren<eng::Component>(false)) {
+    if (auto* s = dynamic_cast<ISaveLoad*>(c)) receivers.push_back(s);
+  }
+  if (receivers.empty()) {
+    eng::Log::Error("SaveLoadEntity on '" + gameObject().name() +
+                        "' has no component that takes part in the match save.",
+                    &gameObject());
+    return;
+  }
+  const std::string id = guid;  // a receiver may change or destroy this entity
+  for (ISaveLoad* s : receivers) {
+    try {
+      switch (pass) {
+        case Pass::BeforeMainLoad:
+          s->OnBeforeMainLoadPass(id);
+          break;
+        case Pass::Load:
+          s->OnLoad(id);
+          break;
+        case Pass::AfterMainLoad:
+          s->OnAfterMainLoadPass(id);
+          break;
+        case Pass::Save:
+          s->OnSave(id);
+          break;
+      }
+    } catch (const std::exception& e) {
+      eng::Log::Error(std::string("Exception in a match-save call: ") + e.what());
+    }
+  }
+}
+
+}  // namespace vostamar

@@ -1,0 +1,118 @@
+// The match save's typed store and its JSON form.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/save_load/match_save.h"
+
+namespace vostamar {
+namespace {
+
+enum class Tag { A = 0, B = 7, C = 39 };
+
+TEST(MatchSaveTest, TypedLoadsLeaveTheDefaultOnMismatch) {
+  MatchSave s;
+  s.AddValue("g_count", 5);
+  s.AddValue("g_name", std::string("slot"));
+  s.AddValue("g_flag", true);
+  s.AddValue("g_xp", 2.5f);
+  s.AddValue("g_levels", std::vector<int>{1, 2});
+  s.AddValue("g_tags", MatchSave::TagArray{{0, 39}});
+
+  int i = -1;
+  float f = -1;
+  EXPECT_TRUE(s.TryLoadValue("g_count", i));
+  EXPECT_EQ(i, 5);
+  EXPECT_FALSE(s.TryLoadValue("g_count", f));  // an int is not a float
+  EXPECT_EQ(f, -1);
+  EXPECT_FALSE(s.TryLoadValue("missing", i));
+  EXPECT_EQ(i, 5);
+  std::vector<int> ints;
+  MatchSave::TagArray tags;
+  EXPECT_TRUE(s.TryLoadValue("g_tags", ints));  // tags read as ints and ints as tags
+  EXPECT_EQ(ints, (std::vector<int>{0, 39}));
+  EXPECT_TRUE(s.TryLoadValue("g_levels", tags));
+  EXPECT_EQ(tags.values, (std::vector<int>{1, 2}));
+  s.AddValue("g_count", std::string("now a string"));  // replaces across types
+  EXPECT_FALSE(s.TryLoadValue("g_count", i));
+}
+
+TEST(MatchSaveTest, JsonMembersInOrderAndTagsTravelAsInts) {
+  MatchSave s;
+  s.etSeed = 12;
+  s.highestScoreThisRun = 300;
+  s.AddValue("a_tags", MatchSave::TagArray{{7}});
+  s.AddValue("a_hp", 40);
+  s.AddValue("a_empty", std::vector<int>{});
+  s.ConvertObjectDataToStrings();
+  auto j = nlohmann::ordered_json::parse(s.ToJson());
+  std::vector<std::string> members;
+  for (auto& [k, v] : j.items()) members.push_back(k);
+  EXPECT_EQ(members,
+            (std::vector<std::string>{
+                "etSeed", "highestScoreThisRun", "runComplete", "hadRestarts", "currentLoadout",
+                "stringsToSerialize", "intsToSerialize", "boolsToSerialize", "floatsToSerialize",
+                "intArraysToSerialize", "tagArraysToSerialize", "currentLoadoutAsString"}));
+  EXPECT_EQ(j["intArraysToSerialize"].size(), 1u);  // the empty array is skipped
+  EXPECT_EQ(j["intArraysToSerialize"][0]["key"], "a_tags");
+  EXPECT_TRUE(j["tagArraysToSerialize"].empty());
+  EXPECT_EQ(s.ToJson().find('\n'), std::string::npos);  // one line
+}
+
+TEST(MatchSaveTest, RoundTripKeepsEveryKind) {
+  MatchSave s;
+  s.runComplete = true;
+  s.AddValue("k_s", std::string("text \"quoted\""));
+  s.AddValue("k_i", -3);
+  s.AddValue("k_b", false);
+  s.AddValue("k_f", 0.1f);
+  s.AddValue("k_a", std::vector<int>{4, 5, 6});
+  s.ConvertObjectDataToStrings();
+  std::string error;
+  auto back = MatchSave::FromJson(s.ToJson(), error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_TRUE(back->ConvertStringsToObjectData(error)) << error;
+  EXPECT_TRUE(back->runComplete);
+  std::string str;
+  int i = 0;
+  bool b = true;
+  float f = 0;
+  std::vector<int> a;
+  EXPECT_TRUE(back->TryLoadValue("k_s", str));
+  EXPECT_EQ(str, "text \"quoted\"");
+  EXPECT_TRUE(back->TryLoadValue("k_i", i));
+  EXPECT_EQ(i, -3);
+  EXPECT_TRUE(back->TryLoadValue("k_b", b));
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(back->TryLoadValue("k_f", f));
+  EXPECT_EQ(f, 0.1f);  // reads back to the same float
+  EXPECT_TRUE(back->TryLoadValue("k_a", a));
+  EXPECT_EQ(a, (std::vector<int>{4, 5, 6}));
+}
+
+TEST(MatchSaveTest, DuplicateKeyFailsAndLeavesTheStoreAlone) {
+  MatchSave s;
+  s.AddValue("kept", 1);
+  s.intsToSerialize = {{"x", 1}};
+  s.floatsToSerialize = {{"x", 2.0f}};
+  std::string error;
+  EXPECT_FALSE(s.ConvertStringsToObjectData(error));
+  EXPECT_NE(error.find("x"), std::string::npos);
+  int kept = 0;
+  EXPECT_TRUE(s.TryLoadValue("kept", kept));
+  EXPECT_FALSE(s.Contains("x"));
+}
+
+TEST(MatchSaveTest, MalformedTextIsRefused) {
+  std::string error;
+  for (const char* bad :
+       {"", "[1,2]", "{\"intsToSerialize\": 5}", "{\"intsToSerialize\": [{\"value\": 1}]}",
+        "{\"intsToSerialize\": [{\"key\": \"k\", \"value\": \"text\"}]}", "{broken"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(MatchSave::FromJson(bad, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vostamar
