@@ -53,6 +53,7 @@ class NavAgent : public Behaviour {
   bool simulated_ = false;  ///< An avoidance update ran since the agent joined.
   glm::vec3 velocity_{0};
   int graphIndex_ = -1;
+  std::string graphResolvedFor_;  ///< `graph` as it was when the agent joined its graph.
   int crowdIndex_ = -1;
   NavigationWorld* world_ = nullptr;
 };

@@ -560,6 +560,7 @@ int NavigationWorld::Impl::AgentGraph(const NavAgent& agent) const {
 
 void NavigationWorld::Impl::AddToCrowd(NavAgent& agent) {
   agent.graphIndex_ = AgentGraph(agent);
+  agent.graphResolvedFor_ = agent.graph;
   agent.crowdIndex_ = -1;
   agent.simulated_ = false;
   detail::DetourGraph* g = Graph(agent.graphIndex_);
@@ -624,6 +625,10 @@ void NavigationWorld::UpdateAgents(float dt) {
   // Desired velocities, and the crowd positions taken from the objects.
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
+    if (a.graph != a.graphResolvedFor_) {
+      m.RemoveFromCrowd(a);
+      m.AddToCrowd(a);
+    }
     detail::DetourGraph* g = m.Graph(a.graphIndex_);
     const glm::vec3 pos = a.transform().position();
     glm::vec3 desired{0};

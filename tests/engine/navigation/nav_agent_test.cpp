@@ -1,0 +1,164 @@
+#include "engine/navigation/nav_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/navigation/seeker.h"
+#include "nav_test_level.h"
+
+namespace eng {
+namespace {
+
+using test::NavLevel;
+
+/// Steers its agent straight at a goal the way the movers do: target, step, snap to the mesh.
+class Walker : public Behaviour {
+ public:
+  glm::vec3 goal{0};
+  float speed = 2;
+  float maxLateral = 0;  ///< Largest distance from the start line seen, units.
+  glm::vec3 start{0};
+
+  void Start() override { start = transform().position(); }
+  void Update() override {
+    auto* agent = GetComponent<NavAgent>();
+    const float dt = Time::deltaTime();
+    const glm::vec3 pos = transform().position();
+    const float dist = Distance(pos, goal);
+    agent->SetTarget(goal, std::min(speed, dist / dt), speed * 1.15f, goal);
+    const glm::vec3 delta = agent->CalculateMovementDelta(dt);
+    transform().SetPosition(NavigationWorld::Of(*this)->GetNearest(pos + delta).position);
+    maxLateral = std::max(maxLateral, std::fabs(transform().position().z - start.z));
+  }
+};
+
+struct AgentTest : ::testing::Test {
+  NavLevel level;
+  void SetUp() override {
+    level.Floor({0, 0, 0}, {24, 24});
+    ASSERT_TRUE(level.world->Build());
+  }
+  Walker* Spawn(const glm::vec3& at, const glm::vec3& goal, float priority = 0.5f) {
+    GameObject* go = level.harness.scene().CreateGameObject("Walker");
+    go->transform().SetPosition(at);
+    auto* agent = go->AddComponent<NavAgent>();
+    agent->radius = 0.5f;
+    agent->priority = priority;
+    auto* w = go->AddComponent<Walker>();
+    w->goal = goal;
+    return w;
+  }
+};
+
+TEST_F(AgentTest, TwoAgentsHeadOnPassWithoutOverlappingMoreThanARadius) {
+  Walker* a = Spawn({-6, 0, 0}, {6, 0, 0});
+  Walker* b = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f});
+  float closest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    level.harness.Step();
+    closest = std::min(closest, Distance(a->transform().position(), b->transform().position()));
+  }
+  EXPECT_GE(closest, 0.5f);  // overlap of the two bodies (radius 0.5 each) stays within a radius
+  EXPECT_LT(Distance(a->transform().position(), a->goal), 0.3f);
+  EXPECT_LT(Distance(b->transform().position(), b->goal), 0.3f);
+  EXPECT_GT(a->maxLateral + b->maxLateral, 0.3f);  // someone stepped aside
+}
+
+TEST_F(AgentTest, AHighPriorityAgentKeepsItsLine) {
+  Walker* high = Spawn({-6, 0, 0}, {6, 0, 0}, 10.0f);
+  Walker* low = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, 0.1f);
+  float closest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    level.harness.Step();
+    closest =
+        std::min(closest, Distance(high->transform().position(), low->transform().position()));
+  }
+  EXPECT_LT(high->maxLateral, 0.1f);
+  EXPECT_GT(low->maxLateral, 0.5f);
+  EXPECT_GE(closest, 0.5f);
+  EXPECT_LT(Distance(high->transform().position(), high->goal), 0.3f);
+}
+
+TEST_F(AgentTest, MovementNeverRunsPastTheEndOfThePath) {
+  GameObject* go = level.harness.scene().CreateGameObject("Agent");
+  auto* agent = go->AddComponent<NavAgent>();
+  agent->SetTarget({10, 0, 0}, 5, 5, {0.2f, 0, 0});
+  level.harness.Step();
+  const glm::vec3 d = agent->CalculateMovementDelta(1.0f);
+  EXPECT_NEAR(d.x, 0.2f, 1e-3f);
+  EXPECT_NEAR(d.z, 0.0f, 1e-3f);
+}
+
+TEST_F(AgentTest, AWrittenVelocityIsReadBackAndOthersAvoidIt) {
+  // A path follower drives one agent by velocity; a walker crossing its line must make room.
+  GameObject* go = level.harness.scene().CreateGameObject("Follower");
+  go->transform().SetPosition({-6, 0, 0});
+  auto* pushed = go->AddComponent<NavAgent>();
+  Walker* w = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f});
+  float closest = 1e9f;
+  for (int i = 0; i < 360; ++i) {
+    pushed->SetVelocity({2, 0, 0});
+    EXPECT_EQ(pushed->velocity(), glm::vec3(2, 0, 0));
+    level.harness.Step();
+    go->transform().SetPosition(go->transform().position() + glm::vec3(2, 0, 0) / 60.0f);
+    closest = std::min(closest, Distance(go->transform().position(), w->transform().position()));
+  }
+  EXPECT_GE(closest, 0.5f);
+}
+
+TEST_F(AgentTest, DisabledOrDestroyedAgentsLeaveTheirGraph) {
+  GameObject* go = level.harness.scene().CreateGameObject("Agent");
+  auto* agent = go->AddComponent<NavAgent>();
+  EXPECT_EQ(agent->graphIndex(), 0);
+  agent->SetEnabled(false);
+  EXPECT_EQ(agent->graphIndex(), -1);
+  agent->SetEnabled(true);
+  EXPECT_EQ(agent->graphIndex(), 0);
+  Destroy(go);
+  level.harness.Step(2);  // no stale agent is touched after the object is gone
+}
+
+TEST(NavAgentGraphs, AgentsOnDifferentGraphsDoNotAvoidEachOther) {
+  NavLevel level(false);
+  NavGraphSettings ground, other;
+  ground.name = "Ground";
+  other.name = "Other";
+  level.world->AddGraph(ground);
+  level.world->AddGraph(other);
+  level.Floor({0, 0, 0}, {24, 24});
+  ASSERT_TRUE(level.world->Build());
+  auto spawn = [&](glm::vec3 at, glm::vec3 goal, const char* graph) {
+    GameObject* go = level.harness.scene().CreateGameObject("Walker");
+    go->transform().SetPosition(at);
+    go->AddComponent<NavAgent>()->graph = graph;
+    auto* w = go->AddComponent<Walker>();
+    w->goal = goal;
+    return w;
+  };
+  Walker* a = spawn({-6, 0, 0}, {6, 0, 0}, "Ground");
+  Walker* b = spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, "Other");
+  level.harness.Step(600);
+  EXPECT_EQ(b->GetComponent<NavAgent>()->graphIndex(), 1);
+  EXPECT_LT(a->maxLateral, 0.05f);
+  EXPECT_LT(b->maxLateral, 0.05f);
+}
+
+TEST(NavAgentGraphs, AnAgentTakesTheFirstGraphOfItsSeeker) {
+  NavLevel level(false);
+  NavGraphSettings ground, other;
+  ground.name = "Ground";
+  other.name = "Other";
+  level.world->AddGraph(ground);
+  level.world->AddGraph(other);
+  level.Floor({0, 0, 0}, {24, 24});
+  ASSERT_TRUE(level.world->Build());
+  GameObject* go = level.harness.scene().CreateGameObject("Mover");
+  go->AddComponent<Seeker>()->graphs = {"Other"};
+  auto* agent = go->AddComponent<NavAgent>();
+  EXPECT_EQ(agent->graphIndex(), 1);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,105 @@
+#include "engine/navigation/navmesh_cut.h"
+
+#include <gtest/gtest.h>
+
+#include "nav_test_level.h"
+
+namespace eng {
+namespace {
+
+using test::NavLevel;
+
+/// A 4-wide corridor from z = -10 to z = 10.
+struct CorridorTest : ::testing::Test {
+  NavLevel level;
+  GameObject* building = nullptr;
+  NavmeshCut* cut = nullptr;
+
+  void SetUp() override {
+    level.Floor({0, 0, 0}, {4, 20});
+    ASSERT_TRUE(level.world->Build());
+    building = level.harness.scene().CreateGameObject("Building");
+    building->transform().SetPosition({0, 0, 0});
+    building->SetActive(false);
+    cut = building->AddComponent<NavmeshCut>();
+    cut->size = {6, 2, 1};
+  }
+  bool Open() {
+    return !level.world->FindPathNow({0, 0, -8}, {0, 0, 8}, GraphMask::Everything()).error;
+  }
+};
+
+TEST_F(CorridorTest, ACutAcrossTheCorridorBlocksItAndItsRemovalOpensIt) {
+  EXPECT_TRUE(Open());
+  building->SetActive(true);
+  level.harness.Step(2);
+  EXPECT_TRUE(level.world->cutsUpToDate());
+  EXPECT_FALSE(Open());
+  cut->SetEnabled(false);
+  level.harness.Step(2);
+  EXPECT_TRUE(level.world->cutsUpToDate());
+  EXPECT_TRUE(Open());
+}
+
+TEST_F(CorridorTest, DestroyingTheCutOpensTheCorridor) {
+  building->SetActive(true);
+  level.harness.Step(2);
+  ASSERT_FALSE(Open());
+  Destroy(building);
+  level.harness.Step(2);
+  EXPECT_TRUE(Open());
+}
+
+TEST_F(CorridorTest, AMovedCutFollowsItsObject) {
+  building->SetActive(true);
+  level.harness.Step(2);
+  ASSERT_FALSE(Open());
+  building->transform().SetPosition({0, 0, 20});  // off the corridor
+  level.harness.Step(2);
+  EXPECT_TRUE(Open());
+  building->transform().SetPosition({0, 0, 3});
+  level.harness.Step(2);
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(CorridorTest, ACylinderCutBlocksAndANarrowOneLeavesAGap) {
+  struct Case {
+    float radius;
+    bool open;
+  };
+  // The graph keeps the agent radius (0.5) clear of a cut as of a wall.
+  const Case cases[] = {{2.5f, false}, {0.3f, true}};
+  building->SetActive(true);
+  cut->shape = NavmeshCut::Shape::Cylinder;
+  for (const Case& c : cases) {
+    cut->SetEnabled(false);
+    level.harness.Step();
+    cut->radius = c.radius;
+    cut->SetEnabled(true);
+    level.harness.Step(2);
+    EXPECT_EQ(Open(), c.open) << "radius " << c.radius;
+  }
+}
+
+TEST_F(CorridorTest, ACutDoesNotRepathByItself) {
+  int callbacks = 0;
+  level.world->RequestPath({0, 0, -8}, {0, 0, 8}, GraphMask::Everything(),
+                           [&](Path&) { ++callbacks; });
+  level.harness.Step();
+  ASSERT_EQ(callbacks, 1);
+  building->SetActive(true);
+  level.harness.Step(3);
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(level.world->pendingPathCount(), 0);
+}
+
+TEST_F(CorridorTest, CutsSurviveARebuildOfTheGraphs) {
+  building->SetActive(true);
+  level.harness.Step(2);
+  ASSERT_FALSE(Open());
+  ASSERT_TRUE(level.world->Build());
+  EXPECT_FALSE(Open());
+}
+
+}  // namespace
+}  // namespace eng
