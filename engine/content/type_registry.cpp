@@ -35,6 +35,7 @@ TypeRegistry::TypeRegistry() {
   transform.category = TypeInfo::Category::Component;
   transform.type = typeid(Transform);
   transform.fields = &RecordDescOf<Transform>();
+  transform.recordOf = [](Object* o) -> void* { return dynamic_cast<Transform*>(o); };
   Add(std::move(transform));
 }
 

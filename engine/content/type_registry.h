@@ -34,6 +34,8 @@ struct TypeInfo {
   Category category = Category::Record;
   std::type_index type = typeid(void);
   const RecordDesc* fields = nullptr;
+  /// The object as the record `fields` describes (the T* of the registered type, as void*).
+  void* (*recordOf)(Object*) = nullptr;
   /// Null for abstract types.
   std::function<std::unique_ptr<eng::Component>()> makeComponent;
   std::function<std::shared_ptr<eng::Asset>()> makeAsset;
@@ -107,6 +109,7 @@ class TypeRegistry {
     info.category = category;
     info.type = typeid(T);
     info.fields = &RecordDescOf<T>();
+    info.recordOf = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     return info;
   }
   void Add(TypeInfo info);

@@ -176,6 +176,7 @@ void SceneManager::CollectDestroyed() {
 }
 
 void SceneManager::DestroyEverything() {
+  operations_.clear();
   // Every object's callbacks run before any memory goes, so OnDestroy never meets freed objects.
   for (Scene* s : AllScenes())
     for (GameObject* root : s->GetRootGameObjects()) Destroy(root);
@@ -184,6 +185,187 @@ void SceneManager::DestroyEverything() {
   persistent_.reset();
   active_ = nullptr;
   loading_ = nullptr;
+}
+
+}  // namespace eng
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+namespace eng {
+
+Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, std::string& error) {
+  if (!source_) {
+    error = "Cannot load scene '" + name + "': no scene source is installed.";
+    return nullptr;
+  }
+  if (name.empty()) {
+    error = "Cannot load a scene with an empty name.";
+    return nullptr;
+  }
+  if (!source_->CanLoad(name)) {
+    error = "Cannot load scene '" + name + "': it is not in the build list and has no file.";
+    return nullptr;
+  }
+  std::string canonical = name;
+  int buildIndex = source_->BuildIndexOf(name);
+  if (buildIndex >= 0) canonical = source_->NameAtBuildIndex(buildIndex);
+
+  Scene* previousActive = active_;
+  std::vector<std::unique_ptr<Scene>> unloaded;
+  if (mode == LoadSceneMode::Single) {
+    // Every callback of the old scenes runs before the new scene's first Awake.
+    for (auto& s : scenes_) s->SetLoaded(false);
+    for (auto& s : scenes_) {
+      for (GameObject* root : s->GetRootGameObjects()) Destroy(root);
+    }
+    for (auto& s : scenes_) s->CollectDestroyed();
+    unloaded = std::move(scenes_);
+    scenes_.clear();
+    active_ = nullptr;
+    if (loading_ && loading_ != persistent_.get()) loading_ = nullptr;
+    for (auto& s : unloaded) sceneUnloaded.Invoke(s.get());
+  }
+
+  scenes_.push_back(std::make_unique<Scene>(canonical, nextHandle_++, engine_));
+  Scene* scene = scenes_.back().get();
+  scene->SetBuildIndex(buildIndex);
+  scene->SetLoaded(false);
+  Scene* outerLoading = loading_;
+  loading_ = scene;
+  bool ok = source_->Populate(*scene, canonical);
+  loading_ = outerLoading;
+  if (!ok) {
+    error = "Cannot load scene '" + name + "': its file could not be read.";
+    scene->DestroyAll();
+    scenes_.pop_back();
+    if (!active_ && !scenes_.empty()) {
+      active_ = scenes_.front().get();
+      activeSceneChanged.Invoke(previousActive, active_);
+    } else if (!active_ && previousActive && mode == LoadSceneMode::Single) {
+      activeSceneChanged.Invoke(previousActive, nullptr);
+    }
+    return nullptr;
+  }
+  scene->SetLoaded(true);
+  if (mode == LoadSceneMode::Single || !active_) {
+    active_ = scene;
+    activeSceneChanged.Invoke(previousActive, scene);
+  }
+  sceneLoaded.Invoke(scene, mode);
+  return scene;
+}
+
+Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+  std::string error;
+  Scene* s = DoLoad(name, mode, error);
+  if (!s) Log::Error(error);
+  return s;
+}
+
+Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+  std::string name = source_ ? source_->NameAtBuildIndex(buildIndex) : std::string();
+  if (name.empty()) {
+    Log::Error("Cannot load scene at build index " + std::to_string(buildIndex) +
+               ": no such scene in the build list.");
+    return nullptr;
+  }
+  return LoadScene(name, mode);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name,
+                                                             LoadSceneMode mode) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->kind_ = AsyncOperation::Kind::Load;
+  op->name_ = name;
+  op->mode_ = mode;
+  if (!source_ || name.empty() || !source_->CanLoad(name)) {
+    op->error_ = name.empty() ? "Cannot load a scene with an empty name."
+                              : "Cannot load scene '" + name +
+                                    "': it is not in the build list and has no file.";
+    Log::Error(op->error_);
+    op->done_ = true;
+    op->progress_ = 1;
+    return op;
+  }
+  operations_.push_back(op);
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  std::string name = source_ ? source_->NameAtBuildIndex(buildIndex) : std::string();
+  if (name.empty()) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->error_ = "Cannot load scene at build index " + std::to_string(buildIndex) +
+                 ": no such scene in the build list.";
+    Log::Error(op->error_);
+    op->done_ = true;
+    op->progress_ = 1;
+    return op;
+  }
+  return LoadSceneAsync(name, mode);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
+  if (!scene || scene == persistent_.get() || !GetSceneByHandle(scene->handle())) {
+    Log::Error(scene == persistent_.get() && scene ? "The persistent scene cannot be unloaded."
+                                                   : "UnloadSceneAsync: the scene is not loaded.");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  op->kind_ = AsyncOperation::Kind::Unload;
+  op->name_ = scene->name();
+  op->unloadHandle_ = scene->handle();
+  operations_.push_back(op);
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+  Scene* s = GetSceneByName(name);
+  if (!s) {
+    Log::Error("UnloadSceneAsync: no loaded scene is named '" + name + "'.");
+    return nullptr;
+  }
+  return UnloadSceneAsync(s);
+}
+
+bool SceneManager::SceneExists(const std::string& name) const {
+  return source_ && source_->Exists(name);
+}
+
+int SceneManager::sceneCountInBuildSettings() const { return source_ ? source_->BuildCount() : 0; }
+
+void SceneManager::Finish(AsyncOperation& op) {
+  op.progress_ = 1;
+  op.done_ = true;
+  op.completed.Invoke(&op);
+}
+
+void SceneManager::TickOperations() {
+  // Only what was asked for before this tick: an operation never completes in the frame that
+  // requested it, even when requested from another operation's completion.
+  size_t n = operations_.size();
+  while (n-- > 0 && !operations_.empty()) {
+    std::shared_ptr<AsyncOperation> op = operations_.front();
+    if (op->kind_ == AsyncOperation::Kind::Load) {
+      if (op->progress_ < 0.9f) op->progress_ = 0.9f;
+      if (!op->allowSceneActivation) return;  // later operations wait behind a held one
+      operations_.erase(operations_.begin());
+      std::string error;
+      op->scene_ = DoLoad(op->name_, op->mode_, error);
+      if (!op->scene_) {
+        op->error_ = error;
+        Log::Error(error);
+      }
+      Finish(*op);
+    } else {
+      operations_.erase(operations_.begin());
+      if (Scene* s = GetSceneByHandle(op->unloadHandle_); s && s != persistent_.get()) {
+        op->scene_ = nullptr;
+        UnloadScene(*s);
+      }
+      Finish(*op);
+    }
+  }
 }
 
 }  // namespace eng

@@ -73,6 +73,38 @@ class SceneSource {
   virtual std::string NameAtBuildIndex(int index) const = 0;
   /// Fills `scene` with the objects of the named scene file. False (logged) on failure.
   virtual bool Populate(Scene& scene, const std::string& name) = 0;
+  /// Number of scenes in the build list.
+  virtual int BuildCount() const { return 0; }
+  /// Whether a scene file can be loaded by that name (in the build list or not).
+  virtual bool CanLoad(const std::string& name) const { return Exists(name); }
+};
+
+/// A scene load or unload in progress. Loads stop at 0.9 while allowSceneActivation is false;
+/// operations run one after another, in the order they were asked for.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  /// False holds a load at 0.9 (the scene read, its objects not yet created).
+  bool allowSceneActivation = true;
+  /// The scene loaded (or unloaded); null while pending or when the operation failed.
+  Scene* scene() const { return scene_; }
+  /// Empty unless the operation failed.
+  const std::string& error() const { return error_; }
+  /// Raised once when isDone becomes true.
+  Event<AsyncOperation*> completed;
+
+ private:
+  friend class SceneManager;
+  enum class Kind { Load, Unload };
+  Kind kind_ = Kind::Load;
+  std::string name_;
+  LoadSceneMode mode_ = LoadSceneMode::Single;
+  int unloadHandle_ = 0;
+  float progress_ = 0;
+  bool done_ = false;
+  Scene* scene_ = nullptr;
+  std::string error_;
 };
 
 class SceneManager {
@@ -101,6 +133,25 @@ class SceneManager {
   Scene* creationScene() const;
   void SetLoadingScene(Scene* scene) { loading_ = scene; }
 
+  /// Loads a scene through the source now: Single unloads every loaded scene first (the persistent
+  /// scene stays) and makes the new one active. Null (logged) when it cannot be loaded.
+  Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  Scene* LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Starts a load that TickOperations advances once a frame.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                 LoadSceneMode mode = LoadSceneMode::Single);
+  /// Null (logged) when the scene is not loaded or is the persistent scene.
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+  /// Whether the build list names the scene (case-insensitive).
+  bool SceneExists(const std::string& name) const;
+  int sceneCountInBuildSettings() const;
+  /// Advances the pending operations (the content layer calls it at the start of each frame).
+  void TickOperations();
+  bool hasPendingOperations() const { return !operations_.empty(); }
+
   void SetSource(SceneSource* source) { source_ = source; }
   SceneSource* source() const { return source_; }
 
@@ -115,6 +166,9 @@ class SceneManager {
   void DestroyEverything();
 
  private:
+  Scene* DoLoad(const std::string& name, LoadSceneMode mode, std::string& error);
+  void Finish(AsyncOperation& op);
+
   Engine* engine_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
@@ -122,6 +176,7 @@ class SceneManager {
   Scene* loading_ = nullptr;
   SceneSource* source_ = nullptr;
   int nextHandle_ = 1;
+  std::vector<std::shared_ptr<AsyncOperation>> operations_;
 };
 
 }  // namespace eng

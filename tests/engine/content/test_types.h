@@ -1,10 +1,12 @@
 #pragma once
 // Types for the content tests: one component with every field kind, and small helpers.
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/content.h"
 #include "engine/content/fields.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/component.h"
@@ -136,6 +138,12 @@ class Everything : public Behaviour {
     f.Field("onText", &Everything::onText);
   }
 };
+
+/// The content folder of the source tree (ctest sets VOSTAMAR_CONTENT to it).
+inline std::string ContentRoot() {
+  const char* env = std::getenv("VOSTAMAR_CONTENT");
+  return env && *env ? env : VOSTAMAR_SOURCE_DIR "/content";
+}
 
 inline void RegisterTestTypes(TypeRegistry& r) {
   r.Component<Everything>("Everything");

@@ -1,0 +1,328 @@
+// Builds objects from scene and template documents: objects with local ids, names, active flag,
+// parent, layer, transform and components, and template instances with overrides.
+#include <unordered_map>
+
+#include "engine/content/content.h"
+#include "engine/content/field_io.h"
+#include "engine/content/template_data.h"
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;  ///< Deeper nesting is a template that contains itself.
+
+struct PendingFields {
+  Component* component;
+  const TypeInfo* info;
+  const Json* fields;
+  std::string where;
+};
+
+struct Entry {
+  const Json* json;
+  GameObject* object;
+  std::string where;
+};
+
+std::string ObjectLabel(const Json& j, size_t index) {
+  std::string label = "object #" + std::to_string(index);
+  if (j.contains("name") && j["name"].is_string())
+    label = "object '" + j["name"].get<std::string>() + "'";
+  if (j.contains("id") && j["id"].is_number_integer())
+    label += " (id " + std::to_string(j["id"].get<int64_t>()) + ")";
+  return label;
+}
+
+class Builder {
+ public:
+  Builder(Content& content, Scene& scene, std::string file, int depth)
+      : content_(content),
+        scene_(scene),
+        reader_(content.types(), &content, std::move(file)),
+        depth_(depth) {
+    reader_.objectById = [this](int64_t id) -> GameObject* {
+      auto it = ids_.find(id);
+      return it == ids_.end() ? nullptr
+                              : (it->second && it->second->alive() ? it->second : nullptr);
+    };
+  }
+
+  std::vector<GameObject*> Build(const Json& doc, Transform* parent) {
+    std::vector<GameObject*> roots;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+      reader_.Error("", "expected {\"objects\": [...]} at the top");
+      return roots;
+    }
+    const Json& objects = doc["objects"];
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects") reader_.Error("", "unknown top-level key '" + it.key() + "'");
+
+    // 1. Objects and components (no field read yet, so every reference target exists first).
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const Json& j = objects[i];
+      std::string where = ObjectLabel(j, i);
+      if (!j.is_object()) {
+        Fail(where, "", "expected an object, got " + j.dump());
+        continue;
+      }
+      GameObject* go = j.contains("template") ? CreateInstance(j, where) : CreatePlain(j, where);
+      if (!go) continue;
+      if (j.contains("id")) {
+        if (!j["id"].is_number_integer()) {
+          Fail(where, "id", "expected an integer");
+        } else {
+          int64_t id = j["id"].get<int64_t>();
+          if (!ids_.emplace(id, go).second) Fail(where, "id", "duplicate id " + std::to_string(id));
+        }
+      }
+      entries_.push_back({&j, go, where});
+    }
+
+    // 2. Hierarchy.
+    for (Entry& e : entries_) {
+      const Json& j = *e.json;
+      GameObject* p = nullptr;
+      if (j.contains("parent") && !j["parent"].is_null()) {
+        if (!j["parent"].is_number_integer()) {
+          Fail(e.where, "parent", "expected an object id");
+        } else {
+          int64_t pid = j["parent"].get<int64_t>();
+          auto it = ids_.find(pid);
+          if (it == ids_.end())
+            Fail(e.where, "parent", "dangling parent id " + std::to_string(pid));
+          else if (it->second == e.object)
+            Fail(e.where, "parent", "an object cannot be its own parent");
+          else
+            p = it->second;
+        }
+      }
+      if (p) {
+        e.object->transform().SetParent(&p->transform(), false);
+      } else {
+        if (parent) e.object->transform().SetParent(parent, false);
+        roots.push_back(e.object);
+      }
+    }
+
+    // 3. Pose, layer, active flag.
+    for (Entry& e : entries_) ReadObjectSettings(*e.json, *e.object, e.where);
+
+    // 4. Component fields, now that every object and component of the file exists.
+    for (PendingFields& p : pending_) {
+      if (!p.fields || !p.component->alive()) continue;
+      reader_.where = p.where;
+      reader_.ReadRecord(p.info->recordOf(p.component), *p.info->fields, *p.fields, "");
+    }
+    // 5. Overrides of template instances, in this file's terms (their references are ours).
+    for (Entry& e : entries_)
+      if (e.json->contains("template") && e.json->contains("overrides"))
+        ApplyOverrides((*e.json)["overrides"], *e.object, e.where);
+    reader_.where.clear();
+    return roots;
+  }
+
+ private:
+  void Fail(const std::string& where, const std::string& field, const std::string& message) {
+    reader_.where = where;
+    reader_.Error(field, message);
+    reader_.where.clear();
+  }
+
+  GameObject* CreatePlain(const Json& j, const std::string& where) {
+    std::string name = "GameObject";
+    if (j.contains("name")) {
+      if (j["name"].is_string())
+        name = j["name"].get<std::string>();
+      else
+        Fail(where, "name", "expected a string");
+    }
+    GameObject* go = scene_.CreateGameObject(name);
+    if (!j.contains("components")) return go;
+    const Json& comps = j["components"];
+    if (!comps.is_array()) {
+      Fail(where, "components", "expected an array");
+      return go;
+    }
+    for (size_t i = 0; i < comps.size(); ++i) {
+      const Json& c = comps[i];
+      std::string cwhere = where + ", component #" + std::to_string(i);
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        Fail(cwhere, "", "expected {\"type\": name, \"fields\": {...}}");
+        continue;
+      }
+      std::string type = c["type"].get<std::string>();
+      cwhere = where + ", component " + type;
+      for (auto it = c.begin(); it != c.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
+          Fail(cwhere, it.key(), "unknown key");
+      const TypeInfo* info = content_.types().Find(type);
+      if (!info) {
+        Fail(cwhere, "", "unknown component type '" + type + "'");
+        continue;
+      }
+      if (info->category != TypeInfo::Category::Component || !info->makeComponent) {
+        Fail(cwhere, "", "'" + type + "' is not a component type that can be created");
+        continue;
+      }
+      Component* comp = go->AddComponentInstance(info->makeComponent());
+      if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean())
+          Fail(cwhere, "enabled", "expected a boolean");
+        else if (auto* b = dynamic_cast<Behaviour*>(comp))
+          b->SetEnabled(c["enabled"].get<bool>());
+      }
+      pending_.push_back({comp, info, c.contains("fields") ? &c["fields"] : nullptr, cwhere});
+    }
+    return go;
+  }
+
+  GameObject* CreateInstance(const Json& j, const std::string& where) {
+    if (!j["template"].is_string()) {
+      Fail(where, "template", "expected a template path");
+      return nullptr;
+    }
+    std::string path = j["template"].get<std::string>();
+    if (depth_ >= kMaxTemplateDepth) {
+      Fail(where, "template", "templates nest too deep (does '" + path + "' contain itself?)");
+      return nullptr;
+    }
+    Template tpl = content_.LoadTemplate(path);
+    if (!tpl) {
+      Fail(where, "template", "cannot load template '" + path + "'");
+      return nullptr;
+    }
+    std::vector<GameObject*> roots =
+        BuildObjects(content_, scene_, tpl.data()->document, tpl.path(), nullptr, depth_ + 1);
+    if (roots.empty()) {
+      Fail(where, "template", "template '" + path + "' has no objects");
+      return nullptr;
+    }
+    for (size_t i = 1; i < roots.size(); ++i)
+      roots[i]->transform().SetParent(&roots[0]->transform(), false);
+    if (j.contains("components"))
+      Fail(where, "components", "a template instance takes overrides, not components");
+    if (j.contains("name")) {
+      if (j["name"].is_string())
+        roots[0]->SetName(j["name"].get<std::string>());
+      else
+        Fail(where, "name", "expected a string");
+    }
+    return roots[0];
+  }
+
+  void ReadObjectSettings(const Json& j, GameObject& go, const std::string& where) {
+    static const char* kKnown[] = {"id",         "name",     "active",   "parent",
+                                   "layer",      "position", "rotation", "scale",
+                                   "components", "template", "overrides"};
+    reader_.where = where;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKnown) known = known || it.key() == k;
+      if (!known) reader_.Error(it.key(), "unknown key");
+    }
+    Transform& t = go.transform();
+    if (j.contains("position")) {
+      glm::vec3 p = t.localPosition();
+      if (reader_.ReadValue(&p, TypeDescOf<glm::vec3>(), j["position"], "position"))
+        t.SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+      glm::quat q = t.localRotation();
+      if (reader_.ReadValue(&q, TypeDescOf<glm::quat>(), j["rotation"], "rotation"))
+        t.SetLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+      glm::vec3 s = t.localScale();
+      if (reader_.ReadValue(&s, TypeDescOf<glm::vec3>(), j["scale"], "scale")) t.SetLocalScale(s);
+    }
+    if (j.contains("layer")) {
+      const Json& l = j["layer"];
+      int layer = -1;
+      if (l.is_string())
+        layer = Layers::NameToLayer(l.get<std::string>());
+      else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < kLayerCount)
+        layer = l.get<int>();
+      if (layer < 0)
+        reader_.Error("layer", "unknown layer " + l.dump());
+      else
+        go.SetLayer(layer);
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean())
+        reader_.Error("active", "expected a boolean");
+      else
+        go.SetActive(j["active"].get<bool>());
+    }
+    reader_.where.clear();
+  }
+
+  void ApplyOverrides(const Json& overrides, GameObject& root, const std::string& where) {
+    if (!overrides.is_object()) {
+      Fail(where, "overrides", "expected {\"Type\": {fields}} or {\"child/path/Type\": {fields}}");
+      return;
+    }
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const std::string& key = it.key();
+      std::string type = key;
+      GameObject* target = &root;
+      if (auto slash = key.rfind('/'); slash != std::string::npos) {
+        type = key.substr(slash + 1);
+        Transform* child = root.transform().Find(key.substr(0, slash));
+        if (!child) {
+          Fail(where, "overrides." + key,
+               "the instance has no child '" + key.substr(0, slash) + "'");
+          continue;
+        }
+        target = &child->gameObject();
+      }
+      const TypeInfo* info = content_.types().Find(type);
+      Component* comp = nullptr;
+      if (info)
+        for (Component* c : target->components())
+          if (std::type_index(typeid(*c)) == info->type) {
+            comp = c;
+            break;
+          }
+      if (!comp) {
+        Fail(where, "overrides." + key, "the instance has no component " + type);
+        continue;
+      }
+      reader_.where = where + ", override " + key;
+      reader_.ReadRecord(info->recordOf(comp), *info->fields, it.value(), "");
+      reader_.where.clear();
+    }
+  }
+
+  Content& content_;
+  Scene& scene_;
+  FieldReader reader_;
+  int depth_;
+  std::unordered_map<int64_t, GameObject*> ids_;
+  std::vector<Entry> entries_;
+  std::vector<PendingFields> pending_;
+};
+
+}  // namespace
+
+std::vector<GameObject*> BuildObjects(Content& content, Scene& scene, const Json& document,
+                                      const std::string& file, Transform* parent, int depth) {
+  Builder b(content, scene, file, depth);
+  return b.Build(document, parent);
+}
+
+bool ParseJson(std::string_view text, const std::string& label, Json& out, Content* content) {
+  try {
+    out = Json::parse(text.begin(), text.end());
+    return true;
+  } catch (const Json::parse_error& e) {
+    if (content) content->NoteError();
+    std::string what = e.what();
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
+    if (auto at = what.find("at line"); at != std::string::npos) what = what.substr(at + 3);
+    Log::Error(label + ": malformed JSON: " + what);
+    return false;
+  }
+}
+
+}  // namespace eng

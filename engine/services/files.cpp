@@ -1,0 +1,273 @@
+#include "engine/services/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+namespace {
+
+std::mutex g_pathMutex;
+std::string g_dataPath;
+
+void LogFsError(const std::string& what, const std::string& path, const std::error_code& ec) {
+  Log::Error(what + " '" + path + "': " + ec.message());
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Files::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool Files::IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool Files::ReadText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Cannot read '" + path + "': " + std::strerror(errno));
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    Log::Error("Error while reading '" + path + "'.");
+    return false;
+  }
+  out = ss.str();
+  if (out.size() >= 3 && static_cast<unsigned char>(out[0]) == 0xEF &&
+      static_cast<unsigned char>(out[1]) == 0xBB && static_cast<unsigned char>(out[2]) == 0xBF)
+    out.erase(0, 3);
+  return true;
+}
+
+bool Files::ReadLines(const std::string& path, std::vector<std::string>& out) {
+  std::string text;
+  if (!ReadText(path, text)) return false;
+  out.clear();
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) out.push_back(std::move(line));
+  return true;
+}
+
+bool Files::WriteText(const std::string& path, std::string_view text) {
+  return AtomicWrite(path, text);
+}
+
+bool Files::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (auto& l : lines) {
+    text += l;
+    text += '\n';
+  }
+  return AtomicWrite(path, text);
+}
+
+bool Files::AtomicWrite(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  fs::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+      LogFsError("Cannot create the folder for", path, ec);
+      return false;
+    }
+  }
+  std::string tmp = (target.has_parent_path() ? target.parent_path() / "" : fs::path()).string() +
+                    "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                    std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("Cannot write '" + path + "': " + std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    Log::Error("Cannot write '" + path + "': " + std::strerror(err));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::Error("Cannot replace '" + path + "': " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Files::Copy(const std::string& from, const std::string& to, bool overwrite) {
+  std::string bytes;
+  if (!ReadText(from, bytes)) return false;
+  if (!overwrite && Exists(to)) {
+    Log::Error("Cannot copy '" + from + "' to '" + to + "': the target exists.");
+    return false;
+  }
+  // Through the atomic write, so a copy is never seen half done. ReadText drops a byte-order
+  // mark; files we copy are our own, written without one.
+  return AtomicWrite(to, bytes);
+}
+
+bool Files::Move(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) {
+    LogFsError("Cannot move", from + "' to '" + to, ec);
+    return false;
+  }
+  return true;
+}
+
+bool Files::Delete(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) {
+    LogFsError("Cannot delete", path, ec);
+    return false;
+  }
+  return true;
+}
+
+bool Files::CreateDirectories(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) {
+    LogFsError("Cannot create the folder", path, ec);
+    return false;
+  }
+  return true;
+}
+
+bool Files::MatchesPattern(std::string_view name, std::string_view pattern) {
+  // Iterative wildcard match with one backtrack point: linear for practical patterns.
+  size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> Files::ListFiles(const std::string& folder, std::string_view pattern) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2)) continue;
+    std::string name = it->path().filename().string();
+    if (MatchesPattern(name, pattern)) out.push_back(std::move(name));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Files::ListDirectories(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (it->is_directory(e2)) out.push_back(it->path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Files::Join(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  return (fs::path(a) / b).string();
+}
+
+std::string Files::FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string Files::Parent(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+std::string Files::DefaultPersistentDataPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "vostamar").string();
+  const char* home = std::getenv("HOME");
+  std::string base = home && *home ? home : ".";
+  return (fs::path(base) / ".local" / "share" / "vostamar").string();
+}
+
+std::string Files::persistentDataPath() {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    if (g_dataPath.empty()) g_dataPath = DefaultPersistentDataPath();
+    path = g_dataPath;
+  }
+  std::error_code ec;
+  if (!fs::exists(path, ec)) fs::create_directories(path, ec);
+  return path;
+}
+
+void Files::SetPersistentDataPath(std::string path) {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  g_dataPath = std::move(path);
+}
+
+std::string Files::LocalTimeStamp() { return LocalTimeStamp(std::time(nullptr)); }
+
+std::string Files::LocalTimeStamp(std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d_%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace eng

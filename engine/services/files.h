@@ -1,0 +1,55 @@
+#pragma once
+// Files and the save folder. Every file the game writes goes through WriteText/WriteLines/
+// AtomicWrite: a temporary file in the same folder, flushed, then renamed over the target, so a
+// crash never leaves a half-written file. Failures are logged with the path and return false.
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Files {
+ public:
+  static bool Exists(const std::string& path);
+  static bool IsDirectory(const std::string& path);
+  /// Whole file; a leading UTF-8 byte-order mark is dropped. False (logged) when unreadable.
+  static bool ReadText(const std::string& path, std::string& out);
+  /// Lines split at CR, LF or CRLF; a final line ending adds no empty line.
+  static bool ReadLines(const std::string& path, std::vector<std::string>& out);
+  /// UTF-8 without byte-order mark, atomically.
+  static bool WriteText(const std::string& path, std::string_view text);
+  /// Each line followed by "\n", atomically.
+  static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+  /// Temporary file in the target's folder (created if missing), flushed to disk, renamed.
+  static bool AtomicWrite(const std::string& path, std::string_view bytes);
+  static bool Copy(const std::string& from, const std::string& to, bool overwrite = true);
+  static bool Move(const std::string& from, const std::string& to);
+  /// Deletes a file; true when it is gone (also when it never existed).
+  static bool Delete(const std::string& path);
+  static bool CreateDirectories(const std::string& path);
+  /// Names (not paths) of the files directly in `folder` matching `pattern` ('*' and '?'),
+  /// sorted. Empty when the folder is missing.
+  static std::vector<std::string> ListFiles(const std::string& folder,
+                                            std::string_view pattern = "*");
+  static std::vector<std::string> ListDirectories(const std::string& folder);
+  static std::string Join(const std::string& a, const std::string& b);
+  static std::string FileName(const std::string& path);
+  static std::string Parent(const std::string& path);
+
+  /// The save folder: --data-dir when set, else $XDG_DATA_HOME/vostamar, else
+  /// ~/.local/share/vostamar. Created on first use.
+  static std::string persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+  /// The default save folder from the environment (not created).
+  static std::string DefaultPersistentDataPath();
+
+  /// Local time as "yyyyMMdd_HHmmss".
+  static std::string LocalTimeStamp();
+  static std::string LocalTimeStamp(std::time_t when);
+
+  /// True when `name` matches `pattern` ('*' any run, '?' one character).
+  static bool MatchesPattern(std::string_view name, std::string_view pattern);
+};
+
+}  // namespace eng

@@ -1,0 +1,267 @@
+#include "engine/content/content.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "tests/engine/content/test_types.h"
+
+namespace eng::test {
+namespace {
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content = &Content::Install(h.engine(), ContentRoot());
+    RegisterTestTypes(content->types());
+  }
+  Scene& LoadText(const std::string& json) {
+    Scene& s = h.engine().scenes().CreateScene("Text");
+    content->PopulateFromText(s, json, "test.json");
+    return s;
+  }
+  static GameObject* Named(Scene& s, const std::string& name) {
+    for (auto& go : s.objects())
+      if (go->alive() && go->name() == name) return go.get();
+    return nullptr;
+  }
+  EngineHarness h;
+  Content* content = nullptr;
+};
+
+void ExpectSameFields(const Everything& a, const Everything& b) {
+  EXPECT_EQ(a.flag, b.flag);
+  EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(a.big, b.big);
+  EXPECT_EQ(a.speed, b.speed);
+  EXPECT_EQ(a.precise, b.precise);
+  EXPECT_EQ(a.label, b.label);
+  EXPECT_EQ(a.mood, b.mood);
+  EXPECT_EQ(a.v2, b.v2);
+  EXPECT_EQ(a.v3, b.v3);
+  EXPECT_EQ(a.v4, b.v4);
+  EXPECT_EQ(a.cell, b.cell);
+  EXPECT_EQ(a.cell3, b.cell3);
+  EXPECT_NEAR(std::abs(glm::dot(a.rotation, b.rotation)), 1.0f, 1e-5f);
+  EXPECT_EQ(a.tint, b.tint);
+  EXPECT_EQ(a.curve, b.curve);
+  EXPECT_EQ(a.mask, b.mask);
+  EXPECT_EQ(a.numbers, b.numbers);
+  EXPECT_EQ(a.triple, b.triple);
+  EXPECT_EQ(a.tags, b.tags);
+  EXPECT_EQ(a.stat, b.stat);
+  EXPECT_EQ(a.stats, b.stats);
+  EXPECT_EQ(a.weapon, b.weapon);  // the same shared asset
+  EXPECT_EQ(a.arsenal, b.arsenal);
+  EXPECT_EQ(a.spawn, b.spawn);
+  EXPECT_EQ(a.onFire.persistent.size(), b.onFire.persistent.size());
+  EXPECT_EQ(a.onCount.persistent.size(), b.onCount.persistent.size());
+  EXPECT_EQ(a.onText.persistent.size(), b.onText.persistent.size());
+}
+
+TEST_F(ContentTest, TheEveryFieldSceneLoadsWithoutErrors) {
+  ScopedLogCapture log;
+  Scene* s = h.engine().scenes().LoadScene("test_every_field");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries.empty() ? "" : log.entries[0].message);
+  GameObject* go = Named(*s, "Everything");
+  ASSERT_NE(go, nullptr);
+  auto* e = go->GetComponent<Everything>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(go->layer(), Layers::NameToLayer("Buildings"));
+  EXPECT_EQ(go->transform().localScale(), glm::vec3(2));
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->big, 9007199254740993LL);
+  EXPECT_EQ(e->mood, Mood::Angry);
+  EXPECT_EQ(e->cell, glm::ivec2(4, -5));
+  EXPECT_NEAR(e->tint.g, 128 / 255.0f, 1e-6f);
+  EXPECT_NEAR(e->tint.a, 64 / 255.0f, 1e-6f);
+  EXPECT_NEAR(e->curve.Evaluate(0.5f), 0.5f, 1e-5f);
+  EXPECT_TRUE(e->mask.Contains(Layers::NameToLayer("EnemyFlying")));
+  EXPECT_EQ(e->stats.at(1).history, std::vector<float>{3});
+  GameObject* receiverObject = Named(*s, "Receiver");
+  EXPECT_EQ(e->other.get(), receiverObject);
+  EXPECT_EQ(e->receiver.get(), receiverObject->GetComponent<Receiver>());
+  ASSERT_EQ(e->points.size(), 3u);
+  EXPECT_EQ(e->points[0].get(), &go->transform());
+  EXPECT_FALSE(e->points[2]);
+  EXPECT_EQ(e->awakeOtherAlive, 1);  // wired before Awake
+  auto bow = std::dynamic_pointer_cast<Bow>(e->weapon);
+  ASSERT_NE(bow, nullptr);
+  EXPECT_EQ(bow->displayName, "Long Bow");
+  EXPECT_EQ(bow->fallback, e->arsenal[0]);  // one file, one shared asset
+  EXPECT_EQ(e->spawn.path(), "templates/test/marker.json");
+  e->onFire.Invoke();
+  e->onCount.Invoke(5);
+  e->onText.Invoke("ignored");
+  auto* r = receiverObject->GetComponent<Receiver>();
+  EXPECT_EQ(r->calls, 3);
+  EXPECT_EQ(r->lastInt, 5);
+  EXPECT_EQ(r->lastText, "authored");
+  // The template instance: its own references stay inside it, overrides use the scene's ids.
+  GameObject* marker = Named(*s, "Marker Instance");
+  ASSERT_NE(marker, nullptr);
+  auto* me = marker->GetComponent<Everything>();
+  EXPECT_EQ(me->count, 7);
+  EXPECT_EQ(me->other.get(), go);
+  EXPECT_EQ(me->receiver.get(), marker->GetComponent<Receiver>());
+  EXPECT_EQ(me->points.at(0).get(), marker->transform().Find("Tip"));
+  EXPECT_EQ(marker->transform().position(), glm::vec3(5, 0, 5));
+}
+
+TEST_F(ContentTest, EveryFieldKindSurvivesASaveAndReload) {
+  ScopedLogCapture log;
+  Scene* s = h.engine().scenes().LoadScene("test_every_field");
+  ASSERT_NE(s, nullptr);
+  std::string saved = content->SaveScene(*s);
+  Scene& copy = LoadText(saved);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries.empty() ? "" : log.entries[0].message);
+  auto* a = Named(*s, "Everything")->GetComponent<Everything>();
+  auto* b = Named(copy, "Everything")->GetComponent<Everything>();
+  ExpectSameFields(*a, *b);
+  EXPECT_EQ(b->other.get(), Named(copy, "Receiver"));
+  EXPECT_EQ(b->points[1].get(), &Named(copy, "Receiver")->transform());
+  // And the text is stable: saving the copy gives the same file.
+  EXPECT_EQ(content->SaveScene(copy), saved);
+}
+
+struct BadFile {
+  const char* name;
+  const char* json;
+  const char* message;  ///< Must appear in an error.
+};
+
+class BadFiles : public ContentTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, AreLoggedWithFileObjectAndFieldAndTheRestLoads) {
+  const BadFile& c = GetParam();
+  ScopedLogCapture log;
+  std::string json = std::string(R"({"objects": [)") + c.json +
+                     R"(, {"id": 99, "name": "Survivor", "components": [{"type": "Receiver"}]}]})";
+  Scene& s = h.engine().scenes().CreateScene("Bad");
+  content->PopulateFromText(s, json, "bad.json");
+  EXPECT_TRUE(log.Contains(c.message, LogLevel::Error))
+      << "got: " << (log.entries.empty() ? "(nothing)" : log.entries[0].message);
+  EXPECT_TRUE(log.Contains("bad.json", LogLevel::Error));
+  EXPECT_NE(Named(s, "Survivor"), nullptr);
+  EXPECT_GT(content->TakeErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFiles,
+    ::testing::Values(
+        BadFile{"UnknownType", R"({"id": 1, "name": "A", "components": [{"type": "Nope"}]})",
+                "object 'A' (id 1), component Nope: unknown component type 'Nope'"},
+        BadFile{
+            "UnknownField",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"speeed": 1}}]})",
+            "component Everything: field 'speeed': unknown field"},
+        BadFile{
+            "WrongKind",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"count": "ten"}}]})",
+            "field 'count': expected an integer, got \"ten\""},
+        BadFile{
+            "WrongKindInList",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"stats": [{"value": 1.5}]}}]})",
+            "field 'stats[0].value': expected an integer"},
+        BadFile{
+            "DanglingRef",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"other": {"ref": 42}}}]})",
+            "field 'other': dangling reference: no object with id 42"},
+        BadFile{
+            "MissingComponent",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"receiver": {"ref": 1}}}]})",
+            "has no component that fits this field"},
+        BadFile{
+            "UnknownEnum",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"mood": "Happy"}}]})",
+            "field 'mood': unknown enum value 'Happy'"},
+        BadFile{
+            "MissingMethod",
+            R"({"id": 1, "name": "A", "components": [{"type": "Receiver"}, {"type": "Everything", "fields": {"onFire": [{"target": {"ref": 1, "component": "Receiver"}, "method": "Pong"}]}}]})",
+            "field 'onFire[0]': no method 'Pong' on Receiver"},
+        BadFile{
+            "MethodArgumentMismatch",
+            R"({"id": 1, "name": "A", "components": [{"type": "Receiver"}, {"type": "Everything", "fields": {"onFire": [{"target": {"ref": 1, "component": "Receiver"}, "method": "SetNumber"}]}}]})",
+            "method 'SetNumber' needs an argument the event does not give"},
+        BadFile{
+            "MissingAsset",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"weapon": "assets/test/none.json"}}]})",
+            "Asset 'assets/test/none.json' not found"},
+        BadFile{
+            "AssetOutsideContent",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"weapon": "../../etc/passwd"}}]})",
+            "is outside the content folder"},
+        BadFile{"MissingTemplate", R"({"id": 1, "template": "templates/none.json"})",
+                "Template 'templates/none.json' not found"},
+        BadFile{"DanglingParent", R"({"id": 1, "name": "A", "parent": 7})",
+                "object 'A' (id 1): field 'parent': dangling parent id 7"},
+        BadFile{"UnknownLayer", R"({"id": 1, "name": "A", "layer": "Clouds"})",
+                "field 'layer': unknown layer \"Clouds\""},
+        BadFile{"DuplicateId", R"({"id": 99, "name": "A"})", "duplicate id 99"}),
+    [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+TEST_F(ContentTest, MalformedOrMissingScenesFailCleanly) {
+  ScopedLogCapture log;
+  Scene& s = h.engine().scenes().CreateScene("Broken");
+  EXPECT_FALSE(content->PopulateFromText(s, R"({"objects": [ {"id": 1,, ]})", "broken.json"));
+  EXPECT_TRUE(log.Contains("broken.json: malformed JSON: line 1", LogLevel::Error));
+  EXPECT_EQ(h.engine().scenes().LoadScene("NoSuchScene"), nullptr);
+  EXPECT_TRUE(log.Contains("Cannot load scene 'NoSuchScene'", LogLevel::Error));
+  // In the build list but without a file.
+  EXPECT_EQ(h.engine().scenes().LoadScene("Totend", LoadSceneMode::Additive), nullptr);
+  EXPECT_TRUE(log.Contains("not found", LogLevel::Error));
+}
+
+TEST_F(ContentTest, AssetsAreSharedByPathAndUnloadedWhenUnused) {
+  auto a = content->Load<Weapon>("assets/test/bow.json");
+  auto b = content->Load<Weapon>("assets/test/./bow.json");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(std::dynamic_pointer_cast<Bow>(a));  // the file names the subclass
+  EXPECT_EQ(content->UnloadUnusedAssets(), 0);     // held here (and the bow holds its fallback)
+  a.reset();
+  b.reset();
+  EXPECT_EQ(content->UnloadUnusedAssets(), 2);  // the bow, then the club it held
+  EXPECT_FALSE(content->IsAssetLoaded("assets/test/weapon.json"));
+  ScopedLogCapture log;
+  EXPECT_EQ(content->Load<Bow>("assets/test/weapon.json"), nullptr);  // a Weapon, not a Bow
+  EXPECT_TRUE(log.Contains("not of the requested type", LogLevel::Error));
+  auto all = content->LoadAll<Weapon>("assets/test");
+  EXPECT_EQ(all.size(), 2u);
+}
+
+TEST_F(ContentTest, AssetFieldErrorsNameTheFile) {
+  ScopedLogCapture log;
+  auto a = content->AssetFromText(R"({"type": "Bow", "fields": {"range": "far", "damage": 3}})",
+                                  "assets/inline.json");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::static_pointer_cast<Bow>(a)->damage, 3);  // the rest still loads
+  EXPECT_TRUE(
+      log.Contains("assets/inline.json: Bow: field 'range': expected a number", LogLevel::Error));
+  EXPECT_EQ(content->AssetFromText(R"({"type": "Everything"})", "x.json"), nullptr);
+  EXPECT_TRUE(log.Contains("'Everything' is not an asset type", LogLevel::Error));
+}
+
+TEST_F(ContentTest, BuildListAndSceneExists) {
+  auto& sm = h.engine().scenes();
+  EXPECT_TRUE(sm.SceneExists("_StartMenu"));
+  EXPECT_TRUE(sm.SceneExists("_startmenu"));         // case-insensitive
+  EXPECT_FALSE(sm.SceneExists("test_every_field"));  // loadable, but not in the build list
+  EXPECT_EQ(content->BuildIndexOf("_StartMenu"), 1);
+  EXPECT_EQ(sm.sceneCountInBuildSettings(), static_cast<int>(content->buildList().size()));
+  EXPECT_EQ(Layers::NameToLayer("Default"), 0);
+  EXPECT_EQ(Layers::LayerToName(31), "Reserved31");
+}
+
+TEST_F(ContentTest, DebugStringShowsRegisteredFields) {
+  GameObject* go = h.scene().CreateGameObject("D");
+  auto* e = go->AddComponent<Everything>();
+  e->count = 3;
+  e->other = go;
+  std::string text = content->DebugString(*e);
+  EXPECT_NE(text.find("\"count\": 3"), std::string::npos);
+  EXPECT_NE(text.find("\"object\": \"D\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace eng::test
