@@ -26,8 +26,6 @@ namespace {
 constexpr int kMaxTileBuildsPerFrame = 256;
 /// Recent paths kept for the debug drawing.
 constexpr size_t kDebugPathCount = 32;
-/// Neighbours farther than this beyond both radii do not change an agent's priority grade, units.
-constexpr float kPriorityRange = 4.0f;
 /// Segments of an agent's circle in the debug drawing.
 constexpr int kDebugCircleSegments = 12;
 
@@ -75,6 +73,7 @@ struct NavigationWorld::Impl {
     NavAgent* raw = nullptr;  ///< Identity only, for unregistering; never dereferenced stale.
     glm::vec3 synced{0};      ///< Crowd position before the update.
     glm::vec3 desired{0};     ///< Velocity asked for this update.
+    glm::vec3 position{0};    ///< The object's position at this update.
     bool keepLine = false;
   };
   std::vector<AgentRecord> agents;
@@ -570,12 +569,13 @@ void NavigationWorld::Impl::AddToCrowd(NavAgent& agent) {
   p.height = std::max(0.01f, agent.height);
   p.maxAcceleration = 100.0f;
   p.maxSpeed = 1.0f;
-  p.collisionQueryRange = p.radius * 12.0f;
+  p.collisionQueryRange = p.radius * 8.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 0;
   p.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = kGradeOrdinary;
   p.queryFilterType = 0;
+  p.userData = &agent;  // read back only while the agent is in the crowd
   const glm::vec3 pos = agent.transform().position();
   agent.crowdIndex_ = g->crowd()->addAgent(&pos.x, &p);
   if (agent.crowdIndex_ < 0) {
@@ -631,6 +631,7 @@ void NavigationWorld::UpdateAgents(float dt) {
     }
     detail::DetourGraph* g = m.Graph(a.graphIndex_);
     const glm::vec3 pos = a.transform().position();
+    rec.position = pos;
     glm::vec3 desired{0};
     if (a.velocityOverride_) {
       desired = a.velocity_;
@@ -665,50 +666,37 @@ void NavigationWorld::UpdateAgents(float dt) {
     rec.synced = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
     rec.desired = desired;
     rec.keepLine = a.velocityOverride_;
-    dtCrowdAgentParams p = ca->params;
-    p.radius = std::max(0.01f, a.radius);
-    p.height = std::max(0.01f, a.height);
-    p.maxSpeed = std::max({a.maxSpeed_, Magnitude(desired), 0.01f});
-    p.collisionQueryRange = std::max(p.radius * 12.0f, p.maxSpeed * 2.0f);
-    g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
-    g->crowd()->requestMoveVelocity(a.crowdIndex_, &desired.x);
-    // Others predict this agent from its current velocity: a written one holds from now.
-    if (a.velocityOverride_) dtVcopy(ca->vel, &desired.x);
-  }
-
-  // Priority grades: an agent well above every neighbour's priority keeps its line; one well
-  // below yields more than its share.
-  for (auto& rec : m.agents) {
-    NavAgent& a = *rec.agent;
-    detail::DetourGraph* g = m.Graph(a.graphIndex_);
-    if (!g || a.crowdIndex_ < 0 || rec.keepLine) continue;
-    const glm::vec3 pos = a.transform().position();
+    // Priority grades from the neighbours of the last update: an agent well above every
+    // neighbour's priority keeps its line; one well below yields more than its share.
     float other = -1;
-    for (auto& o : m.agents) {
-      const NavAgent& b = *o.agent;
-      if (&b == &a || b.graphIndex_ != a.graphIndex_ || b.crowdIndex_ < 0) continue;
-      const float reach = a.radius + b.radius + kPriorityRange;
-      if (SqrMagnitude(Horizontal(b.transform().position() - pos)) > reach * reach) continue;
-      other = std::max(other, std::max(0.0f, b.priority));
+    for (int k = 0; k < ca->nneis; ++k) {
+      const dtCrowdAgent* nb = g->crowd()->getAgent(ca->neis[k].idx);
+      if (nb && nb->active && nb->params.userData)
+        other =
+            std::max(other, std::max(0.0f, static_cast<NavAgent*>(nb->params.userData)->priority));
     }
     unsigned char grade = kGradeOrdinary;
-    bool avoid = true;
-    if (other >= 0) {
+    if (other >= 0 && !rec.keepLine) {
       const float own = std::max(0.0f, a.priority);
       const float share = own + other > 1e-6f ? own / (own + other) : 0.5f;
       if (share >= 0.8f)
-        avoid = false;
+        rec.keepLine = true;
       else if (share >= 0.6f)
         grade = kGradeYieldsLess;
       else if (share <= 0.4f)
         grade = kGradeYieldsMore;
     }
-    rec.keepLine = !avoid;
-    dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
     dtCrowdAgentParams p = ca->params;
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxSpeed = std::max({a.maxSpeed_, Magnitude(desired), 0.01f});
+    p.collisionQueryRange = std::max(p.radius * 8.0f, p.maxSpeed * 1.5f);
     p.obstacleAvoidanceType = grade;
-    p.updateFlags = avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    p.updateFlags = rec.keepLine ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE;
     g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
+    g->crowd()->requestMoveVelocity(a.crowdIndex_, &desired.x);
+    // Others predict this agent from its current velocity: a written one holds from now.
+    if (a.velocityOverride_) dtVcopy(ca->vel, &desired.x);
   }
 
   for (auto& g : m.graphs) {
