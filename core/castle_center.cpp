@@ -1,0 +1,25 @@
+#include "core/castle_center.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+
+namespace vostamar {
+
+CastleCenter* CastleCenter::instance = nullptr;
+glm::vec3 CastleCenter::CastleCenterPosition{0, 0, 0};
+eng::Ref<BuildSlot> CastleCenter::castleBuilding;
+
+void CastleCenter::Awake() { instance = this; }
+
+void CastleCenter::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void CastleCenter::Start() {
+  CastleCenterPosition = transform().position();
+  castleBuilding.reset();
+}
+
+bool CastleCenter::IsCastleBuilt() { return false; }
+
+}  // namespace vostamar

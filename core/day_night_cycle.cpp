@@ -1,0 +1,257 @@
+#include "core/day_night_cycle.h"
+
+#include <exception>
+#include <string>
+
+#include "core/local_gamestate.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace vostamar {
+
+DayNightCycle* DayNightCycle::instance = nullptr;
+std::function<void()> DayNightCycle::InstanceCreated;
+
+void DayNightCycle::Awake() {
+  if (instance && instance != this && instance->alive()) {
+    eng::Destroy(this);
+    return;
+  }
+  instance = this;
+  if (InstanceCreated) InstanceCreated();
+}
+
+void DayNightCycle::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+// ---- Listeners ---------------------------------------------------------------------------
+
+void DayNightCycle::RegisterDaytimeSensitiveObject(IDaytimeSensitive* obj) {
+  if (!obj) return;
+  auto* owner = dynamic_cast<eng::Object*>(obj);
+  if (!owner) {
+    eng::Log::Error("A day/night listener must be a scene component; registration refused.", this);
+    return;
+  }
+  auto entry = std::make_shared<Listener>();
+  entry->target = obj;
+  entry->owner = owner;
+  listeners_.push_back(std::move(entry));
+}
+
+void DayNightCycle::UnregisterDaytimeSensitiveObject(IDaytimeSensitive* obj) {
+  for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+    // Dead entries are skipped: a new listener may live at a destroyed one's address.
+    if ((*it)->registered && (*it)->target == obj && (*it)->owner) {
+      // Flagged first: a walk that holds this entry in its snapshot must not call it again.
+      (*it)->registered = false;
+      listeners_.erase(it);
+      return;
+    }
+  }
+}
+
+int DayNightCycle::RegisteredListenerCount() const {
+  int n = 0;
+  for (auto& l : listeners_) n += (l->registered && l->owner) ? 1 : 0;
+  return n;
+}
+
+void DayNightCycle::WalkListeners(Call call, const char* callName) {
+  // The walk runs over a snapshot so that listeners may register or unregister themselves or
+  // others while it runs: a new one first hears the next call, a removed one is not called again
+  // and nothing is skipped or called twice.
+  const std::vector<std::shared_ptr<Listener>> snapshot = listeners_;
+  for (size_t i = snapshot.size(); i-- > 0;) {
+    Listener& l = *snapshot[i];
+    if (!l.registered) continue;
+    eng::Object* owner = l.owner.get();
+    if (!owner) continue;  // destroyed: pruned below
+    try {
+      (l.target->*call)();
+    } catch (const std::exception& e) {
+      eng::Log::Error(
+          std::string("Exception in ") + callName + " of " + owner->name() + ": " + e.what(),
+          owner);
+    } catch (...) {
+      eng::Log::Error(std::string("Exception in ") + callName + " of " + owner->name() + ".",
+                      owner);
+    }
+  }
+  // Destroyed listeners leave the list here as well, so the list does not grow with the dead.
+  std::erase_if(listeners_, [](const std::shared_ptr<Listener>& l) {
+    if (l->owner) return false;
+    l->registered = false;
+    return true;
+  });
+}
+
+// ---- Frame -------------------------------------------------------------------------------
+
+void DayNightCycle::Update() {
+  if (!LocalGamestate::InMatch()) return;
+  const float dt = eng::Time::deltaTime();
+
+  if (currentTimestate == Timestate::Night) {
+    currentNightLength += dt;
+    if (NightFightingIsOver() && gameObject().activeInHierarchy()) StartSwitchToDay();
+  }
+
+  if (CastleCenterRegistered() && automatedDaytime && currentTimestate == Timestate::Day) {
+    remainingAutoDayTime -= dt;
+    if (remainingAutoDayTime <= 0) {
+      remainingAutoDayTime = 0;
+      CancelWaitingUpgradeChoice();
+      SwitchToNight();
+    }
+  }
+
+  if (automatedNighttime && currentTimestate == Timestate::Night) {
+    remainingAutoNightTime -= dt;
+    if (remainingAutoNightTime <= 0) {
+      remainingAutoNightTime = 0;
+      StartSwitchToDay();
+    }
+  }
+}
+
+// ---- Dusk and dawn -----------------------------------------------------------------------
+
+void DayNightCycle::SwitchToNight() {
+  if (currentTimestate == Timestate::Night) return;
+  currentTimestate = Timestate::Night;
+  OnTimeChange.Invoke();
+  DuskCall();
+}
+
+void DayNightCycle::SwithToDay() {
+  if (currentTimestate == Timestate::Night) StartSwitchToDay();
+}
+
+void DayNightCycle::ToggleDaytime() {
+  if (currentTimestate == Timestate::Night) {
+    currentTimestate = Timestate::Day;
+    DawnCallBeforeSunrise();
+    DawnCallAfterSunrise();
+  } else {
+    currentTimestate = Timestate::Night;
+    DuskCall();
+  }
+  OnTimeChange.Invoke();
+}
+
+void DayNightCycle::SetToAutoDayLength(float cycleLength) {
+  autoDayCycleLength = cycleLength;
+  remainingAutoDayTime = cycleLength;
+  automatedDaytime = true;
+}
+
+void DayNightCycle::SetToAutoNightLength(float cycleLength) {
+  autoNightCycleLength = cycleLength;
+  remainingAutoNightTime = cycleLength;
+  automatedNighttime = true;
+}
+
+void DayNightCycle::DuskCall() {
+  afterSunrise = false;
+  currentNightLength = 0;
+  remainingAutoNightTime = autoNightCycleLength;
+  DropDawnInvulnerability();
+  WalkListeners(&IDaytimeSensitive::OnDuskEarly, "OnDuskEarly");
+  WalkListeners(&IDaytimeSensitive::OnDusk, "OnDusk");
+}
+
+void DayNightCycle::StartSwitchToDay() {
+  // The guard is checked here as well as in the sequence: starting a sequence that stops at once
+  // would still cost a routine per frame.
+  if (currentlySwitchingToDay) return;
+  StartCoroutine(SwitchToDaySequence());
+}
+
+eng::Coroutine DayNightCycle::SwitchToDaySequence() {
+  if (currentlySwitchingToDay) co_return;
+  currentlySwitchingToDay = true;
+  if (currentTimestate == Timestate::Day) {
+    currentlySwitchingToDay = false;
+    co_return;
+  }
+  currentTimestate = Timestate::Day;
+  DawnCallBeforeSunrise();
+  co_await eng::WaitForSeconds(sunriseTime);
+  DawnCallAfterSunrise();
+  OnTimeChange.Invoke();
+  if (LastWaveHasPassed() && LocalGamestate::instance) {
+    LocalGamestate::instance->SetState(LocalGamestate::State::AfterMatchVictory);
+  }
+  currentlySwitchingToDay = false;
+}
+
+void DayNightCycle::DawnCallBeforeSunrise() {
+  afterSunrise = false;
+  remainingAutoDayTime = autoDayCycleLength;
+  WalkListeners(&IDaytimeSensitive::OnDawn_BeforeSunrise, "OnDawn_BeforeSunrise");
+  PlayDawnSound(true);
+}
+
+void DayNightCycle::DawnCallAfterSunrise() {
+  afterSunrise = true;
+  ReviveKnockedOutDefenders();
+  WalkListeners(&IDaytimeSensitive::OnDawn_AfterSunrise, "OnDawn_AfterSunrise");
+  PlayDawnSound(false);
+  AppendNetworthToLevelRecord();
+  SendFreeCoinsToHero();
+}
+
+// ---- The rest of the level ---------------------------------------------------------------
+
+int DayNightCycle::CoinCountToBeHarvested() const { return 0; }
+bool DayNightCycle::NightFightingIsOver() const { return false; }
+bool DayNightCycle::CastleCenterRegistered() const { return false; }
+bool DayNightCycle::LastWaveHasPassed() const { return false; }
+void DayNightCycle::CancelWaitingUpgradeChoice() {}
+void DayNightCycle::DropDawnInvulnerability() {}
+void DayNightCycle::ReviveKnockedOutDefenders() {}
+void DayNightCycle::AppendNetworthToLevelRecord() {}
+void DayNightCycle::SendFreeCoinsToHero() {}
+void DayNightCycle::PlayDawnSound(bool) {}
+
+// ---- Small companions --------------------------------------------------------------------
+
+void AutoDayNight::Start() { StartCoroutine(ApplyAfterLevelIsUp()); }
+
+eng::Coroutine AutoDayNight::ApplyAfterLevelIsUp() {
+  // Two frames let the cycle and the HUD of a freshly loaded level wake first.
+  co_await eng::NextFrame{};
+  co_await eng::NextFrame{};
+  DayNightCycle* cycle = DayNightCycle::instance;
+  if (!cycle) co_return;
+  if (autoDayLength) cycle->SetToAutoDayLength(dayLength);
+  if (autoNightLength) cycle->SetToAutoNightLength(nightLength);
+}
+
+void AutoKillAllEnemiesBeforeSunrise::Start() {
+  if (DayNightCycle::instance) DayNightCycle::instance->RegisterDaytimeSensitiveObject(this);
+}
+
+void AutoKillAllEnemiesBeforeSunrise::OnDawn_BeforeSunrise() {}
+
+void DaytimeSensitiveActivation::Start() {
+  DayNightCycle* cycle = DayNightCycle::instance;
+  if (!cycle) return;
+  cycle->RegisterDaytimeSensitiveObject(this);
+  Show(activeTime == cycle->currentTimestate);
+}
+
+void DaytimeSensitiveActivation::OnDusk() { Show(activeTime == DayNightCycle::Timestate::Night); }
+
+void DaytimeSensitiveActivation::OnDawn_AfterSunrise() {
+  Show(activeTime == DayNightCycle::Timestate::Day);
+}
+
+void DaytimeSensitiveActivation::Show(bool visible) {
+  if (eng::GameObject* t = target.get()) t->SetActive(visible);
+}
+
+}  // namespace vostamar

@@ -1,0 +1,127 @@
+#include "core/local_gamestate.h"
+
+#include "combat/hp.h"
+#include "core/day_night_cycle.h"
+#include "core/scene_transition_manager.h"
+#include "core/score_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+
+LocalGamestate::GameMode LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+bool LocalGamestate::gameModeSet = false;
+LocalGamestate* LocalGamestate::instance = nullptr;
+std::function<void()> LocalGamestate::InstanceCreated;
+
+namespace {
+bool IsEndState(LocalGamestate::State s) {
+  return s == LocalGamestate::State::AfterMatchVictory ||
+         s == LocalGamestate::State::AfterMatchDefeat;
+}
+}  // namespace
+
+void LocalGamestate::Awake() {
+  if (instance && instance != this && instance->alive()) {
+    eng::Log::Warning(
+        "Multiple LocalGamestate Objects detected. Please make sure there is only on "
+        "LocalGamestate in the scene. Old instance got destroyed.",
+        this);
+    eng::Destroy(&instance->gameObject());
+  }
+  instance = this;
+  if (InstanceCreated) InstanceCreated();
+}
+
+void LocalGamestate::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void LocalGamestate::Start() {
+  FoldPreviousRunIntoBest();
+  if (autoStartMatch) SetState(State::InMatch);
+  for (auto& vital : objectsThatTriggerLoseWhenDestroyed) {
+    if (Hp* hp = vital.get()) {
+      vitalConnections_.push_back(
+          hp->OnKillOrKnockout.Connect(this, [this] { OnVitalObjectKill(); }));
+    }
+  }
+}
+
+void LocalGamestate::SetState(State nextState, bool forceTransition, bool immediate) {
+  if (IsEndState(currentState)) return;
+  if (nextState == currentState && !forceTransition) return;
+
+  currentState = nextState;
+  OnGameStateChange.Invoke();
+  UpdateLevelRecordFor(nextState);
+  if (nextState == State::AfterMatchDefeat) SilenceMusicForDefeat();
+  if (IsEndState(nextState)) StartCoroutine(WaitThenTriggerEndOfMatchScreen(immediate));
+}
+
+void LocalGamestate::OnVitalObjectKill() {
+  if (currentState == State::InMatch) SetState(State::AfterMatchDefeat);
+}
+
+eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
+  const bool victory = currentState == State::AfterMatchVictory;
+  if (selectedGameMode == GameMode::EternalTrial) TellEternalTrialsRun(victory);
+
+  if (immediate) {
+    co_await eng::NextFrame{};
+  } else {
+    co_await eng::WaitForSeconds(kEndOfMatchDelaySeconds);
+  }
+
+  // A level without a score keeper still reaches its end screen, with a score of 0.
+  ScoreManager* scores = ScoreManager::instance;
+  const int score = scores ? scores->currentScore : 0;
+  SceneTransitionManager* transitions = SceneTransitionManager::instance;
+  if (!transitions) {
+    eng::Log::Error("No SceneTransitionManager to show the end of the match.", this);
+    co_return;
+  }
+  if (victory) {
+    transitions->TransitionFromGameplayToEndScreen(score, scores ? scores->VictoryGoldBonus() : 0,
+                                                   scores ? scores->VictoryMutatorBonus() : 0,
+                                                   scores ? scores->VictoryNoRetryBonus() : 0);
+  } else {
+    transitions->TransitionFromGameplayToEndScreen(score, 0, 0,
+                                                   scores ? scores->DefeatNoRetryBonus() : 0);
+  }
+}
+
+// ---- The rest of the game ---------------------------------------------------------------
+
+void LocalGamestate::FoldPreviousRunIntoBest() {}
+void LocalGamestate::UpdateLevelRecordFor(State) {}
+void LocalGamestate::SilenceMusicForDefeat() {}
+void LocalGamestate::TellEternalTrialsRun(bool) {}
+
+// ---- Hooks -------------------------------------------------------------------------------
+
+void OnDeathKillAllEnemies::Start() {
+  if (Hp* hp = GetComponent<Hp>()) {
+    connection_ = hp->OnKillOrKnockout.Connect(this, [] { Hp::KillAllEnemyUnits(); });
+  }
+}
+
+void OnDeathKillAllPlayerUnits::Start() {
+  if (Hp* hp = GetComponent<Hp>()) {
+    connection_ = hp->OnKillOrKnockout.Connect(this, [] { Hp::KillAllPlayerUnits(); });
+  }
+}
+
+void OnDeathStartNextDay::Start() {
+  if (Hp* hp = GetComponent<Hp>()) {
+    connection_ =
+        hp->OnKillOrKnockout.Connect(this, [this] { StartCoroutine(StartNextDayLater()); });
+  }
+}
+
+eng::Coroutine OnDeathStartNextDay::StartNextDayLater() {
+  co_await eng::WaitForSeconds(kDelaySeconds);
+  if (DayNightCycle::instance) DayNightCycle::instance->SwithToDay();
+}
+
+}  // namespace vostamar

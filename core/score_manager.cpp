@@ -1,0 +1,121 @@
+#include "core/score_manager.h"
+
+#include <cmath>
+
+#include "core/save_load/match_save_load_handler.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+
+namespace vostamar {
+
+ScoreManager* ScoreManager::instance = nullptr;
+
+namespace {
+constexpr const char* kScoreIdentifier = "currentScore";
+}  // namespace
+
+void ScoreManager::Awake() {
+  if (instance && instance != this && instance->alive()) {
+    eng::Log::Warning("More than one Scoremanger in Scene. Old Scoremanager destroyed.", this);
+    eng::Destroy(instance);
+  }
+  instance = this;
+}
+
+void ScoreManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+  if (DayNightCycle::instance) DayNightCycle::instance->UnregisterDaytimeSensitiveObject(this);
+}
+
+void ScoreManager::Start() {
+  FindEnemySpawner();
+  if (DayNightCycle::instance) DayNightCycle::instance->RegisterDaytimeSensitiveObject(this);
+}
+
+int ScoreManager::MaxScorePerNight() const {
+  return baseScorePerNight + protectionScorePerNight + timeScorePerNight;
+}
+
+int ScoreManager::MultiplierBonus(float multiplier, int sum) {
+  // Both factors are single precision on purpose: 1.1f - 1 is a little above 0.1, which is what
+  // makes a 1000-point match earn 101 and not 100.
+  const float factor = multiplier - 1.0f;
+  const float product = factor * static_cast<float>(sum);
+  return eng::CeilToInt(product);
+}
+
+ScoreManager::NightScore ScoreManager::ScoreNight(float nightLength, float lastSpawnPeriodDuration,
+                                                  int buildings, int knockedOut) const {
+  NightScore s;
+  s.base = baseScorePerNight;
+
+  const float a = lastSpawnPeriodDuration + timeBonusMaxTime;
+  const float b = lastSpawnPeriodDuration + timeBonusMinTime;
+  const float t = a == b ? 0.0f : eng::Clamp01((nightLength - a) / (b - a));
+  s.timeBonus = eng::RoundToInt(std::pow(t, scoreExponent) * static_cast<float>(timeScorePerNight));
+
+  const float k = buildings > 0
+                      ? eng::Clamp01(static_cast<float>(knockedOut) / static_cast<float>(buildings))
+                      : 0.0f;
+  s.protectedShare = 1.0f - k;
+  s.protectionBonus = eng::RoundToInt(std::pow(1.0f - k, scoreExponent) *
+                                      static_cast<float>(protectionScorePerNight));
+  return s;
+}
+
+void ScoreManager::OnDawn_BeforeSunrise() {
+  int buildings = 0, knockedOut = 0;
+  CountBuildings(buildings, knockedOut);
+  const float nightLength =
+      DayNightCycle::instance ? DayNightCycle::instance->currentNightLength : 0.0f;
+  const NightScore s = ScoreNight(nightLength, LastSpawnPeriodDuration(), buildings, knockedOut);
+  currentScore += s.Total();
+  OnNightScoreAdd.Invoke(s.base, s.timeBonus, s.protectedShare, s.protectionBonus);
+  WriteNightToLevelRecord();
+}
+
+int ScoreManager::VictoryGoldBonus() const {
+  return eng::CeilToInt(victoryGoldBonusMultiplyer * static_cast<float>(HeroTrueBalance()));
+}
+
+int ScoreManager::VictoryMutatorBonus() const {
+  return MultiplierBonus(MutatorMultiplier(), currentScore + VictoryGoldBonus());
+}
+
+int ScoreManager::VictoryNoRetryBonus() const {
+  if (MatchHadRestarts()) return 0;
+  return MultiplierBonus(NoRetryMultiplier(),
+                         currentScore + VictoryGoldBonus() + VictoryMutatorBonus());
+}
+
+int ScoreManager::DefeatNoRetryBonus() const {
+  if (MatchHadRestarts()) return 0;
+  return MultiplierBonus(NoRetryMultiplier(), currentScore);
+}
+
+void ScoreManager::OnSave(const std::string& guid) {
+  MatchSaveLoadHandler::SaveValue(guid, kScoreIdentifier, currentScore);
+}
+
+void ScoreManager::OnLoad(const std::string& guid) {
+  MatchSaveLoadHandler::TryLoadValue(guid, kScoreIdentifier, currentScore);
+  MarkRestartUnlessSingleWave();
+}
+
+// ---- The rest of the level ---------------------------------------------------------------
+
+void ScoreManager::FindEnemySpawner() {}
+void ScoreManager::MarkRestartUnlessSingleWave() {}
+void ScoreManager::CountBuildings(int& buildings, int& knockedOut) const {
+  buildings = 0;
+  knockedOut = 0;
+}
+float ScoreManager::LastSpawnPeriodDuration() const { return 0; }
+int ScoreManager::HeroTrueBalance() const { return 0; }
+float ScoreManager::MutatorMultiplier() const { return 1; }
+float ScoreManager::NoRetryMultiplier() const { return noRetryScoreMultiplier; }
+bool ScoreManager::MatchHadRestarts() const { return false; }
+void ScoreManager::WriteNightToLevelRecord() const {}
+
+}  // namespace vostamar
