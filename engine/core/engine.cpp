@@ -140,7 +140,7 @@ void Engine::RunFixedStep() {
   ++time_.fixedStepCount;
   RunStartPhase();
   Dispatch(0, &Behaviour::FixedUpdate);
-  for (auto& m : modules_) m.module->FixedStep();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->FixedStep();
   coroutines_.TickFixed();
   time_.inFixedStep = false;
 }
@@ -157,7 +157,7 @@ void Engine::RunFrame(float realDelta) {
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
-  for (auto& m : modules_) m.module->PreFrame();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PreFrame();
 
   // Fixed steps; a hitch beyond the step cap slows the simulation instead of spiralling.
   time_.fixedAccumulator += time_.deltaTime;
@@ -173,14 +173,14 @@ void Engine::RunFrame(float realDelta) {
   if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
 
   RunStartPhase();
-  for (auto& m : modules_) m.module->PreUpdate();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PreUpdate();
   Dispatch(1, &Behaviour::Update);
-  for (auto& m : modules_) m.module->PostUpdate();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostUpdate();
   coroutines_.TickFrame();
   Dispatch(2, &Behaviour::LateUpdate);
-  for (auto& m : modules_) m.module->PostLateUpdate();
-  for (auto& m : modules_) m.module->Render();
-  for (auto& m : modules_) m.module->EndFrame();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostLateUpdate();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->Render();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->EndFrame();
 
   // Delayed destructions that are due.
   if (!delayed_.empty()) {

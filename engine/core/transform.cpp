@@ -10,8 +10,15 @@
 
 namespace eng {
 
+namespace {
+uint64_t g_poseChanges = 0;
+}  // namespace
+
+uint64_t Transform::changeCount() { return g_poseChanges; }
+
 void Transform::MarkDirty() {
   ++version_;
+  ++g_poseChanges;
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

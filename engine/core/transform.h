@@ -75,6 +75,9 @@ class Transform final : public Component {
 
   /// Increases whenever the world pose may have changed (for back ends that mirror transforms).
   uint32_t version() const { return version_; }
+  /// Increases whenever any transform's world pose may have changed, so a mirror can skip a scan
+  /// when nothing moved.
+  static uint64_t changeCount();
 
   const char* typeName() const override { return "Transform"; }
 
