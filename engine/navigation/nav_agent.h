@@ -9,6 +9,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class NavigationWorld;
 
 class NavAgent : public Behaviour {
@@ -20,6 +23,8 @@ class NavAgent : public Behaviour {
   std::string graph;
   /// Higher priority yields less to others (0 and up). Default 0.5.
   float priority = 0.5f;
+
+  static void Describe(Fields<NavAgent>& f);
 
   /// Steers towards `point` at `desiredSpeed`, never faster than `maxSpeed` (units per second);
   /// the movement never runs past `endOfPath`.

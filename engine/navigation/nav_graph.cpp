@@ -5,7 +5,7 @@ namespace eng {
 NavGraphSettings NavGraph::settings() const {
   NavGraphSettings s;
   s.name = graphName;
-  s.layerMask = static_cast<uint32_t>(layerMask);
+  s.layerMask = layerMask.value;
   s.agentRadius = agentRadius;
   s.agentHeight = agentHeight;
   s.agentMaxClimb = agentMaxClimb;

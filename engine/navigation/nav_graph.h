@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 
 namespace eng {
+
+template <class T>
+class Fields;
 
 /// How one graph is built. The agent values shape the walkable surface: a graph is walkable for
 /// agents up to its radius and height.
@@ -26,16 +30,17 @@ struct NavGraphSettings {
 /// Authors a graph in a level; the navigation world builds every graph it finds at scene load.
 class NavGraph : public Component {
  public:
-  std::string graphName = "Ground";  ///< Name for GraphMaskFromName. Default "Ground".
-  int layerMask = -1;                ///< Object layers whose geometry is used (bit set). All.
-  float agentRadius = 0.5f;          ///< Clearance from walls and cuts, units. Default 0.5.
-  float agentHeight = 2.0f;          ///< Headroom, units. Default 2.
-  float agentMaxClimb = 0.4f;        ///< Highest step, units. Default 0.4.
-  float agentMaxSlope = 45.0f;       ///< Steepest walkable slope, degrees. Default 45.
-  float cellSize = 0.25f;            ///< Voxel size, units. Default 0.25.
-  float cellHeight = 0.1f;           ///< Voxel height, units. Default 0.1.
-  int tileSize = 48;                 ///< Tile edge in cells. Default 48.
+  std::string graphName = "Ground";               ///< Name for GraphMaskFromName. Default "Ground".
+  LayerMask layerMask = LayerMask::Everything();  ///< Object layers whose geometry is used. All.
+  float agentRadius = 0.5f;     ///< Clearance from walls and cuts, units. Default 0.5.
+  float agentHeight = 2.0f;     ///< Headroom, units. Default 2.
+  float agentMaxClimb = 0.4f;   ///< Highest step, units. Default 0.4.
+  float agentMaxSlope = 45.0f;  ///< Steepest walkable slope, degrees. Default 45.
+  float cellSize = 0.25f;       ///< Voxel size, units. Default 0.25.
+  float cellHeight = 0.1f;      ///< Voxel height, units. Default 0.1.
+  int tileSize = 48;            ///< Tile edge in cells. Default 48.
 
+  static void Describe(Fields<NavGraph>& f);
   NavGraphSettings settings() const;
   const char* typeName() const override { return "NavGraph"; }
 };

@@ -8,6 +8,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class NavMeshSource : public Component {
  public:
   /// Triangle corners in the object's local space, units.
@@ -17,6 +20,8 @@ class NavMeshSource : public Component {
   /// True: slopes up to a graph's limit are walkable. False: the geometry only blocks. Default
   /// true.
   bool walkable = true;
+
+  static void Describe(Fields<NavMeshSource>& f);
 
   /// Adds an axis-aligned box in local space (centre and full size, units).
   void AddBox(const glm::vec3& center, const glm::vec3& size);

@@ -6,6 +6,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class NavigationWorld;
 
 class NavmeshCut : public Behaviour {
@@ -16,6 +19,8 @@ class NavmeshCut : public Behaviour {
   glm::vec3 size{1, 2, 1};   ///< Box size (x, y, z), scaled by the object, units. Default 1, 2, 1.
   float radius = 0.5f;       ///< Cylinder radius, scaled by the object, units. Default 0.5.
   float height = 2.0f;       ///< Cylinder height, units. Default 2.
+
+  static void Describe(Fields<NavmeshCut>& f);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,12 +9,17 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class NavigationWorld;
 
 class Seeker : public Behaviour {
  public:
   /// Names of the graphs paths are searched on; empty means every graph. Default empty.
   std::vector<std::string> graphs;
+
+  static void Describe(Fields<Seeker>& f);
 
   /// The mask of `graphs` in the current navigation world (everything when no world or names).
   GraphMask graphMask() const;

@@ -346,7 +346,12 @@ bool DetourGraph::FindNearest(const glm::vec3& point, const glm::vec3& extent, g
   const float half[3] = {extent.x, extent.y, extent.z};
   if (dtStatusFailed(query_->findNearestPoly(center, half, &filter_, &ref, nearest)) || !ref)
     return false;
-  out = ToVec(nearest);
+  // Detour picks among polygons whose bounds touch the box, so its answer may lie outside it.
+  const glm::vec3 found = ToVec(nearest);
+  const glm::vec3 d = glm::abs(found - point);
+  if (d.x > extent.x + kEpsilon || d.y > extent.y + kEpsilon || d.z > extent.z + kEpsilon)
+    return false;
+  out = found;
   if (refOut) *refOut = ref;
   return true;
 }

@@ -47,7 +47,7 @@ TEST(NavigationGraphs, AuthoredGraphComponentsJoinAtBuildAndUseTheirLayers) {
   GameObject* settings = level.harness.scene().CreateGameObject("Level");
   auto* high = settings->AddComponent<NavGraph>();
   high->graphName = "Upper";
-  high->layerMask = 1 << 3;
+  high->layerMask = LayerMask(1u << 3);
   level.Floor({0, 0, 0}, {10, 10}, 0);
   level.Floor({0, 5, 0}, {10, 10}, 3);
   ASSERT_TRUE(level.world->Build());
