@@ -1,0 +1,23 @@
+#include "platform/debug/debug_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace vostamar {
+
+DebugController* DebugController::instance = nullptr;
+
+void DebugController::Awake() {
+  if (instance && instance != this) {
+    eng::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  if (eng::Engine* e = gameObject().engine()) e->scenes().DontDestroyOnLoad(gameObject());
+}
+
+void DebugController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vostamar

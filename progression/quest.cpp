@@ -1,0 +1,54 @@
+#include "progression/quest.h"
+
+#include <algorithm>
+
+#include "core/levels/level_data.h"
+#include "core/perk_system/perk_manager.h"
+#include "engine/content/fields.h"
+
+namespace vostamar {
+
+void Quest::Describe(eng::Fields<Quest>& f) {
+  f.Field("questType", &Quest::questType);
+  f.Field("beatTheLevelWith", &Quest::beatTheLevelWith);
+  f.Field("achieveScoreOf", &Quest::achieveScoreOf);
+  f.Field("beatTheLevelWithout", &Quest::beatTheLevelWithout);
+}
+
+bool Quest::ContainsAnyItemsFromList(const Items& mainList, const Items& checkList) {
+  for (const auto& item : checkList)
+    if (item && std::find(mainList.begin(), mainList.end(), item) != mainList.end()) return true;
+  return false;
+}
+
+bool Quest::CheckBeaten(const LevelData& data) const {
+  static const Items kNone;
+  PerkManager* pm = PerkManager::instance();
+  const Items& disqualifying = pm ? pm->countQuestsAsIncompleteWith : kNone;
+  switch (questType) {
+    case EType::BeatTheLevel:
+      return data.beatenBest;
+    case EType::AchieveScoreOf:
+      return data.highscoreBest >= achieveScoreOf;
+    case EType::BeatTheLevelWith:
+      for (const Items& won : data.levelHasBeenBeatenWith) {
+        if (won.empty() || ContainsAnyItemsFromList(won, disqualifying)) continue;
+        size_t held = 0;
+        for (const auto& item : won)
+          if (std::find(beatTheLevelWith.begin(), beatTheLevelWith.end(), item) !=
+              beatTheLevelWith.end())
+            ++held;
+        if (held >= beatTheLevelWith.size()) return true;
+      }
+      return false;
+    case EType::BeatTheLevelWithout:
+      for (const Items& won : data.levelHasBeenBeatenWith)
+        if (!ContainsAnyItemsFromList(won, beatTheLevelWithout) &&
+            !ContainsAnyItemsFromList(won, disqualifying))
+          return true;
+      return false;
+  }
+  return false;
+}
+
+}  // namespace vostamar

@@ -1,0 +1,112 @@
+#pragma once
+// The level's enemy spawner: the match's nights, started at dusk and fed each frame of the night,
+// with the wave number kept in the match save.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/day_night_cycle.h"
+#include "core/local_gamestate.h"
+#include "core/save_load/i_save_load.h"
+#include "engine/core/component.h"
+#include "waves/wave.h"
+#include "waves/wave_info.h"
+
+namespace eng {
+template <class T>
+class Fields;
+}  // namespace eng
+
+namespace vostamar {
+
+class PerkManager;
+
+class EnemySpawner : public eng::Behaviour,
+                     public DayNightCycle::IDaytimeSensitive,
+                     public ISaveLoad {
+ public:
+  /// The level's spawner, none outside a level (cleared when it is destroyed).
+  static EnemySpawner* instance;
+  /// Enemies released since the last dusk.
+  static int totalEnemiesSpawnedThisWave;
+
+  /// The game mode; replaced by the mode chosen before the level. Default Classic.
+  LocalGamestate::GameMode currentMode = LocalGamestate::GameMode::Classic;
+  int goldBalanceAtStart = 10;         ///< Coins every hero receives at start. Default 10.
+  bool loadedBalanceFromSave = false;  ///< The match save held a wave number.
+  bool spawningInProgress = false;     ///< The current night's wave is still spawning.
+  std::vector<Wave> waves;             ///< The match's nights, index 0 first.
+  int wavenumber = -1;                 ///< Current or last started night; -1 before the first.
+  int wavenumberLoadedFromSave = -1;   ///< Wave number read from the match save.
+  float lastSpawnPeriodDuration = 0;   ///< Seconds spent spawning in the current or last night.
+  float lastSpawnPeriodClock = 0;     ///< Seconds since the current or last night's spawning began.
+  bool treasureHunterActive = false;  ///< The treasure-hunter perk is active.
+  bool cheeseGodActive = false;       ///< The cheese-god perk is active.
+  bool infinitelySpawning = false;    ///< A finished wave restarts once no enemy is left.
+  bool loadedFromSave = false;        ///< From loading a match save until the next dusk.
+  int numberOfEnemiesOnTheMap = 0;    ///< Enemy-owned objects counted this frame.
+  int pauseSpawningAtEnemyCount = 275;  ///< Spawning holds at this many enemies (capped to 200).
+  bool endlessMode = false;             ///< Classic endless mode: generated waves.
+  int endlessSeed = 0;                  ///< Seed of the endless-mode generator.
+  bool endlessSeedLoadedFromSave = false;
+  float timeSinceSpaningEnded = 0;  ///< Seconds since spawning last ended.
+
+  static constexpr int kEnemyCap = 200;  ///< Most enemies alive before spawning holds.
+
+  static void Describe(eng::Fields<EnemySpawner>& f);
+  const char* typeName() const override { return "EnemySpawner"; }
+
+  // Properties.
+  bool SpawningInProgress() const { return spawningInProgress; }
+  int Wavenumber() const { return wavenumber; }
+  int NumberOfEnemiesOnTheMap() const { return numberOfEnemiesOnTheMap; }
+  float LastSpawnPeriodDuration() const { return lastSpawnPeriodDuration; }
+  bool InfinitelySpawning() const { return infinitelySpawning; }
+  void SetInfinitelySpawning(bool on) { infinitelySpawning = on; }
+  int WaveCount() const { return static_cast<int>(waves.size()); }
+  bool MatchOver() const { return wavenumber >= WaveCount() - 1 && !spawningInProgress; }
+  bool LevelBeatenAsSoonAsWaveFinished() const { return wavenumber >= WaveCount() - 1; }
+  bool PreFinalWaveComingUp() const { return WaveCount() == wavenumber + 3; }
+  bool FinalWaveComingUp(int w) const { return WaveCount() == w + 2; }
+  bool WaveBeforeFinalWaveComingUp(int w) const { return WaveCount() == w + 3; }
+  bool TwoWavesBeforeFinalWaveComingUp(int w) const { return WaveCount() == w + 4; }
+  bool isInClassicMode() const { return currentMode == LocalGamestate::GameMode::Classic; }
+  bool isInEternalTrialMode() const {
+    return currentMode == LocalGamestate::GameMode::EternalTrial;
+  }
+
+  /// The treasure-hunter gold before the last three nights; false (amount 0) otherwise.
+  bool GetTreasureHunterBonus(int wave, int& amount) const;
+  WaveInfo GetWaveInfo(int waveNumber) const;
+  /// That wave's summary from the level's spawner; an empty summary without one.
+  static WaveInfo GetWaveInfoByNumber(int waveNumber);
+  /// The walkable point nearest to the target for that kind of enemy; the target itself while no
+  /// path graph answers.
+  static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,
+                                              const glm::vec3& targetPosition);
+  void EnemySpawnersHornFocussed();
+  void EnemySpawnersHornUnFocussed();
+
+  // Day/night listener.
+  void OnDuskEarly() override {}
+  void OnDusk() override;
+  void OnDawn_AfterSunrise() override;
+  void OnDawn_BeforeSunrise() override {}
+  // Match save.
+  void OnSave(const std::string& guid) override;
+  void OnLoad(const std::string& guid) override;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void StartSpawning();
+  void OnStartOfTheDay();
+  int CountEnemies() const;
+  bool registered_ = false;
+};
+
+}  // namespace vostamar
