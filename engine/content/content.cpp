@@ -154,7 +154,7 @@ std::string Content::FindRoot() {
 void Content::ReadLayers() {
   std::string path = Files::Join(root_, "layers.json");
   if (!Files::Exists(path)) {
-    Log::Warning("No layer names: '" + path + "' is missing; only \"Default\" is named.");
+    Log::Warning("No layer names: '" + path + "' is missing; the layer names stay as they are.");
     return;
   }
   std::string text;

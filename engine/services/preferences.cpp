@@ -1,5 +1,7 @@
 #include "engine/services/preferences.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -23,6 +25,20 @@ struct Store {
   std::map<std::string, Value, std::less<>> values;
 };
 
+// JSON has no infinities or NaN; they are stored by name so a value never turns the file invalid.
+const char* NonFiniteName(float f) { return std::isnan(f) ? "nan" : (f > 0 ? "inf" : "-inf"); }
+bool NonFinite(const std::string& s, float& out) {
+  if (s == "nan")
+    out = std::numeric_limits<float>::quiet_NaN();
+  else if (s == "inf")
+    out = std::numeric_limits<float>::infinity();
+  else if (s == "-inf")
+    out = -std::numeric_limits<float>::infinity();
+  else
+    return false;
+  return true;
+}
+
 Store& S() {
   static Store* s = new Store();  // lives past static destruction: a late Save must not crash
   return *s;
@@ -39,6 +55,7 @@ void LoadLocked(Store& s, const std::string& path) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   bool ok = doc.is_object();
   std::map<std::string, Value, std::less<>> read;
+  float f = 0;
   if (ok) {
     for (auto& [key, entry] : doc.items()) {
       if (!entry.is_object() || !entry.contains("value") || !entry.contains("type")) {
@@ -51,6 +68,8 @@ void LoadLocked(Store& s, const std::string& path) {
         read[key] = v.get<int>();
       else if (type == "float" && v.is_number())
         read[key] = v.get<float>();
+      else if (type == "float" && v.is_string() && NonFinite(v.get<std::string>(), f))
+        read[key] = f;
       else if (type == "string" && v.is_string())
         read[key] = v.get<std::string>();
       else {
@@ -157,12 +176,16 @@ bool Preferences::Save() {
     if (auto* i = std::get_if<int>(&value))
       entry = {{"type", "int"}, {"value", *i}};
     else if (auto* f = std::get_if<float>(&value))
-      entry = {{"type", "float"}, {"value", *f}};
+      entry = {{"type", "float"},
+               {"value", std::isfinite(*f) ? nlohmann::ordered_json(*f)
+                                           : nlohmann::ordered_json(NonFiniteName(*f))}};
     else
       entry = {{"type", "string"}, {"value", std::get<std::string>(value)}};
     doc[key] = std::move(entry);
   }
-  if (!Files::AtomicWrite(s.path, doc.dump(1, '\t'))) return false;
+  if (!Files::AtomicWrite(
+          s.path, doc.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace)))
+    return false;
   s.dirty = false;
   return true;
 }

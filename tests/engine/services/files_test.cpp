@@ -1,0 +1,103 @@
+#include "engine/services/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "tests/engine/services/temp_folder.h"
+
+namespace eng::test {
+namespace {
+
+TEST(Files, TextAndLinesRoundTripAsUtf8WithoutBom) {
+  TempFolder dir;
+  std::string path = dir / "sub/folder/a.txt";  // missing folders are created
+  ASSERT_TRUE(Files::WriteText(path, "Grüße\nzweite"));
+  std::string text;
+  ASSERT_TRUE(Files::ReadText(path, text));
+  EXPECT_EQ(text, "Grüße\nzweite");
+  ASSERT_TRUE(Files::WriteText(path, "\xEF\xBB\xBFwith bom"));
+  ASSERT_TRUE(Files::ReadText(path, text));
+  EXPECT_EQ(text, "with bom");
+  ASSERT_TRUE(Files::WriteText(path, "a\r\nb\rc\nd\n"));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(Files::ReadLines(path, lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+  ASSERT_TRUE(Files::WriteLines(path, {"x", "", "y"}));
+  ASSERT_TRUE(Files::ReadText(path, text));
+  EXPECT_EQ(text, "x\n\ny\n");
+}
+
+TEST(Files, AtomicWriteLeavesNoTemporaryFilesAndReportsFailure) {
+  TempFolder dir;
+  ASSERT_TRUE(Files::AtomicWrite(dir / "save.json", "{}"));
+  ASSERT_TRUE(Files::AtomicWrite(dir / "save.json", "{\"v\": 2}"));
+  EXPECT_EQ(Files::ListFiles(dir.str()), std::vector<std::string>{"save.json"});
+  ScopedLogCapture log;
+  // A folder where the file should be: the write fails, is logged, and the folder is untouched.
+  Files::CreateDirectories(dir / "blocked");
+  EXPECT_FALSE(Files::AtomicWrite(dir / "blocked", "x"));
+  EXPECT_TRUE(log.Contains("blocked", LogLevel::Error));
+  EXPECT_TRUE(Files::IsDirectory(dir / "blocked"));
+  EXPECT_EQ(Files::ListFiles(dir.str()), std::vector<std::string>{"save.json"});
+}
+
+TEST(Files, CopyDeleteListAndMissingFiles) {
+  TempFolder dir;
+  Files::WriteText(dir / "a.json", "1");
+  Files::WriteText(dir / "b.json", "2");
+  Files::WriteText(dir / "c.txt", "3");
+  Files::CreateDirectories(dir / "folder.json");
+  EXPECT_EQ(Files::ListFiles(dir.str(), "*.json"), (std::vector<std::string>{"a.json", "b.json"}));
+  EXPECT_EQ(Files::ListDirectories(dir.str()), std::vector<std::string>{"folder.json"});
+  ASSERT_TRUE(Files::Copy(dir / "a.json", dir / "b.json"));
+  std::string text;
+  Files::ReadText(dir / "b.json", text);
+  EXPECT_EQ(text, "1");
+  ScopedLogCapture log;
+  EXPECT_FALSE(Files::Copy(dir / "a.json", dir / "b.json", false));
+  EXPECT_TRUE(Files::Delete(dir / "a.json"));
+  EXPECT_TRUE(Files::Delete(dir / "a.json"));  // already gone
+  EXPECT_FALSE(Files::Exists(dir / "a.json"));
+  EXPECT_FALSE(Files::ReadText(dir / "a.json", text));
+  EXPECT_TRUE(log.Contains("a.json", LogLevel::Error));
+  EXPECT_TRUE(Files::ListFiles(dir / "none").empty());
+}
+
+TEST(Files, PatternsMatchLikeAShell) {
+  struct Case {
+    const char *name, *pattern;
+    bool match;
+  } cases[] = {{"a.json", "*.json", true},
+               {"a.json.bak", "*.json", false},
+               {"save_1.json", "save_?.json", true},
+               {"save_12.json", "save_?.json", false},
+               {"x", "*", true},
+               {"", "*", true},
+               {"abc", "a*c", true},
+               {"ab", "a*c", false}};
+  for (auto& c : cases) EXPECT_EQ(Files::MatchesPattern(c.name, c.pattern), c.match) << c.name;
+}
+
+TEST(Files, SaveFolderAndTimeStamp) {
+  TempFolder dir;
+  std::string before = Files::persistentDataPath();
+  Files::SetPersistentDataPath(dir / "data");
+  EXPECT_EQ(Files::persistentDataPath(), dir / "data");
+  EXPECT_TRUE(Files::IsDirectory(dir / "data"));  // created on first use
+  Files::SetPersistentDataPath(before);
+  std::tm tm{};
+  tm.tm_year = 2024 - 1900;
+  tm.tm_mon = 1;
+  tm.tm_mday = 29;
+  tm.tm_hour = 7;
+  tm.tm_min = 5;
+  tm.tm_sec = 9;
+  tm.tm_isdst = -1;
+  EXPECT_EQ(Files::LocalTimeStamp(std::mktime(&tm)), "20240229_070509");
+}
+
+}  // namespace
+}  // namespace eng::test
