@@ -24,6 +24,8 @@ namespace {
 /// Tiles one graph rebuilds per frame for cut changes; a handful of buildings placed at once
 /// touch far fewer.
 constexpr int kMaxTileBuildsPerFrame = 256;
+/// Passes of cut changes per frame (each followed by tile rebuilds).
+constexpr int kMaxCutPassesPerFrame = 8;
 /// Recent paths kept for the debug drawing.
 constexpr size_t kDebugPathCount = 32;
 /// Segments of an agent's circle in the debug drawing.
@@ -102,6 +104,8 @@ struct NavigationWorld::Impl {
               const glm::vec3& extent) const;
   void Finish(Path& path, const Component* owner, const PathCallback& cb, bool debug);
   void ApplyCuts();
+  /// One pass over the cut records; true when the tile cache refused a change for now.
+  bool ApplyCutChanges();
   static detail::CutShape ShapeOf(const NavmeshCut& cut);
 };
 
@@ -474,6 +478,17 @@ void NavigationWorld::UnregisterCut(NavmeshCut& cut) {
 }
 
 void NavigationWorld::Impl::ApplyCuts() {
+  // The tile cache takes a bounded number of obstacle changes per update; passes let a level's
+  // worth of buildings land in one frame.
+  for (int pass = 0; pass < kMaxCutPassesPerFrame; ++pass) {
+    const bool busy = ApplyCutChanges();
+    for (auto& g : graphs) g->UpdateTiles(kMaxTileBuildsPerFrame);
+    if (!busy) break;
+  }
+}
+
+bool NavigationWorld::Impl::ApplyCutChanges() {
+  bool busy = false;
   for (auto& rec : cuts) {
     if (!rec.inUse) continue;
     NavmeshCut* cut = rec.cut.get();
@@ -487,7 +502,8 @@ void NavigationWorld::Impl::ApplyCuts() {
         if (!rec.refs[g]) continue;
         detail::DetourGraph* graph = Graph(static_cast<int>(g));
         if (graph && graph->RemoveCut(rec.refs[g]) == detail::DetourGraph::CutStatus::Busy) {
-          removedAll = false;  // the tile cache's request queue is full: next frame
+          removedAll = false;  // the tile cache's request queue is full: next pass
+          busy = true;
           continue;
         }
         rec.refs[g] = 0;
@@ -507,6 +523,8 @@ void NavigationWorld::Impl::ApplyCuts() {
       const auto st = graph->AddCut(shape, ref);
       if (st == detail::DetourGraph::CutStatus::Ok) {
         rec.refs[g] = ref;
+      } else if (st == detail::DetourGraph::CutStatus::Busy) {
+        busy = true;
       } else if (st == detail::DetourGraph::CutStatus::Failed && !rec.failureLogged) {
         rec.failureLogged = true;
         Log::Error("Navmesh cut could not be added to graph \"" + graph->settings().name +
@@ -515,7 +533,7 @@ void NavigationWorld::Impl::ApplyCuts() {
       }
     }
   }
-  for (auto& g : graphs) g->UpdateTiles(kMaxTileBuildsPerFrame);
+  return busy;
 }
 
 void NavigationWorld::UpdateCuts() { impl_->ApplyCuts(); }

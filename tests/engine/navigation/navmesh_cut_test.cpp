@@ -101,5 +101,39 @@ TEST_F(CorridorTest, CutsSurviveARebuildOfTheGraphs) {
   EXPECT_FALSE(Open());
 }
 
+TEST(NavmeshCutShape, ARotatedBoxCutsAlongItsObjectsAxes) {
+  NavLevel level;
+  level.Floor({0, 0, 0}, {24, 24});
+  ASSERT_TRUE(level.world->Build());
+  GameObject* go = level.harness.scene().CreateGameObject("Wall");
+  go->transform().SetEulerAngles({0, 30, 0});
+  auto* cut = go->AddComponent<NavmeshCut>();
+  cut->size = {12, 2, 0.5f};
+  level.harness.Step(2);
+  NearestConstraint c;
+  c.searchExtent = {0.3f, 2, 0.3f};
+  const glm::vec3 along = go->transform().TransformPoint({4, 0, 0});
+  const glm::vec3 mirrored(along.x, 0, -along.z);  // the same point turned the other way
+  EXPECT_FALSE(level.world->GetNearest(along, c).found);
+  EXPECT_TRUE(level.world->GetNearest(mirrored, c).found);
+}
+
+TEST(NavmeshCutMany, ALevelsWorthOfCutsLandWithinAFrame) {
+  // More cuts than the tile cache takes in one update.
+  NavLevel level;
+  level.Floor({0, 0, 0}, {60, 60});
+  ASSERT_TRUE(level.world->Build());
+  for (int i = 0; i < 100; ++i) {
+    GameObject* go = level.harness.scene().CreateGameObject("Building");
+    go->transform().SetPosition({-27.0f + (i % 10) * 6.0f, 0, -27.0f + (i / 10) * 6.0f});
+    go->AddComponent<NavmeshCut>();
+  }
+  level.harness.Step();
+  EXPECT_TRUE(level.world->cutsUpToDate());
+  NearestConstraint c;
+  c.searchExtent = {0.3f, 2, 0.3f};
+  EXPECT_FALSE(level.world->GetNearest({27, 0, 27}, c).found);  // the last one placed
+}
+
 }  // namespace
 }  // namespace eng
