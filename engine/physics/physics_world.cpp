@@ -679,6 +679,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
   void Step(float dt) {
     Sync(true);
+    for (auto& b : bodies) {
+      if (!b->body || b->kinematic) continue;
+      // Frozen axes hold whatever velocity was set on them.
+      b->body->setLinearVelocity(b->body->getLinearVelocity() * b->body->getLinearFactor());
+      b->body->setAngularVelocity(b->body->getAngularVelocity() * b->body->getAngularFactor());
+    }
     if (dt > 0) world.stepSimulation(dt, 0, dt);
     for (auto& b : bodies) {
       if (!b->body || b->kinematic) continue;
@@ -1211,7 +1217,12 @@ namespace {
 btRigidBody* BodyOf(PhysicsWorld::Impl& impl, const Rigidbody& rb, bool build) {
   BodyRec* b = PhysicsWorld::Impl::Rec(rb);
   if (!b) return nullptr;
-  if (build && (b->dirty || !b->body)) impl.Sync(false);
+  if (build) {
+    if (b->dirty || !b->body)
+      impl.Sync(false);
+    else
+      impl.ScanBody(*b);  // constraints and mass set just before a force apply to it
+  }
   return b->body.get();
 }
 }  // namespace
@@ -1326,6 +1337,7 @@ glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::ve
       ColliderRec* r =
           Impl::RecOf(other, other->getUserIndex() == kBodyObject ? (probeIs0 ? i1 : i0) : -1);
       if (!r || r == self || !Impl::Pass(*r, mask, false)) return 0;
+      if (r->body && !r->body->kinematic) return 0;  // dynamic bodies never push a controller
       const float d = cp.getDistance();
       if (d < -depth) {
         depth = -d;
