@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/preferences.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,7 +24,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
   eng::Engine engine;
+  eng::Content& content = eng::Content::Install(engine);
+  eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());
+  if (!options->scene.empty()) {
+    content.TakeErrorCount();
+    eng::Scene* scene = engine.scenes().LoadScene(options->scene);
+    int errors = content.TakeErrorCount();
+    if (!scene || errors > 0) {
+      std::fprintf(stderr, "vostamar: scene '%s' %s (content folder '%s').\n",
+                   options->scene.c_str(),
+                   scene ? ("has " + std::to_string(errors) + " loading errors").c_str()
+                         : "cannot be loaded",
+                   content.root().c_str());
+      return 1;
+    }
+  }
   const float kHeadlessDelta = 1.0f / 60.0f;
   int frame = 0;
   auto last = std::chrono::steady_clock::now();
