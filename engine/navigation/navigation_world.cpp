@@ -223,7 +223,12 @@ bool NavigationWorld::Build(const std::vector<const NavMeshSource*>& sources) {
     }
     auto graph = std::make_unique<detail::DetourGraph>(def);
     std::string error;
-    if (!graph->Build(geo, error)) {
+    if (geo.triangles.empty()) {
+      // Scenes without walking (menus) are normal; a level that misses its geometry shows in
+      // the failed paths' logs.
+      Log::Info("Navigation graph \"" + def.name + "\" is empty: no geometry on its layers");
+      ok = false;
+    } else if (!graph->Build(geo, error)) {
       Log::Error("Navigation graph \"" + def.name + "\" was not built: " + error);
       ok = false;
     }

@@ -59,15 +59,53 @@ TEST(NavigationGraphs, AuthoredGraphComponentsJoinAtBuildAndUseTheirLayers) {
   EXPECT_NEAR(r.position.y, 5.0f, 0.3f);  // only the layer-3 floor is on this graph
 }
 
-TEST(NavigationGraphs, MissingGeometryIsLoggedAndQueriesFailSafely) {
+TEST(NavigationGraphs, LoadingASceneRebuildsTheGraphs) {
+  // A scene source that lays a floor into every scene it loads.
+  struct FloorSource : SceneSource {
+    bool Exists(const std::string&) const override { return true; }
+    int BuildIndexOf(const std::string&) const override { return 0; }
+    std::string NameAtBuildIndex(int) const override { return "Level"; }
+    bool Populate(Scene& scene, const std::string&) override {
+      scene.CreateGameObject("Floor")->AddComponent<NavMeshSource>()->AddPlane({0, 0, 0}, {10, 10});
+      return true;
+    }
+  } source;
+  NavLevel level;
+  level.harness.engine().scenes().SetSource(&source);
+  EXPECT_FALSE(level.world->isGraphBuilt(0));
+  ASSERT_NE(level.harness.engine().scenes().LoadScene("Level"), nullptr);
+  EXPECT_TRUE(level.world->isGraphBuilt(0));
+  EXPECT_TRUE(level.world->GetNearest({1, 0, 1}).found);
+  level.harness.engine().scenes().SetSource(nullptr);
+}
+
+TEST(NavigationGraphs, AGraphWithoutGeometryIsNotedAndQueriesFailSafely) {
   NavLevel level;
   ScopedLogCapture log;
   EXPECT_FALSE(level.world->Build());
-  EXPECT_TRUE(log.Contains("was not built", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("\"Ground\" is empty", LogLevel::Info));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_FALSE(level.world->isGraphBuilt(0));
   const Path p = level.world->FindPathNow({0, 0, 0}, {1, 0, 1}, GraphMask::Everything());
   EXPECT_TRUE(p.error);
   EXPECT_TRUE(p.points.empty());
+}
+
+TEST(NavigationGraphs, BadSettingsAreLoggedAndTheOtherGraphsStillBuild) {
+  NavLevel level(false);
+  NavGraphSettings bad, good;
+  bad.name = "Bad";
+  bad.cellSize = 0;
+  good.name = "Good";
+  level.world->AddGraph(bad);
+  level.world->AddGraph(good);
+  level.WalledFloor();
+  ScopedLogCapture log;
+  EXPECT_FALSE(level.world->Build());
+  EXPECT_TRUE(log.Contains("\"Bad\" was not built: invalid graph settings", LogLevel::Error));
+  EXPECT_FALSE(level.world->isGraphBuilt(0));
+  EXPECT_TRUE(level.world->isGraphBuilt(1));
+  EXPECT_FALSE(level.world->FindPathNow({0, 0, -5}, {0, 0, 5}, GraphMask::Everything()).error);
 }
 
 TEST(NavigationPaths, PathGoesAroundTheWall) {
