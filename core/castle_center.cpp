@@ -1,5 +1,6 @@
 #include "core/castle_center.h"
 
+#include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
@@ -8,6 +9,8 @@ namespace vostamar {
 CastleCenter* CastleCenter::instance = nullptr;
 glm::vec3 CastleCenter::CastleCenterPosition{0, 0, 0};
 eng::Ref<BuildSlot> CastleCenter::castleBuilding;
+
+void CastleCenter::Describe(eng::Fields<CastleCenter>&) {}
 
 void CastleCenter::Awake() { instance = this; }
 

@@ -3,15 +3,51 @@
 #include <exception>
 #include <string>
 
+#include "combat/hp.h"
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
+#include "core/tag_manager.h"
+#include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "waves/enemy_spawner.h"
 
 namespace vostamar {
 
 DayNightCycle* DayNightCycle::instance = nullptr;
 std::function<void()> DayNightCycle::InstanceCreated;
+
+void DayNightCycle::Describe(eng::Fields<DayNightCycle>& f) {
+  f.Field("sunriseTime", &DayNightCycle::sunriseTime);
+  f.Field("currentTimestate", &DayNightCycle::currentTimestate);
+  f.Field("automatedDaytime", &DayNightCycle::automatedDaytime);
+  f.Field("autoDayCycleLength", &DayNightCycle::autoDayCycleLength);
+  f.Field("automatedNighttime", &DayNightCycle::automatedNighttime);
+  f.Field("autoNightCycleLength", &DayNightCycle::autoNightCycleLength);
+  f.Field("OnTimeChange", &DayNightCycle::OnTimeChange);
+  f.Method("SwitchToNight", &DayNightCycle::SwitchToNight);
+  f.Method("SwithToDay", &DayNightCycle::SwithToDay);
+  f.Method("ToggleDaytime", &DayNightCycle::ToggleDaytime);
+  f.Method("SetToAutoDayLength", &DayNightCycle::SetToAutoDayLength);
+  f.Method("SetToAutoNightLength", &DayNightCycle::SetToAutoNightLength);
+}
+
+void AutoDayNight::Describe(eng::Fields<AutoDayNight>& f) {
+  f.Field("autoDayLength", &AutoDayNight::autoDayLength);
+  f.Field("dayLength", &AutoDayNight::dayLength);
+  f.Field("autoNightLength", &AutoDayNight::autoNightLength);
+  f.Field("nightLength", &AutoDayNight::nightLength);
+  f.Field("countdownTemplate", &AutoDayNight::countdownTemplate);
+}
+
+void AutoKillAllEnemiesBeforeSunrise::Describe(eng::Fields<AutoKillAllEnemiesBeforeSunrise>&) {}
+
+void DaytimeSensitiveActivation::Describe(eng::Fields<DaytimeSensitiveActivation>& f) {
+  f.Field("activeTime", &DaytimeSensitiveActivation::activeTime);
+  f.Field("target", &DaytimeSensitiveActivation::target);
+}
 
 void DayNightCycle::Awake() {
   if (instance && instance != this && instance->alive()) {
@@ -207,15 +243,37 @@ void DayNightCycle::DawnCallAfterSunrise() {
 // ---- The rest of the level ---------------------------------------------------------------
 
 int DayNightCycle::CoinCountToBeHarvested() const { return 0; }
-bool DayNightCycle::NightFightingIsOver() const { return false; }
-bool DayNightCycle::CastleCenterRegistered() const { return false; }
-bool DayNightCycle::LastWaveHasPassed() const { return false; }
+
+bool DayNightCycle::NightFightingIsOver() const {
+  const EnemySpawner* spawner = EnemySpawner::instance;
+  return TagManager::instance() && spawner && !spawner->spawningInProgress &&
+         spawner->numberOfEnemiesOnTheMap <= 0;
+}
+
+bool DayNightCycle::CastleCenterRegistered() const {
+  const TagManager* tags = TagManager::instance();
+  return tags && tags->CountObjectsWithTag(ETag::CastleCenter) > 0;
+}
+
+bool DayNightCycle::LastWaveHasPassed() const {
+  const EnemySpawner* spawner = EnemySpawner::instance;
+  return spawner && spawner->wavenumber >= spawner->WaveCount() - 1;
+}
 void DayNightCycle::CancelWaitingUpgradeChoice() {}
 void DayNightCycle::DropDawnInvulnerability() {}
 void DayNightCycle::ReviveKnockedOutDefenders() {}
-void DayNightCycle::AppendNetworthToLevelRecord() {}
+void DayNightCycle::AppendNetworthToLevelRecord() {
+  // Scenes that are not levels (names starting with "_") have no record to append to.
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  std::shared_ptr<LevelData> record = levels ? levels->GetLevelDataForActiveScene() : nullptr;
+  if (!record) return;
+  const TagManager* tags = TagManager::instance();
+  const int freeCoins = tags ? static_cast<int>(tags->freeCoins.size()) : 0;
+  record->dayToDayNetworth.push_back(HeroNetworth() + freeCoins + CoinCountToBeHarvested());
+}
 void DayNightCycle::SendFreeCoinsToHero() {}
 void DayNightCycle::PlayDawnSound(bool) {}
+int DayNightCycle::HeroNetworth() const { return 0; }
 
 // ---- Small companions --------------------------------------------------------------------
 

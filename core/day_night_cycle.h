@@ -106,6 +106,7 @@ class DayNightCycle : public eng::Behaviour {
   void DropDawnInvulnerability();
   void ReviveKnockedOutDefenders();
   void AppendNetworthToLevelRecord();
+  int HeroNetworth() const;
   void SendFreeCoinsToHero();
   /// The night-survived sound before sunrise, the repair sound after it.
   void PlayDawnSound(bool beforeSunrise);

@@ -2,10 +2,15 @@
 
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
+#include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
 
@@ -20,6 +25,19 @@ bool IsEndState(LocalGamestate::State s) {
          s == LocalGamestate::State::AfterMatchDefeat;
 }
 }  // namespace
+
+void LocalGamestate::Describe(eng::Fields<LocalGamestate>& f) {
+  f.Field("autoStartMatch", &LocalGamestate::autoStartMatch);
+  f.Field("objectsThatTriggerLoseWhenDestroyed",
+          &LocalGamestate::objectsThatTriggerLoseWhenDestroyed);
+  f.Field("OnGameStateChange", &LocalGamestate::OnGameStateChange);
+  f.Method("OnVitalObjectKill", &LocalGamestate::OnVitalObjectKill);
+  f.Method("SetPlayerFreezeState", &LocalGamestate::SetPlayerFreezeState);
+}
+
+void OnDeathKillAllEnemies::Describe(eng::Fields<OnDeathKillAllEnemies>&) {}
+void OnDeathKillAllPlayerUnits::Describe(eng::Fields<OnDeathKillAllPlayerUnits>&) {}
+void OnDeathStartNextDay::Describe(eng::Fields<OnDeathStartNextDay>&) {}
 
 void LocalGamestate::Awake() {
   if (instance && instance != this && instance->alive()) {
@@ -93,10 +111,37 @@ eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
 
 // ---- The rest of the game ---------------------------------------------------------------
 
-void LocalGamestate::FoldPreviousRunIntoBest() {}
-void LocalGamestate::UpdateLevelRecordFor(State) {}
+namespace {
+std::shared_ptr<LevelData> ActiveLevelRecord() {
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  return levels ? levels->GetLevelDataForActiveScene() : nullptr;
+}
+}  // namespace
+
+void LocalGamestate::FoldPreviousRunIntoBest() {
+  if (auto record = ActiveLevelRecord()) record->SaveScoreAndStatsToBestIfBest(false);
+}
+
+void LocalGamestate::UpdateLevelRecordFor(State newState) {
+  std::shared_ptr<LevelData> record = ActiveLevelRecord();
+  if (!record) return;
+  if (newState == State::AfterMatchVictory) {
+    record->beaten = true;
+    MatchSaveLoadHandler::MarkRunCompleteAndSave();
+  } else {
+    record->beaten = false;
+  }
+}
+
 void LocalGamestate::SilenceMusicForDefeat() {}
-void LocalGamestate::TellEternalTrialsRun(bool) {}
+
+void LocalGamestate::TellEternalTrialsRun(bool victory) {
+  if (victory) {
+    EternalTrialsRunManager::OnVictory();
+  } else {
+    EternalTrialsRunManager::OnDefeat();
+  }
+}
 
 // ---- Hooks -------------------------------------------------------------------------------
 

@@ -2,7 +2,11 @@
 
 #include <functional>
 
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
+#include "engine/content/content.h"
+#include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -10,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
+#include "ui/ui_frame_manager.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
 
@@ -39,6 +45,38 @@ SceneTransitionManager::SceneState SceneTransitionManager::StateForScene(
   if (scenename == levelSelectScene) return SceneState::LevelSelect;
   if (scenename == mainMenuScene) return SceneState::MainMenu;
   return SceneState::InGame;
+}
+
+void SceneTransitionManager::Describe(eng::Fields<SceneTransitionManager>& f) {
+  f.Field("uiScene", &SceneTransitionManager::uiScene);
+  f.Field("mainMenuScene", &SceneTransitionManager::mainMenuScene);
+  f.Field("levelSelectScene", &SceneTransitionManager::levelSelectScene);
+  f.Field("placeholderCloudsTransition", &SceneTransitionManager::placeholderCloudsTransition);
+  f.Field("loadingText", &SceneTransitionManager::loadingText);
+  f.Field("cloudFadeInTime", &SceneTransitionManager::cloudFadeInTime);
+  f.Field("cloudFadeOutTime", &SceneTransitionManager::cloudFadeOutTime);
+  f.Field("onSceneChangeStart", &SceneTransitionManager::onSceneChangeStart);
+  f.Field("onSceneChangeMid", &SceneTransitionManager::onSceneChangeMid);
+  f.Field("onSceneChangeWithAnimation", &SceneTransitionManager::onSceneChangeWithAnimation);
+  f.Method("TransitionToScene", &SceneTransitionManager::TransitionToScene);
+  f.Method("TransitionFromLevelSelectToLevel",
+           &SceneTransitionManager::TransitionFromLevelSelectToLevel);
+  f.Method("TransitionFromNullToLevel", &SceneTransitionManager::TransitionFromNullToLevel);
+  f.Method("RestartCurrentLevel", &SceneTransitionManager::RestartCurrentLevel);
+  f.Method("TransitionToMainMenu", &SceneTransitionManager::TransitionToMainMenu);
+  f.Method("TransitionFromNullToLevelSelect",
+           &SceneTransitionManager::TransitionFromNullToLevelSelect);
+  f.Method("TransitionToLevelSelect", &SceneTransitionManager::TransitionToLevelSelect);
+  f.Method("TransitionFromEndScreenToLevelSelect",
+           &SceneTransitionManager::TransitionFromEndScreenToLevelSelect);
+  f.Method("TransitionFromLevelToLevelSelect",
+           &SceneTransitionManager::TransitionFromLevelToLevelSelect);
+}
+
+void InitialSceneLoad::Describe(eng::Fields<InitialSceneLoad>&) {}
+
+void LoadSceneOnTop::Describe(eng::Fields<LoadSceneOnTop>& f) {
+  f.Field("sceneNameToLoad", &LoadSceneOnTop::sceneNameToLoad);
 }
 
 // ---- Creation ----------------------------------------------------------------------------
@@ -297,13 +335,36 @@ std::function<bool()> SceneTransitionManager::UnloadSceneAsync(eng::Scene& scene
   return [op] { return !op || op->isDone(); };
 }
 
-void SceneTransitionManager::ReleaseUnusedAssets() {}
+void SceneTransitionManager::ReleaseUnusedAssets() {
+  eng::Engine* e = engine();
+  if (eng::Content* content = e ? eng::Content::Of(*e) : nullptr) content->UnloadUnusedAssets();
+}
 void SceneTransitionManager::CheckShadows() {}
-void SceneTransitionManager::CloseAllFramesForTarget(const std::string&) {}
-LevelData* SceneTransitionManager::LevelRecordFor(const std::string&) { return nullptr; }
-void SceneTransitionManager::RecordClassicTotal(int) {}
-void SceneTransitionManager::AddScoreToEternalTrialsRun(int) {}
-void SceneTransitionManager::ShowEndOfMatchFrame() {}
+void SceneTransitionManager::CloseAllFramesForTarget(const std::string& scenename) {
+  UIFrameManager* frames = UIFrameManager::instance;
+  if (!frames) return;
+  frames->CloseAllFrames();
+  if (scenename == mainMenuScene) frames->SwitchToTitleFrame();
+}
+std::shared_ptr<LevelData> SceneTransitionManager::LevelRecordFor(const std::string& scenename) {
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  return levels ? levels->GetLevelDataForScene(scenename) : nullptr;
+}
+
+void SceneTransitionManager::RecordClassicTotal(int total) {
+  LevelData* record = levelDataFromLastMatch.get();
+  if (!record) {
+    totalScoreFromLastMatchIsNewPersonalRecord = false;
+    return;
+  }
+  record->highscore = total;
+  totalScoreFromLastMatchIsNewPersonalRecord = record->highscoreBest < total;
+}
+
+void SceneTransitionManager::AddScoreToEternalTrialsRun(int amount) {
+  EternalTrialsRunManager::AddScore(amount);
+}
+void SceneTransitionManager::ShowEndOfMatchFrame() { UIFrameManager::TriggerEndOfMatch(); }
 
 // ---- Start-up helpers --------------------------------------------------------------------
 

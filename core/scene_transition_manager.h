@@ -3,6 +3,7 @@
 // select or a level), the shared "_UI" scene that is never unloaded, and the scores of the last
 // match for the end-of-match screen.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,8 @@ class SceneTransitionManager : public eng::Behaviour {
   int totalScoreFromLastMatch = 0;                          ///< Total of the last match.
   bool totalScoreFromLastMatchIsNewPersonalRecord = false;  ///< The Classic total beat the best.
   /// The record of the level left last; none before the first match. Owned by the level
-  /// catalogue, which keeps its records for the life of the process.
-  LevelData* levelDataFromLastMatch = nullptr;
+  /// catalogue.
+  std::shared_ptr<LevelData> levelDataFromLastMatch;
   std::string currentlevelSelectScene;    ///< The level-select scene to return to.
   bool sceneTransitionIsRunning = false;  ///< A transition is in progress.
   eng::Color cloudsIn;                    ///< The curtain's authored colour (fully shown).
@@ -77,7 +78,9 @@ class SceneTransitionManager : public eng::Behaviour {
     return totalScoreFromLastMatchIsNewPersonalRecord;
   }
   const std::string& ComingFromGameplayScene() const { return comingFromGameplayScene; }
-  LevelData* LevelDataFromLastMatch() const { return levelDataFromLastMatch; }
+  const std::shared_ptr<LevelData>& LevelDataFromLastMatch() const {
+    return levelDataFromLastMatch;
+  }
   bool SceneTransitionIsRunning() const { return sceneTransitionIsRunning; }
 
   void TransitionToScene(const std::string& scenename);
@@ -123,7 +126,7 @@ class SceneTransitionManager : public eng::Behaviour {
   void ReleaseUnusedAssets();
   void CheckShadows();
   void CloseAllFramesForTarget(const std::string& scenename);
-  LevelData* LevelRecordFor(const std::string& scenename);
+  std::shared_ptr<LevelData> LevelRecordFor(const std::string& scenename);
   void RecordClassicTotal(int total);
   void AddScoreToEternalTrialsRun(int amount);
   void ShowEndOfMatchFrame();

@@ -1,11 +1,21 @@
 #include "core/score_manager.h"
 
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
+#include "core/levels/level_data.h"
+#include "core/levels/level_info.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/tagged_object.h"
+#include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "waves/enemy_spawner.h"
 
 namespace vostamar {
 
@@ -14,6 +24,21 @@ ScoreManager* ScoreManager::instance = nullptr;
 namespace {
 constexpr const char* kScoreIdentifier = "currentScore";
 }  // namespace
+
+void ScoreManager::Describe(eng::Fields<ScoreManager>& f) {
+  f.Field("baseScorePerNight", &ScoreManager::baseScorePerNight);
+  f.Field("protectionScorePerNight", &ScoreManager::protectionScorePerNight);
+  f.Field("timeScorePerNight", &ScoreManager::timeScorePerNight);
+  f.Field("timeBonusMinTime", &ScoreManager::timeBonusMinTime);
+  f.Field("timeBonusMaxTime", &ScoreManager::timeBonusMaxTime);
+  f.Field("scoreExponent", &ScoreManager::scoreExponent);
+  f.Field("noRetryScoreMultiplier", &ScoreManager::noRetryScoreMultiplier);
+  f.Field("noRetryScoreMultiplierInMiniModes", &ScoreManager::noRetryScoreMultiplierInMiniModes);
+  f.Field("buildingTags", &ScoreManager::buildingTags);
+  f.Field("OnNightScoreAdd", &ScoreManager::OnNightScoreAdd);
+  f.Field("victoryGoldBonusMultiplyer", &ScoreManager::victoryGoldBonusMultiplyer);
+  f.Method("AddDebugPoints", &ScoreManager::AddDebugPoints);
+}
 
 void ScoreManager::Awake() {
   if (instance && instance != this && instance->alive()) {
@@ -105,17 +130,72 @@ void ScoreManager::OnLoad(const std::string& guid) {
 
 // ---- The rest of the level ---------------------------------------------------------------
 
-void ScoreManager::FindEnemySpawner() {}
-void ScoreManager::MarkRestartUnlessSingleWave() {}
+void ScoreManager::FindEnemySpawner() { enemySpawner = EnemySpawner::instance; }
+
+void ScoreManager::MarkRestartUnlessSingleWave() {
+  const EnemySpawner* spawner = EnemySpawner::instance;
+  if (spawner && spawner->WaveCount() <= 1) return;
+  if (MatchSave* save = MatchSaveLoadHandler::CurrentSave()) save->hadRestarts = true;
+}
+
 void ScoreManager::CountBuildings(int& buildings, int& knockedOut) const {
   buildings = 0;
   knockedOut = 0;
+  const TagManager* tags = TagManager::instance();
+  if (!tags) return;
+  std::vector<TaggedObject*> found;
+  tags->FindAllTaggedObjectsWithTags(found, buildingTags, {});
+  for (TaggedObject* building : found) {
+    ++buildings;
+    if (BuildingKnockedOutTonight(*building)) ++knockedOut;
+  }
 }
-float ScoreManager::LastSpawnPeriodDuration() const { return 0; }
+
+float ScoreManager::LastSpawnPeriodDuration() const {
+  const EnemySpawner* spawner = enemySpawner.get();
+  if (!spawner) spawner = EnemySpawner::instance;
+  return spawner ? spawner->lastSpawnPeriodDuration : 0.0f;
+}
+
 int ScoreManager::HeroTrueBalance() const { return 0; }
-float ScoreManager::MutatorMultiplier() const { return 1; }
-float ScoreManager::NoRetryMultiplier() const { return noRetryScoreMultiplier; }
-bool ScoreManager::MatchHadRestarts() const { return false; }
-void ScoreManager::WriteNightToLevelRecord() const {}
+
+float ScoreManager::MutatorMultiplier() const {
+  float m = 1;
+  const PerkManager* perks = PerkManager::instance();
+  if (!perks) return m;
+  for (const auto& item : perks->CurrentlyEquipped()) {
+    // Exactly mutations: a subclass of one is not a mutator.
+    if (item && typeid(*item) == typeid(EquippableMutation)) {
+      m *= static_cast<const EquippableMutation&>(*item).scoreMultiplyerOnWin;
+    }
+  }
+  return m;
+}
+
+float ScoreManager::NoRetryMultiplier() const {
+  const LevelProgressManager* levels = LevelProgressManager::instance();
+  const std::shared_ptr<LevelInfo> info =
+      levels ? levels->GetLevelInfoFromCurrentSceneName() : nullptr;
+  if (info && info->contribution == LevelInfo::ProgressionContribution::Stars) {
+    return noRetryScoreMultiplierInMiniModes;
+  }
+  return noRetryScoreMultiplier;
+}
+
+bool ScoreManager::MatchHadRestarts() const {
+  const MatchSave* save = MatchSaveLoadHandler::CurrentSave();
+  return save && save->hadRestarts;
+}
+
+void ScoreManager::WriteNightToLevelRecord() const {
+  // Scenes that are not levels have no record; the score still counts for the end screen.
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  std::shared_ptr<LevelData> record = levels ? levels->GetLevelDataForActiveScene() : nullptr;
+  if (!record) return;
+  record->highscore = currentScore;
+  record->dayToDayScore.push_back(currentScore);
+}
+
+bool ScoreManager::BuildingKnockedOutTonight(const TaggedObject&) const { return false; }
 
 }  // namespace vostamar

@@ -19,6 +19,7 @@ class Fields;
 namespace vostamar {
 
 class EnemySpawner;
+class TaggedObject;
 
 class ScoreManager : public eng::Behaviour,
                      public DayNightCycle::IDaytimeSensitive,
@@ -95,6 +96,9 @@ class ScoreManager : public eng::Behaviour,
   float NoRetryMultiplier() const;
   bool MatchHadRestarts() const;
   void WriteNightToLevelRecord() const;
+  /// Whether a building interactor below the building's parent (below the building itself when
+  /// it has no parent), inactive ones included, was knocked out tonight.
+  bool BuildingKnockedOutTonight(const TaggedObject& building) const;
 };
 
 }  // namespace vostamar

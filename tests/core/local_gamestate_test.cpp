@@ -1,0 +1,152 @@
+// Match state: start, final end states, defeat by a vital object, the end sequence's hand-over.
+#include "core/local_gamestate.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "combat/hp.h"
+#include "core/day_night_cycle.h"
+#include "core/scene_transition_manager.h"
+#include "core/score_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "waves/enemy_spawner.h"
+
+namespace vostamar {
+namespace {
+
+class LocalGamestateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+    // The transition manager records the end; it believes a level is shown.
+    stm = h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+    stm->currentSceneState = SceneTransitionManager::SceneState::InGame;
+    scores = h.scene().CreateGameObject("Scores")->AddComponent<ScoreManager>();
+    castle = h.scene().CreateGameObject("Castle")->AddComponent<Hp>();
+    castle->getsKnockedOutInsteadOfDying = true;
+    eng::GameObject* go = h.scene().CreateGameObject("Gamestate");
+    go->SetActive(false);
+    state = go->AddComponent<LocalGamestate>();
+    state->objectsThatTriggerLoseWhenDestroyed.push_back(castle);
+    go->SetActive(true);
+    changes = state->OnGameStateChange.Connect([this] { ++stateChanges; });
+    h.Step();
+  }
+
+  void KnockOutCastle() {
+    castle->TakeDamage(std::numeric_limits<float>::max(), nullptr, false, true);
+  }
+
+  eng::EngineHarness h{0.1f};
+  SceneTransitionManager* stm = nullptr;
+  ScoreManager* scores = nullptr;
+  Hp* castle = nullptr;
+  LocalGamestate* state = nullptr;
+  eng::Connection changes;
+  int stateChanges = 0;
+};
+
+TEST_F(LocalGamestateTest, AutoStartEntersTheMatch) {
+  EXPECT_EQ(LocalGamestate::instance, state);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::InMatch);
+  EXPECT_TRUE(LocalGamestate::InMatch());
+  // Only a forced change repeats the same state.
+  const int before = stateChanges;
+  state->SetState(LocalGamestate::State::InMatch);
+  EXPECT_EQ(stateChanges, before);
+  state->SetState(LocalGamestate::State::InMatch, true);
+  EXPECT_EQ(stateChanges, before + 1);
+}
+
+TEST_F(LocalGamestateTest, VitalObjectKnockedOutIsDefeatAfterOneSecondOfGameTime) {
+  scores->currentScore = 1000;
+  KnockOutCastle();
+  EXPECT_EQ(state->currentState, LocalGamestate::State::AfterMatchDefeat);
+  // The end waits on scaled time: nothing while the game is frozen.
+  eng::Time::SetTimeScale(0);
+  h.StepSeconds(5);
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 0);
+  eng::Time::SetTimeScale(1);
+  h.StepSeconds(0.85f);
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 0);
+  h.StepSeconds(0.3f);
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 1000);
+  EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, 101);  // the defeat no-retry bonus
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 1101);
+}
+
+TEST_F(LocalGamestateTest, EndStatesAreFinalAndTheEndRunsOnce) {
+  state->SetState(LocalGamestate::State::AfterMatchVictory);
+  // A vital object falling in the same frame does not turn the victory into a defeat.
+  KnockOutCastle();
+  state->SetState(LocalGamestate::State::AfterMatchDefeat, true, true);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::AfterMatchVictory);
+  scores->currentScore = 500;
+  h.StepSeconds(1.5f);
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 500);
+  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, ScoreManager::MultiplierBonus(1.1f, 500));
+  // A defeat stays a defeat.
+  state->currentState = LocalGamestate::State::AfterMatchDefeat;
+  state->SetState(LocalGamestate::State::AfterMatchVictory);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::AfterMatchDefeat);
+}
+
+TEST_F(LocalGamestateTest, VitalObjectOutsideTheMatchHasNoEffect) {
+  state->currentState = LocalGamestate::State::PreMatch;
+  KnockOutCastle();
+  EXPECT_EQ(state->currentState, LocalGamestate::State::PreMatch);
+}
+
+TEST_F(LocalGamestateTest, ImmediateEndWaitsOneFrameAndWorksWithoutScoreKeeper) {
+  eng::Destroy(&scores->gameObject());
+  h.Step();
+  state->SetState(LocalGamestate::State::AfterMatchDefeat, false, true);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 0);
+  stm->totalScoreFromLastMatch = -1;
+  h.Step();
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 0);  // recorded with a score of 0
+}
+
+TEST_F(LocalGamestateTest, NewerManagerReplacesTheOlderWithAWarning) {
+  eng::ScopedLogCapture log;
+  auto* second = h.scene().CreateGameObject("Second")->AddComponent<LocalGamestate>();
+  EXPECT_EQ(LocalGamestate::instance, second);
+  EXPECT_FALSE(state->gameObject().alive());
+  EXPECT_TRUE(log.Contains("Multiple LocalGamestate Objects detected.", eng::LogLevel::Warning));
+}
+
+TEST(LocalGamestateSelection, SettingTheModeMarksItChosen) {
+  LocalGamestate::gameModeSet = false;
+  LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::EternalTrial);
+  EXPECT_TRUE(LocalGamestate::GameModeSet());
+  EXPECT_EQ(LocalGamestate::SelectedGameMode(), LocalGamestate::GameMode::EternalTrial);
+  LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::Classic);
+  LocalGamestate::gameModeSet = false;
+}
+
+// Victory through the day/night cycle at the last wave.
+TEST_F(LocalGamestateTest, SunriseAfterTheLastWaveIsVictory) {
+  auto* cycle = h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
+  auto* spawner = h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+  spawner->waves.resize(2);
+  h.Step();
+  cycle->SwitchToNight();  // the spawner starts wave 0
+  cycle->SwithToDay();
+  h.StepSeconds(3);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::InMatch);  // one wave left
+  cycle->SwitchToNight();                                          // wave 1, the last
+  EXPECT_EQ(spawner->wavenumber, 1);
+  cycle->SwithToDay();
+  h.StepSeconds(2.4f);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::InMatch);  // sunrise still running
+  h.StepSeconds(0.2f);
+  EXPECT_EQ(state->currentState, LocalGamestate::State::AfterMatchVictory);
+}
+
+}  // namespace
+}  // namespace vostamar

@@ -1,0 +1,63 @@
+#include "ui/ui_frame_manager.h"
+
+#include "engine/content/fields.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace vostamar {
+
+UIFrameManager* UIFrameManager::instance = nullptr;
+
+void UIFrameManager::Describe(eng::Fields<UIFrameManager>& f) {
+  f.Field("titleFrameSceneName", &UIFrameManager::titleFrameSceneName);
+  f.Field("titleFrame", &UIFrameManager::titleFrame);
+  f.Field("endOfMatchFrame", &UIFrameManager::endOfMatchFrame);
+  f.Method("CloseAllFrames", &UIFrameManager::CloseAllFrames);
+  f.Method("SwitchToTitleFrame", &UIFrameManager::SwitchToTitleFrame);
+}
+
+void UIFrameManager::Awake() {
+  if (instance && instance != this && instance->alive()) {
+    eng::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void UIFrameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void UIFrameManager::Start() {
+  // Frames start hidden; the title opens when the game starts in the main menu.
+  for (auto* frame : {titleFrame.get(), endOfMatchFrame.get()}) {
+    if (frame) frame->SetActive(false);
+  }
+  eng::Engine* e = engine();
+  if (e && e->scenes().GetSceneByName(titleFrameSceneName)) SwitchToTitleFrame();
+}
+
+void UIFrameManager::ChangeActiveFrame(eng::GameObject* frame) {
+  if (eng::GameObject* open = activeFrame_.get(); open && open != frame) open->SetActive(false);
+  activeFrame_ = frame;
+  if (frame) frame->SetActive(true);
+}
+
+void UIFrameManager::CloseAllFrames() {
+  if (activeFrame_) ChangeActiveFrame(nullptr);
+}
+
+void UIFrameManager::SwitchToTitleFrame() { ChangeActiveFrame(titleFrame.get()); }
+
+void UIFrameManager::TriggerEndOfMatch() {
+  if (!instance) {
+    eng::Log::Error("No UIFrameManager to show the end of the match.");
+    return;
+  }
+  eng::Log::Info("End of match: showing the end-of-match screen.", instance);
+  instance->ChangeActiveFrame(instance->endOfMatchFrame.get());
+}
+
+}  // namespace vostamar
