@@ -1,0 +1,17 @@
+#pragma once
+// The night-score display of the HUD; the automatic day/night timer puts its countdown under it.
+#include "engine/core/component.h"
+
+namespace vostamar {
+
+class NightscoreUI : public eng::Behaviour {
+ public:
+  static NightscoreUI* instance;
+  const char* typeName() const override { return "NightscoreUI"; }
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+}  // namespace vostamar

@@ -1,0 +1,5 @@
+#include "presentation/audio/music_manager.h"
+
+namespace vostamar {
+MusicManager* MusicManager::instance = nullptr;
+}  // namespace vostamar

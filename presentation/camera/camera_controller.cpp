@@ -1,0 +1,5 @@
+#include "presentation/camera/camera_controller.h"
+
+namespace vostamar {
+CameraController* CameraController::instance = nullptr;
+}  // namespace vostamar

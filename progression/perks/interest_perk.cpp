@@ -1,0 +1,36 @@
+#include "progression/perks/interest_perk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/perk_system/perk_manager.h"
+#include "engine/content/fields.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+
+InterestPerk* InterestPerk::instance = nullptr;
+
+void InterestPerk::Describe(eng::Fields<InterestPerk>& f) {
+  f.Field("requiredEquippable", &InterestPerk::requiredEquippable);
+  f.Field("interestForEach", &InterestPerk::interestForEach);
+  f.Field("maximumInterest", &InterestPerk::maximumInterest);
+}
+
+int InterestPerk::InterestAmount(int coinBalance) {
+  if (!PerkManager::IsEquipped(requiredEquippable)) return 0;
+  if (interestForEach <= 0) {
+    if (!warnedBadDivisor_) {
+      warnedBadDivisor_ = true;
+      eng::Log::Warning("Interest perk: coins per interest is " + std::to_string(interestForEach) +
+                            "; no interest is paid.",
+                        this);
+    }
+    return 0;
+  }
+  float interest = std::ceil(static_cast<float>(coinBalance) / static_cast<float>(interestForEach));
+  return std::clamp(static_cast<int>(std::min(interest, static_cast<float>(maximumInterest))), 0,
+                    std::max(maximumInterest, 0));
+}
+
+}  // namespace vostamar

@@ -1,0 +1,40 @@
+#pragma once
+// The interest perk: at each dusk the hero earns a coin for every started few coins held.
+#include <memory>
+
+#include "engine/core/component.h"
+
+namespace eng {
+template <class T>
+class Fields;
+}  // namespace eng
+
+namespace vostamar {
+
+class Equippable;
+
+class InterestPerk : public eng::Behaviour {
+ public:
+  /// The perk's component in a match where it is equipped; none elsewhere.
+  static InterestPerk* instance;
+  std::shared_ptr<Equippable> requiredEquippable;  ///< The perk item that enables the component.
+  int interestForEach = 3;                         ///< Coins held per coin of interest. Default 3.
+  int maximumInterest = 20;                        ///< Most coins paid at one dusk. Default 20.
+
+  static void Describe(eng::Fields<InterestPerk>& f);
+  const char* typeName() const override { return "InterestPerk"; }
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+
+  /// The interest on a coin balance at the next dusk: 0 unless the perk is equipped, else
+  /// min(maximumInterest, ceil(balance / interestForEach)). An authored interestForEach of 0 or
+  /// below pays nothing (warned once).
+  int InterestAmount(int coinBalance);
+
+ private:
+  bool warnedBadDivisor_ = false;
+};
+
+}  // namespace vostamar

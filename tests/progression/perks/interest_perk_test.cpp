@@ -1,0 +1,40 @@
+#include "progression/perks/interest_perk.h"
+
+#include <gtest/gtest.h>
+
+#include "core/perk_system/perk_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+namespace {
+
+TEST(InterestPerk, OneCoinPerStartedStepUpToTheMaximum) {
+  eng::EngineHarness h;
+  auto perk = std::make_shared<EquippablePerk>();
+  h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  auto* interest = h.scene().CreateGameObject("Interest")->AddComponent<InterestPerk>();
+  interest->requiredEquippable = perk;
+  EXPECT_EQ(interest->InterestAmount(10), 0);  // not equipped
+  PerkManager::SetEquipped(perk, true);
+  for (auto [balance, paid] : {std::pair{0, 0}, {1, 1}, {10, 4}, {57, 19}, {58, 20}, {5000, 20}})
+    EXPECT_EQ(interest->InterestAmount(balance), paid) << balance;
+  EXPECT_EQ(InterestPerk::instance, interest);
+}
+
+TEST(InterestPerk, NonPositiveCoinsPerInterestPaysNothingWithAWarning) {
+  eng::EngineHarness h;
+  auto perk = std::make_shared<EquippablePerk>();
+  h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  auto* interest = h.scene().CreateGameObject("Interest")->AddComponent<InterestPerk>();
+  interest->requiredEquippable = perk;
+  interest->interestForEach = 0;
+  PerkManager::SetEquipped(perk, true);
+  eng::ScopedLogCapture log;
+  EXPECT_EQ(interest->InterestAmount(100), 0);
+  EXPECT_EQ(interest->InterestAmount(100), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+}
+
+}  // namespace
+}  // namespace vostamar
