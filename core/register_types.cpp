@@ -8,6 +8,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
   RegisterPerkSystemTypes(r);
   RegisterLevelTypes(r);
   RegisterCoreUtilsTypes(r);
+  RegisterTagTypes(r);
 }
 
 }  // namespace vostamar

@@ -12,5 +12,6 @@ void RegisterCoreTypes(eng::TypeRegistry& r);
 void RegisterPerkSystemTypes(eng::TypeRegistry& r);
 void RegisterLevelTypes(eng::TypeRegistry& r);
 void RegisterCoreUtilsTypes(eng::TypeRegistry& r);
+void RegisterTagTypes(eng::TypeRegistry& r);
 
 }  // namespace vostamar

@@ -4,8 +4,66 @@
 #include <limits>
 #include <string>
 
+#include "core/register_types.h"
 #include "core/tagged_object.h"
+#include "core/target_priority.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/log.h"
+
+// Every tag in value order, for the name table and the content registration.
+#define VOSTAMAR_TAGS(X)                      \
+  X(PlayerOwned)                              \
+  X(EnemyOwned)                               \
+  X(Player)                                   \
+  X(CastleCenter)                             \
+  X(MeeleFighter)                             \
+  X(RangedFighter)                            \
+  X(Flying)                                   \
+  X(PlayerUnit)                               \
+  X(Building)                                 \
+  X(SiegeWeapon)                              \
+  X(AUTO_Alive)                               \
+  X(AUTO_KnockedOutAndHealOnDawn)             \
+  X(Wall)                                     \
+  X(InfrastructureEconomy)                    \
+  X(TakesReducedDamageFromPlayerAttacks)      \
+  X(PracticeTargets)                          \
+  X(FastMoving)                               \
+  X(ArmoredAgainstRanged)                     \
+  X(VulnerableVsRanged)                       \
+  X(Monster)                                  \
+  X(House)                                    \
+  X(WallOrTower)                              \
+  X(AUTO_Commanded)                           \
+  X(TakesIncreasedDamageFromTowers)           \
+  X(Tower)                                    \
+  X(AUTO_NoReviveNextMorning)                 \
+  X(PlayerOwnedPriorityTarget)                \
+  X(BlockableEnemyProjectile)                 \
+  X(Boss)                                     \
+  X(UselessWallThatDoesNotBlockPath)          \
+  X(Healer)                                   \
+  X(MagicProjectile)                          \
+  X(NaturallyVulnerableToSplash)              \
+  X(NaturallyHighHealthTarget)                \
+  X(UnreachableForBigEnemiesDueToLevelDesign) \
+  X(PlayerShrine)                             \
+  X(VodooCursed)                              \
+  X(PlayerHeroUnit)                           \
+  X(FireAndExplosionResistant)                \
+  X(NONE)                                     \
+  X(Humanoid)                                 \
+  X(LargeUnit)                                \
+  X(Exploding)                                \
+  X(TrainingFacility)                         \
+  X(Bridge)                                   \
+  X(Group1)                                   \
+  X(Group2)                                   \
+  X(Group3)                                   \
+  X(OnDeathEnemySpawner)                      \
+  X(Undead)                                   \
+  X(Vampire)
+#define VOSTAMAR_TAG_ENTRY(name) {#name, ETag::name},
 
 namespace vostamar {
 
@@ -13,59 +71,7 @@ namespace {
 
 using Tags = std::array<std::pair<std::string_view, ETag>, TagManager::kTagCount>;
 
-constexpr Tags kTagNames = {{
-    {"PlayerOwned", ETag::PlayerOwned},
-    {"EnemyOwned", ETag::EnemyOwned},
-    {"Player", ETag::Player},
-    {"CastleCenter", ETag::CastleCenter},
-    {"MeeleFighter", ETag::MeeleFighter},
-    {"RangedFighter", ETag::RangedFighter},
-    {"Flying", ETag::Flying},
-    {"PlayerUnit", ETag::PlayerUnit},
-    {"Building", ETag::Building},
-    {"SiegeWeapon", ETag::SiegeWeapon},
-    {"AUTO_Alive", ETag::AUTO_Alive},
-    {"AUTO_KnockedOutAndHealOnDawn", ETag::AUTO_KnockedOutAndHealOnDawn},
-    {"Wall", ETag::Wall},
-    {"InfrastructureEconomy", ETag::InfrastructureEconomy},
-    {"TakesReducedDamageFromPlayerAttacks", ETag::TakesReducedDamageFromPlayerAttacks},
-    {"PracticeTargets", ETag::PracticeTargets},
-    {"FastMoving", ETag::FastMoving},
-    {"ArmoredAgainstRanged", ETag::ArmoredAgainstRanged},
-    {"VulnerableVsRanged", ETag::VulnerableVsRanged},
-    {"Monster", ETag::Monster},
-    {"House", ETag::House},
-    {"WallOrTower", ETag::WallOrTower},
-    {"AUTO_Commanded", ETag::AUTO_Commanded},
-    {"TakesIncreasedDamageFromTowers", ETag::TakesIncreasedDamageFromTowers},
-    {"Tower", ETag::Tower},
-    {"AUTO_NoReviveNextMorning", ETag::AUTO_NoReviveNextMorning},
-    {"PlayerOwnedPriorityTarget", ETag::PlayerOwnedPriorityTarget},
-    {"BlockableEnemyProjectile", ETag::BlockableEnemyProjectile},
-    {"Boss", ETag::Boss},
-    {"UselessWallThatDoesNotBlockPath", ETag::UselessWallThatDoesNotBlockPath},
-    {"Healer", ETag::Healer},
-    {"MagicProjectile", ETag::MagicProjectile},
-    {"NaturallyVulnerableToSplash", ETag::NaturallyVulnerableToSplash},
-    {"NaturallyHighHealthTarget", ETag::NaturallyHighHealthTarget},
-    {"UnreachableForBigEnemiesDueToLevelDesign", ETag::UnreachableForBigEnemiesDueToLevelDesign},
-    {"PlayerShrine", ETag::PlayerShrine},
-    {"VodooCursed", ETag::VodooCursed},
-    {"PlayerHeroUnit", ETag::PlayerHeroUnit},
-    {"FireAndExplosionResistant", ETag::FireAndExplosionResistant},
-    {"NONE", ETag::NONE},
-    {"Humanoid", ETag::Humanoid},
-    {"LargeUnit", ETag::LargeUnit},
-    {"Exploding", ETag::Exploding},
-    {"TrainingFacility", ETag::TrainingFacility},
-    {"Bridge", ETag::Bridge},
-    {"Group1", ETag::Group1},
-    {"Group2", ETag::Group2},
-    {"Group3", ETag::Group3},
-    {"OnDeathEnemySpawner", ETag::OnDeathEnemySpawner},
-    {"Undead", ETag::Undead},
-    {"Vampire", ETag::Vampire},
-}};
+constexpr Tags kTagNames = {{VOSTAMAR_TAGS(VOSTAMAR_TAG_ENTRY)}};
 
 constexpr bool NamesInValueOrder() {
   for (int i = 0; i < TagManager::kTagCount; ++i)
@@ -376,6 +382,15 @@ Dist TagManager::MeasureDistanceToTaggedObject(const TaggedObject& obj, const gl
 glm::vec3 TagManager::MeasureDirectionToTaggedObject(const TaggedObject& obj,
                                                      const glm::vec3& position) {
   return obj.GetOffsetFromOrigin(position);
+}
+
+// ---- Content -------------------------------------------------------------------------------
+
+void RegisterTagTypes(eng::TypeRegistry& r) {
+  r.Enum<ETag>({VOSTAMAR_TAGS(VOSTAMAR_TAG_ENTRY)});
+  r.Component<TagManager>("TagManager");
+  r.Component<TaggedObject>("TaggedObject");
+  r.Record<TargetPriority>("TargetPriority");
 }
 
 }  // namespace vostamar

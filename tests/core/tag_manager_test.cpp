@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/register_types.h"
 #include "core/tagged_object.h"
+#include "core/target_priority.h"
+#include "engine/content/content.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "tests/core/tag_test_world.h"
@@ -324,6 +328,47 @@ TEST(Registration, TheRegistryLeavesWithItsLevel) {
   TagWorld next;
   TaggedObject* wall = next.Add({ETag::Wall});
   EXPECT_EQ(wall->tagManager.get(), next.registry);
+}
+
+// ---- Content ---------------------------------------------------------------------------------
+
+TEST(TagContent, TagsAreAuthoredByNameAndBadValuesNeverReachTheMask) {
+  TagWorld w(false);
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterTagTypes(content.types());
+  content.types().Component<eng::BoxCollider>("BoxCollider");
+  const eng::EnumInfo* names = content.types().FindEnum(typeid(ETag));
+  ASSERT_NE(names, nullptr);
+  int64_t none = -1;
+  EXPECT_TRUE(names->ValueOf("NONE", none));
+  EXPECT_EQ(none, 39);
+
+  eng::ScopedLogCapture log;
+  ASSERT_TRUE(content.PopulateFromText(w.harness.scene(), R"({"objects": [
+      {"id": 1, "name": "Hall", "position": [10, 0, 0], "components": [
+        {"type": "BoxCollider"},
+        {"type": "TaggedObject", "fields": {
+          "tags": ["PlayerOwned", "Building", 63],
+          "colliderForBigOjectsToMeasureDistance": {"ref": 1, "component": "BoxCollider"}}}]},
+      {"id": 2, "name": "Registry", "components": [{"type": "TagManager"}]}]})",
+                                       "level"));
+  TagManager* registry = TagManager::instance();
+  ASSERT_NE(registry, nullptr);
+  const List& buildings = registry->FindAllTaggedObjectsWithTagDirect_UseWithCare(ETag::Building);
+  ASSERT_EQ(buildings.size(), 1u);
+  TaggedObject* hall = buildings[0];
+  EXPECT_EQ(hall->Tags(), (std::vector<ETag>{ETag::PlayerOwned, ETag::Building}));
+  EXPECT_EQ(hall->TagBitfield(), (int64_t{1} << 0) | (int64_t{1} << 8));
+  EXPECT_TRUE(log.Contains("63", eng::LogLevel::Warning));
+  ASSERT_NE(hall->colliderForBigOjectsToMeasureDistance.get(), nullptr);
+  EXPECT_FLOAT_EQ(TagManager::MeasureDistanceToTaggedObject(*hall, glm::vec3(0)).value, 9.5f);
+
+  // A rule reads as a nested record.
+  eng::TypeRegistry& types = content.types();
+  const eng::TypeInfo* rule = types.Find("TargetPriority");
+  ASSERT_NE(rule, nullptr);
+  ASSERT_NE(rule->fields->FindField("mayNotHaveTags"), nullptr);
+  EXPECT_EQ(rule->fields->FindField("rangeSqr"), nullptr);
 }
 
 }  // namespace

@@ -20,11 +20,12 @@ using List = std::vector<TaggedObject*>;
 // Squared and plain distances cannot stand in for each other or for a bare float.
 static_assert(!std::is_convertible_v<float, Dist> && !std::is_convertible_v<float, DistSqr>);
 static_assert(!std::is_convertible_v<Dist, DistSqr> && !std::is_convertible_v<DistSqr, Dist>);
-static_assert(!std::is_invocable_v<decltype(&TagManager::FindFarthestTaggedObjectWithTags),
-                                   TagManager*, glm::vec3, std::span<const ETag>,
-                                   std::span<const ETag>, DistSqr>);
-static_assert(!std::is_invocable_v<decltype(&TargetPriority::FindTaggedObjectCloseToHomeInHomeRange),
-                                   TargetPriority*, glm::vec3, glm::vec3, Dist, glm::vec3&>);
+static_assert(
+    !std::is_invocable_v<decltype(&TagManager::FindFarthestTaggedObjectWithTags), TagManager*,
+                         glm::vec3, std::span<const ETag>, std::span<const ETag>, DistSqr>);
+static_assert(
+    !std::is_invocable_v<decltype(&TargetPriority::FindTaggedObjectCloseToHomeInHomeRange),
+                         TargetPriority*, glm::vec3, glm::vec3, Dist, glm::vec3&>);
 
 TargetPriority Rule(std::vector<ETag> must, float range, float minRange = 0,
                     std::vector<ETag> mustNot = {}) {
@@ -128,9 +129,9 @@ TEST_F(TargetPriorityTest, OutPointIsSetEvenWhenRefusedAndZeroWithoutCandidates)
 
 TEST_F(TargetPriorityTest, HomeFilterKeepsTheRingNearHome) {
   TaggedObject* inRing = Enemy({5, 0, 0});
-  Enemy({1, 0, 0});                       // inside minRange
-  Enemy({9, 0, 0});                       // beyond range
-  Enemy({-5, 0, 0});                      // in the ring, far from home
+  Enemy({1, 0, 0});   // inside minRange
+  Enemy({9, 0, 0});   // beyond range
+  Enemy({-5, 0, 0});  // in the ring, far from home
   TaggedObject* alsoIn = Enemy({0, 0, 4});
   TargetPriority rule = Rule({ETag::EnemyOwned}, 8, 2);
   List out = {nullptr, nullptr};
@@ -149,7 +150,7 @@ TEST_F(TargetPriorityTest, HighestHealthSkipsDownedAndTiesToTheFirst) {
   EXPECT_EQ(rule.FindHighestHealthObjectInRange(glm::vec3(0)), nullptr);
   TaggedObject* first = Enemy({3, 0, 0}, 30, 50);
   Enemy({4, 0, 0}, 30, 40);
-  Enemy({20, 0, 0}, 45, 50);  // out of range
+  Enemy({20, 0, 0}, 45, 50);             // out of range
   w.Add({ETag::EnemyOwned}, {1, 0, 0});  // no hit points
   EXPECT_EQ(rule.FindHighestHealthObjectInRange(glm::vec3(0)), first);
   (void)downed;
