@@ -28,6 +28,7 @@ class CharacterController : public Collider {
 
   ColliderShape shape() const override;
   const char* typeName() const override { return "CharacterController"; }
+  static void Describe(Fields<CharacterController>& f);
 
  private:
   int flags_ = None;

@@ -75,13 +75,18 @@ glm::vec3 ColliderShape::ClosestPoint(const glm::vec3& p) const {
       return q + d * (radius / len);
     }
     case Kind::Mesh: {
-      if (!mesh || !mesh->IsValid()) return center;
-      auto world = [&](uint32_t i) { return center + rotation * (mesh->positions[i] * scale); };
+      if (!mesh) return center;
+      const size_t n = mesh->positions.size();
+      auto world = [&](int i) {
+        return center + rotation * (mesh->positions[static_cast<size_t>(i)] * scale);
+      };
+      auto valid = [&](int i) { return i >= 0 && static_cast<size_t>(i) < n; };
       glm::vec3 best = center;
       float bestD = std::numeric_limits<float>::infinity();
       for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
-        const glm::vec3 q = ClosestOnTriangle(
-            p, world(mesh->indices[t]), world(mesh->indices[t + 1]), world(mesh->indices[t + 2]));
+        const int a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        const glm::vec3 q = ClosestOnTriangle(p, world(a), world(b), world(c));
         const float d = SqrMagnitude(q - p);
         if (d < bestD) {
           bestD = d;

@@ -12,6 +12,8 @@ namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
+template <class T>
+class Fields;
 
 /// A collider's shape placed in the world (scale applied): what queries and the simulation use.
 struct ColliderShape {
@@ -73,6 +75,7 @@ class BoxCollider : public Collider {
   glm::vec3 size{1};  ///< Edge lengths of the box, local units (1, 1, 1).
   ColliderShape shape() const override;
   const char* typeName() const override { return "BoxCollider"; }
+  static void Describe(Fields<BoxCollider>& f);
 };
 
 class SphereCollider : public Collider {
@@ -80,6 +83,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  ///< Local units; the largest scale axis scales it (0.5).
   ColliderShape shape() const override;
   const char* typeName() const override { return "SphereCollider"; }
+  static void Describe(Fields<SphereCollider>& f);
 };
 
 class CapsuleCollider : public Collider {
@@ -89,15 +93,17 @@ class CapsuleCollider : public Collider {
   int direction = 1;    ///< Axis of the capsule: 0 x, 1 y, 2 z (1).
   ColliderShape shape() const override;
   const char* typeName() const override { return "CapsuleCollider"; }
+  static void Describe(Fields<CapsuleCollider>& f);
 };
 
 /// A static triangle mesh. It never moves with a rigid body: under one it stays a fixed shape
 /// that follows its own transform.
 class MeshCollider : public Collider {
  public:
-  std::shared_ptr<const TriangleMesh> sharedMesh;  ///< The triangles, local space (none).
+  std::shared_ptr<TriangleMesh> sharedMesh;  ///< The triangles, local space (none).
   ColliderShape shape() const override;
   const char* typeName() const override { return "MeshCollider"; }
+  static void Describe(Fields<MeshCollider>& f);
 };
 
 }  // namespace eng

@@ -108,6 +108,8 @@ struct ColliderRec {
   int group = 0;               ///< Non-zero for moving objects; equal groups never pair.
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<const TriangleMesh> meshRef;
+  std::vector<glm::vec3> meshPositions;  ///< Copies: Bullet reads them in place.
+  std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btBvhTriangleMeshShape> meshShape;
   std::unique_ptr<btCollisionObject> object;
@@ -310,19 +312,22 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         c.meshShape.reset();
         c.meshArray.reset();
         c.meshRef.reset();
+        c.meshPositions.clear();
+        c.meshIndices.clear();
         return false;
       }
       if (c.meshRef != mc->sharedMesh || !c.meshShape) {
         c.shape.reset();
         c.meshShape.reset();
         c.meshRef = mc->sharedMesh;
-        const TriangleMesh& m = *c.meshRef;
+        c.meshPositions = c.meshRef->positions;
+        c.meshIndices = c.meshRef->indices;
         btIndexedMesh im;
-        im.m_numTriangles = m.triangleCount();
-        im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
-        im.m_triangleIndexStride = 3 * static_cast<int>(sizeof(uint32_t));
-        im.m_numVertices = static_cast<int>(m.positions.size());
-        im.m_vertexBase = reinterpret_cast<const unsigned char*>(m.positions.data());
+        im.m_numTriangles = static_cast<int>(c.meshIndices.size() / 3);
+        im.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(c.meshIndices.data());
+        im.m_triangleIndexStride = 3 * static_cast<int>(sizeof(int));
+        im.m_numVertices = static_cast<int>(c.meshPositions.size());
+        im.m_vertexBase = reinterpret_cast<const unsigned char*>(c.meshPositions.data());
         im.m_vertexStride = static_cast<int>(sizeof(glm::vec3));
         im.m_indexType = PHY_INTEGER;
         im.m_vertexType = PHY_FLOAT;

@@ -7,6 +7,8 @@
 namespace eng {
 
 class PhysicsWorld;
+template <class T>
+class Fields;
 
 class Rigidbody : public Behaviour {
  public:
@@ -55,6 +57,7 @@ class Rigidbody : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "Rigidbody"; }
+  static void Describe(Fields<Rigidbody>& f);
 
   /// Physics world bookkeeping (not for game code).
   struct PhysicsData {
