@@ -24,6 +24,11 @@ void NavMeshSource::AddPlane(const glm::vec3& center, const glm::vec2& size) {
 }
 
 void NavMeshSource::AddBox(const glm::vec3& center, const glm::vec3& size) {
+  AppendBox(center, size, vertices, indices);
+}
+
+void NavMeshSource::AppendBox(const glm::vec3& center, const glm::vec3& size,
+                              std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
   const glm::vec3 h = size * 0.5f;
   const int base = static_cast<int>(vertices.size());
   for (int i = 0; i < 8; ++i) {

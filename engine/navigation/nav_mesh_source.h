@@ -31,6 +31,10 @@ class NavMeshSource : public Component {
   void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
   void Clear();
 
+  /// The triangles of an axis-aligned box, appended to any vertex and index lists.
+  static void AppendBox(const glm::vec3& center, const glm::vec3& size,
+                        std::vector<glm::vec3>& vertices, std::vector<int>& indices);
+
   /// Appends the triangles in world space; skips indices out of range.
   void CollectWorldTriangles(std::vector<glm::vec3>& outVertices,
                              std::vector<int>& outIndices) const;

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/navigation/detail/detour_graph.h"
+#include "engine/navigation/detail/source_geometry.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/navmesh_cut.h"
@@ -104,6 +105,7 @@ struct NavigationWorld::Impl {
               const glm::vec3& extent) const;
   void Finish(Path& path, const Component* owner, const PathCallback& cb, bool debug);
   void ApplyCuts();
+  bool BuildFrom(const std::vector<detail::SourceTriangles>& items, NavigationWorld& world);
   /// One pass over the cut records; true when the tile cache refused a change for now.
   bool ApplyCutChanges();
   static detail::CutShape ShapeOf(const NavmeshCut& cut);
@@ -159,20 +161,31 @@ int NavigationWorld::AddGraph(const NavGraphSettings& settings) {
 }
 
 bool NavigationWorld::Build() {
-  std::vector<const NavMeshSource*> sources;
+  std::vector<detail::SourceTriangles> items;
   if (impl_->engine) {
     for (Scene* s : impl_->engine->scenes().AllScenes()) {
       for (auto& go : s->objects()) {
         if (!go->alive() || !go->activeInHierarchy()) continue;
-        for (NavMeshSource* src : go->GetComponents<NavMeshSource>()) sources.push_back(src);
+        for (NavMeshSource* src : go->GetComponents<NavMeshSource>())
+          detail::AppendSource(*src, items);
+        detail::AppendColliders(*go, items);
       }
     }
   }
-  return Build(sources);
+  return impl_->BuildFrom(items, *this);
 }
 
 bool NavigationWorld::Build(const std::vector<const NavMeshSource*>& sources) {
-  Impl& m = *impl_;
+  std::vector<detail::SourceTriangles> items;
+  for (const NavMeshSource* src : sources) {
+    if (src && src->alive()) detail::AppendSource(*src, items);
+  }
+  return impl_->BuildFrom(items, *this);
+}
+
+bool NavigationWorld::Impl::BuildFrom(const std::vector<detail::SourceTriangles>& items,
+                                      NavigationWorld& world) {
+  Impl& m = *this;
   // Agents leave the old crowds; cuts lose their obstacles with the old tile caches.
   for (auto& rec : m.agents) {
     if (NavAgent* a = rec.agent.get()) {
@@ -209,17 +222,13 @@ bool NavigationWorld::Build(const std::vector<const NavMeshSource*>& sources) {
   bool ok = true;
   for (const NavGraphSettings& def : defs) {
     detail::NavGeometry geo;
-    for (const NavMeshSource* src : sources) {
-      if (!src || !src->alive()) continue;
-      const int layer = src->gameObject().layer();
-      if (!((def.layerMask >> layer) & 1u)) continue;
-      std::vector<glm::vec3> verts;
-      std::vector<int> tris;
-      src->CollectWorldTriangles(verts, tris);
+    for (const detail::SourceTriangles& item : items) {
+      if (!((def.layerMask >> item.layer) & 1u)) continue;
       const int base = static_cast<int>(geo.vertices.size() / 3);
-      for (const glm::vec3& v : verts) geo.vertices.insert(geo.vertices.end(), {v.x, v.y, v.z});
-      for (int t : tris) geo.triangles.push_back(base + t);
-      geo.walkable.insert(geo.walkable.end(), tris.size() / 3, src->walkable ? 1 : 0);
+      for (const glm::vec3& v : item.vertices)
+        geo.vertices.insert(geo.vertices.end(), {v.x, v.y, v.z});
+      for (int t : item.indices) geo.triangles.push_back(base + t);
+      geo.walkable.insert(geo.walkable.end(), item.indices.size() / 3, item.walkable ? 1 : 0);
     }
     auto graph = std::make_unique<detail::DetourGraph>(def);
     std::string error;
@@ -239,7 +248,7 @@ bool NavigationWorld::Build(const std::vector<const NavMeshSource*>& sources) {
   for (auto& rec : m.agents) {
     if (NavAgent* a = rec.agent.get()) m.AddToCrowd(*a);
   }
-  UpdateCuts();
+  world.UpdateCuts();
   return ok;
 }
 

@@ -7,6 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/navigation/nav_graph.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/triangle_mesh.h"
 #include "nav_test_level.h"
 
 namespace eng {
@@ -77,6 +80,37 @@ TEST(NavigationGraphs, LoadingASceneRebuildsTheGraphs) {
   EXPECT_TRUE(level.world->isGraphBuilt(0));
   EXPECT_TRUE(level.world->GetNearest({1, 0, 1}).found);
   level.harness.engine().scenes().SetSource(nullptr);
+}
+
+TEST(NavigationGraphs, SolidStaticCollidersAreLevelGeometry) {
+  NavLevel level;
+  Scene& scene = level.harness.scene();
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->positions = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+  mesh->indices = {0, 1, 2, 0, 2, 3};
+  scene.CreateGameObject("Ground")->AddComponent<MeshCollider>()->sharedMesh = mesh;
+  GameObject* wall = scene.CreateGameObject("Wall");
+  wall->transform().SetPosition({0, 1, 0});
+  wall->AddComponent<BoxCollider>()->size = {14, 2, 1};
+  // Neither a trigger nor a body that moves shapes the graph.
+  GameObject* trigger = scene.CreateGameObject("Trigger");
+  trigger->transform().SetPosition({8.5f, 1, 0});
+  auto* t = trigger->AddComponent<BoxCollider>();
+  t->size = {3, 2, 1};
+  t->isTrigger = true;
+  GameObject* crate = scene.CreateGameObject("Crate");
+  crate->transform().SetPosition({-8.5f, 1, 0});
+  crate->AddComponent<BoxCollider>()->size = {3, 2, 1};
+  crate->AddComponent<Rigidbody>();
+  ASSERT_TRUE(level.world->Build());
+  const Path p = level.world->FindPathNow({0, 0, -5}, {0, 0, 5}, GraphMask::Everything());
+  ASSERT_FALSE(p.error) << p.errorLog;
+  EXPECT_GT(PathLength(p), 14.0f);
+  NearestConstraint close;
+  close.searchExtent = {0.2f, 1, 0.2f};
+  EXPECT_TRUE(level.world->GetNearest({8.5f, 0, 0}, close).found);   // under the trigger
+  EXPECT_TRUE(level.world->GetNearest({-8.5f, 0, 0}, close).found);  // under the crate
+  EXPECT_FALSE(level.world->GetNearest({0, 0, 0}, close).found);     // under the wall
 }
 
 TEST(NavigationGraphs, AGraphWithoutGeometryIsNotedAndQueriesFailSafely) {
