@@ -84,8 +84,10 @@ void Scene::CollectDestroyed() {
   std::vector<std::unique_ptr<GameObject>> dead;
   size_t w = 0;
   for (size_t r = 0; r < objects_.size(); ++r) {
-    if (objects_[r]->alive()) objects_[w++] = std::move(objects_[r]);
-    else dead.push_back(std::move(objects_[r]));
+    if (objects_[r]->alive())
+      objects_[w++] = std::move(objects_[r]);
+    else
+      dead.push_back(std::move(objects_[r]));
   }
   objects_.resize(w);
   dead.clear();
@@ -152,7 +154,8 @@ Scene* SceneManager::GetSceneByHandle(int handle) const {
 }
 
 Scene& SceneManager::persistentScene() {
-  if (!persistent_) persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", nextHandle_++, engine_);
+  if (!persistent_)
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", nextHandle_++, engine_);
   return *persistent_;
 }
 
@@ -173,6 +176,7 @@ std::vector<Scene*> SceneManager::AllScenes() const {
 void SceneManager::CollectDestroyed() {
   for (auto& s : scenes_) s->CollectDestroyed();
   if (persistent_) persistent_->CollectDestroyed();
+  retired_.clear();
 }
 
 void SceneManager::DestroyEverything() {
@@ -182,6 +186,7 @@ void SceneManager::DestroyEverything() {
     for (GameObject* root : s->GetRootGameObjects()) Destroy(root);
   CollectDestroyed();
   scenes_.clear();
+  retired_.clear();
   persistent_.reset();
   active_ = nullptr;
   loading_ = nullptr;
@@ -218,12 +223,12 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode, std::st
     for (auto& s : scenes_) {
       for (GameObject* root : s->GetRootGameObjects()) Destroy(root);
     }
-    for (auto& s : scenes_) s->CollectDestroyed();
     unloaded = std::move(scenes_);
     scenes_.clear();
     active_ = nullptr;
     if (loading_ && loading_ != persistent_.get()) loading_ = nullptr;
     for (auto& s : unloaded) sceneUnloaded.Invoke(s.get());
+    for (auto& s : unloaded) retired_.push_back(std::move(s));
   }
 
   scenes_.push_back(std::make_unique<Scene>(canonical, nextHandle_++, engine_));

@@ -177,6 +177,9 @@ class SceneManager {
   SceneSource* source_ = nullptr;
   int nextHandle_ = 1;
   std::vector<std::shared_ptr<AsyncOperation>> operations_;
+  /// Scenes a single load replaced: their objects are destroyed, their memory goes at the end of
+  /// the frame (a load may be asked for from a callback of one of those objects).
+  std::vector<std::unique_ptr<Scene>> retired_;
 };
 
 }  // namespace eng

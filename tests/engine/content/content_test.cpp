@@ -247,7 +247,8 @@ TEST_F(ContentTest, BuildListAndSceneExists) {
   EXPECT_TRUE(sm.SceneExists("_StartMenu"));
   EXPECT_TRUE(sm.SceneExists("_startmenu"));         // case-insensitive
   EXPECT_FALSE(sm.SceneExists("test_every_field"));  // loadable, but not in the build list
-  EXPECT_EQ(content->BuildIndexOf("_StartMenu"), 1);
+  EXPECT_EQ(content->NameAtBuildIndex(content->BuildIndexOf("_startmenu")), "_StartMenu");
+  EXPECT_EQ(content->BuildIndexOf("test_every_field"), -1);
   EXPECT_EQ(sm.sceneCountInBuildSettings(), static_cast<int>(content->buildList().size()));
   EXPECT_EQ(Layers::NameToLayer("Default"), 0);
   EXPECT_EQ(Layers::LayerToName(31), "Reserved31");

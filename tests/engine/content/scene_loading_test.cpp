@@ -20,6 +20,16 @@ class SpawnsInAwake : public Behaviour {
   void Awake() override { CreateGameObject("Spawned"); }
 };
 
+// Asks for a single load from its own Update, then keeps using itself.
+class LoadsFromUpdate : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override {
+    if (updates++ == 0) engine()->scenes().LoadScene("B");
+    updates += 10;  // must still be valid memory (ASan checks)
+  }
+};
+
 class SceneLoading : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -152,6 +162,17 @@ TEST_F(SceneLoading, PersistentObjectsSurviveSingleLoads) {
   EXPECT_EQ(child->scene(), &sm.persistentScene());
   EXPECT_FALSE(inA);
   EXPECT_EQ(sm.GetActiveScene()->name(), "B");
+}
+
+TEST_F(SceneLoading, ASingleLoadFromAnUpdateOfTheOldSceneIsSafe) {
+  auto& sm = h.engine().scenes();
+  Scene* a = sm.LoadScene("A");
+  Ref<LoadsFromUpdate> caller = a->CreateGameObject("Caller")->AddComponent<LoadsFromUpdate>();
+  h.Step();
+  EXPECT_FALSE(caller);  // destroyed with its scene
+  EXPECT_EQ(sm.GetActiveScene()->name(), "B");
+  h.Step();
+  EXPECT_EQ(sm.sceneCount(), 1);
 }
 
 }  // namespace
