@@ -5,8 +5,6 @@
 
 namespace eng {
 
-NavigationWorld* NavAgent::World() const { return world_ ? world_ : NavigationWorld::Of(*this); }
-
 void NavAgent::SetTarget(const glm::vec3& point, float desiredSpeed, float maxSpeed,
                          const glm::vec3& endOfPath) {
   target_ = point;
@@ -14,6 +12,13 @@ void NavAgent::SetTarget(const glm::vec3& point, float desiredSpeed, float maxSp
   maxSpeed_ = std::max(0.0f, maxSpeed);
   endOfPath_ = endOfPath;
   hasTarget_ = true;
+  JoinLateWorld();
+}
+
+void NavAgent::JoinLateWorld() {
+  // A navigation world added after the agent was enabled still gets it at its first use.
+  if (world_ || !isActiveAndEnabled()) return;
+  if (NavigationWorld* w = NavigationWorld::Of(*this)) w->RegisterAgent(*this);
 }
 
 glm::vec3 NavAgent::CalculateMovementDelta(float deltaTime) const {
@@ -43,6 +48,7 @@ glm::vec3 NavAgent::CalculateMovementDelta(float deltaTime) const {
 void NavAgent::SetVelocity(const glm::vec3& v) {
   velocity_ = v;
   velocityOverride_ = true;
+  JoinLateWorld();
 }
 
 void NavAgent::OnEnable() {

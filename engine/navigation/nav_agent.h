@@ -47,7 +47,7 @@ class NavAgent : public Behaviour {
 
  private:
   friend class NavigationWorld;
-  NavigationWorld* World() const;
+  void JoinLateWorld();
 
   glm::vec3 target_{0};
   glm::vec3 endOfPath_{0};

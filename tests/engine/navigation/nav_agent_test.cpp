@@ -60,7 +60,9 @@ TEST_F(AgentTest, TwoAgentsHeadOnPassWithoutOverlappingMoreThanARadius) {
     level.harness.Step();
     closest = std::min(closest, Distance(a->transform().position(), b->transform().position()));
   }
-  EXPECT_GE(closest, 0.5f);  // overlap of the two bodies (radius 0.5 each) stays within a radius
+  // The bodies (radius 0.5 each) may overlap by at most a radius; in practice they barely touch.
+  EXPECT_GE(closest, 0.5f);
+  EXPECT_GE(closest, 0.8f);
   EXPECT_LT(Distance(a->transform().position(), a->goal), 0.3f);
   EXPECT_LT(Distance(b->transform().position(), b->goal), 0.3f);
   EXPECT_GT(a->maxLateral + b->maxLateral, 0.3f);  // someone stepped aside
@@ -118,6 +120,21 @@ TEST_F(AgentTest, DisabledOrDestroyedAgentsLeaveTheirGraph) {
   EXPECT_EQ(agent->graphIndex(), 0);
   Destroy(go);
   level.harness.Step(2);  // no stale agent is touched after the object is gone
+}
+
+TEST(NavAgentWorld, AnAgentEnabledBeforeTheWorldJoinsItAtFirstUse) {
+  EngineHarness harness;
+  GameObject* go = harness.scene().CreateGameObject("Agent");
+  auto* agent = go->AddComponent<NavAgent>();
+  go->AddComponent<NavMeshSource>()->AddPlane({0, 0, 0}, {10, 10});
+  auto* world = harness.engine().AddModule(std::make_unique<NavigationWorld>(&harness.engine()));
+  NavGraphSettings ground;
+  ground.name = "Ground";
+  world->AddGraph(ground);
+  ASSERT_TRUE(world->Build());
+  EXPECT_EQ(agent->graphIndex(), -1);
+  agent->SetTarget({3, 0, 0}, 1, 1, {3, 0, 0});
+  EXPECT_EQ(agent->graphIndex(), 0);
 }
 
 TEST(NavAgentGraphs, AgentsOnDifferentGraphsDoNotAvoidEachOther) {
