@@ -107,8 +107,9 @@ int CharacterController::Move(const glm::vec3& motion) {
   }
 
   const glm::vec3 offset = pos - start.center;
+  const uint64_t before = Transform::changeCount();
   transform().SetPosition(transform().position() + offset);
-  world->PlaceController(*this);
+  world->PlaceController(*this, before);
   const float dt = Time::deltaTime();
   velocity_ = dt > 0 ? offset / dt : glm::vec3(0);
   flags_ = flags;

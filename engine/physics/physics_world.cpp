@@ -215,6 +215,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     const int g0 = o0->getUserIndex3(), g1 = o1->getUserIndex3();
     if (g0 == 0 && g1 == 0) return false;  // nothing moves: no contacts, no events
     if (g0 == g1) return false;            // parts of one body
+    // Solid pairs matter only with a dynamic body in them (kinematic movers and controllers do
+    // not collide with the static world); trigger pairs need just one mover.
+    const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                         btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject())
+      return false;
     const int l0 = o0->getUserIndex2(), l1 = o1->getUserIndex2();
     return (LayerCollisionMatrix::CollisionMask(l0) & (1 << l1)) != 0;
   }
@@ -1365,13 +1371,24 @@ glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::ve
   return c;
 }
 
-void PhysicsWorld::PlaceController(CharacterController& cc) {
+void PhysicsWorld::PlaceController(CharacterController& cc, uint64_t changesBefore) {
   ColliderRec* r = Impl::Rec(cc);
   if (!r || r->dirty || !r->object) return;
   r->world = cc.shape();
   r->version = cc.transform().version();
   r->object->setWorldTransform(MakePose(r->world.center, r->world.rotation));
   impl_->world.updateSingleAabb(r->object.get());
+  // When the world was current before this move, only the controller's own subtree moved:
+  // catch up with it here, so the next query need not scan every collider.
+  if (impl_->seenChanges != changesBefore || impl_->structureDirty) return;
+  if (cc.transform().childCount() > 0) {
+    for (Collider* c : cc.GetComponentsInChildren<Collider>())
+      if (ColliderRec* cr = Impl::Rec(*c); cr && cr != r) impl_->ScanCollider(*cr);
+    for (Rigidbody* rb : cc.GetComponentsInChildren<Rigidbody>())
+      if (BodyRec* br = Impl::Rec(*rb)) impl_->ScanBody(*br);
+    if (impl_->structureDirty) return;
+  }
+  impl_->seenChanges = Transform::changeCount();
 }
 
 }  // namespace eng

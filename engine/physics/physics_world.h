@@ -9,6 +9,7 @@
 // A pair raises events only when one side moves (a rigid body or a character controller), and
 // only when the layer matrix lets its layers collide. When a collider is disabled, its object
 // deactivated or destroyed, the exits of its pairs are delivered at once, from inside that call.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -92,8 +93,9 @@ class PhysicsWorld : public EngineModule {
   glm::vec3 Depenetrate(const CharacterController& cc, const glm::vec3& center);
   /// Catches up with moved transforms before a query (cheap when nothing moved).
   void SyncForQuery();
-  /// Puts the controller's capsule where its transform now is.
-  void PlaceController(CharacterController& cc);
+  /// Puts the controller's capsule where its transform now is. `changesBefore` is
+  /// Transform::changeCount() from just before the controller moved.
+  void PlaceController(CharacterController& cc, uint64_t changesBefore);
 
   struct Impl;
 
