@@ -674,7 +674,9 @@ void NavigationWorld::UpdateAgents(float dt) {
       if (dist > 1e-4f && speed > 0) desired = to / dist * speed;
     }
     if (!g || a.crowdIndex_ < 0) {
+      // Off every graph: the agent moves as asked, with nobody to avoid.
       a.velocity_ = desired;
+      a.velocityOverride_ = false;
       a.simulated_ = true;
       continue;
     }

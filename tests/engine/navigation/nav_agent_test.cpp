@@ -110,6 +110,21 @@ TEST_F(AgentTest, AWrittenVelocityIsReadBackAndOthersAvoidIt) {
   EXPECT_GE(closest, 0.5f);
 }
 
+TEST_F(AgentTest, AnAgentOnNoGraphMovesAsAsked) {
+  GameObject* go = level.harness.scene().CreateGameObject("Agent");
+  auto* agent = go->AddComponent<NavAgent>();
+  agent->graph = "Nowhere";
+  agent->SetVelocity({0, 0, 3});
+  level.harness.Step();
+  EXPECT_EQ(agent->graphIndex(), -1);
+  EXPECT_EQ(agent->velocity(), glm::vec3(0, 0, 3));
+  agent->SetTarget({4, 0, 0}, 2, 2, {4, 0, 0});  // a target takes over from the written velocity
+  level.harness.Step();
+  const glm::vec3 d = agent->CalculateMovementDelta(0.5f);
+  EXPECT_NEAR(d.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(d.z, 0.0f, 1e-4f);
+}
+
 TEST_F(AgentTest, DisabledOrDestroyedAgentsLeaveTheirGraph) {
   GameObject* go = level.harness.scene().CreateGameObject("Agent");
   auto* agent = go->AddComponent<NavAgent>();
