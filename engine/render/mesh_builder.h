@@ -1,0 +1,53 @@
+#pragma once
+// Procedural meshes, so content can be authored without model files. Every mesh is centred on
+// its origin (the plane, disc and island lie in the xz plane facing +y), carries normals, UVs
+// and vertex colours (`color` on every vertex), and has one sub-mesh.
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/mesh.h"
+
+namespace eng {
+
+/// Shape of the height-field island.
+struct IslandSettings {
+  float radius = 30;        ///< Shore radius, units (default 30).
+  float height = 2.5f;      ///< Plateau height above the water line, units (default 2.5).
+  float beachWidth = 5;     ///< Width of the slope from plateau to shore, units (default 5).
+  float seabedDepth = 3;    ///< Depth of the sea floor around the island, units (default 3).
+  float margin = 10;        ///< Sea floor beyond the shore on each side, units (default 10).
+  float roughness = 0.25f;  ///< Shore-line wobble as a fraction of the radius, 0..1 (default 0.25).
+  float bumps = 0.3f;       ///< Height noise on the plateau, units (default 0.3).
+  int resolution = 72;      ///< Grid cells per side (2..512, default 72).
+  uint32_t seed = 1;        ///< Noise seed (default 1).
+  glm::vec4 grassColor{0.36f, 0.62f, 0.27f, 1};   ///< Plateau colour.
+  glm::vec4 sandColor{0.87f, 0.80f, 0.55f, 1};    ///< Shore colour.
+  glm::vec4 rockColor{0.52f, 0.50f, 0.47f, 1};    ///< Steep slopes.
+  glm::vec4 seabedColor{0.55f, 0.65f, 0.60f, 1};  ///< Under the water line.
+};
+
+struct MeshBuilder {
+  static std::shared_ptr<Mesh> Box(const glm::vec3& size = glm::vec3(1),
+                                   const glm::vec4& color = glm::vec4(1));
+  static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16,
+                                      const glm::vec4& color = glm::vec4(1));
+  /// Axis along y, from -height/2 to +height/2, with caps.
+  static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 24,
+                                        const glm::vec4& color = glm::vec4(1));
+  /// Base at -height/2, tip at +height/2.
+  static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1, int segments = 24,
+                                    const glm::vec4& color = glm::vec4(1));
+  /// Total height (caps included) along y; height below 2 * radius gives a sphere.
+  static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 24,
+                                       const glm::vec4& color = glm::vec4(1));
+  static std::shared_ptr<Mesh> Plane(float width = 10, float depth = 10, int subdivisions = 1,
+                                     const glm::vec4& color = glm::vec4(1));
+  static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 32,
+                                    const glm::vec4& color = glm::vec4(1));
+  /// Flat-shaded island on a height-field, coloured by height and slope.
+  static std::shared_ptr<Mesh> Island(const IslandSettings& settings = IslandSettings());
+  /// Height of the island surface at (x, z), in the island's local space.
+  static float IslandHeight(const IslandSettings& settings, float x, float z);
+};
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+// Draws the MeshFilter's mesh on the same object: one material per sub-mesh.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/bounds_util.h"
+#include "engine/render/material.h"
+
+namespace eng {
+
+class MeshFilter;
+class Renderer;
+
+class MeshRenderer : public Behaviour {
+ public:
+  /// Material names from the library, one per sub-mesh; resolved on Awake when no material was
+  /// set in code (default none).
+  std::vector<std::string> materials;
+  bool castShadows = true;     ///< Drawn into the sun's shadow map (default true).
+  bool receiveShadows = true;  ///< Darkened by the shadow map (default true).
+
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return sharedMaterials_; }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+  /// The first material (null when none).
+  std::shared_ptr<Material> sharedMaterial() const;
+  void SetSharedMaterial(std::shared_ptr<Material> m);
+
+  /// Overrides for this renderer only; the shared materials stay untouched.
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  const MaterialPropertyBlock& propertyBlock() const { return block_; }
+  bool HasPropertyBlock() const { return !block_.empty(); }
+
+  /// World-space box of the mesh (empty at the object's position without a mesh).
+  Bounds bounds() const;
+  MeshFilter* filter() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* typeName() const override { return "MeshRenderer"; }
+
+  int rendererSlot = -1;  ///< Renderer bookkeeping.
+
+ private:
+  std::vector<std::shared_ptr<Material>> sharedMaterials_;
+  MaterialPropertyBlock block_;
+  Renderer* registered_ = nullptr;
+};
+
+}  // namespace eng

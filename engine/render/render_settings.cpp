@@ -1,0 +1,27 @@
+#include "engine/render/render_settings.h"
+
+#include "engine/render/light.h"
+
+namespace eng {
+
+glm::vec4 RenderSettings::ambientLight{0.38f, 0.42f, 0.50f, 1};
+Ref<Light> RenderSettings::sun;
+
+void RenderSettings::Reset() {
+  ambientLight = glm::vec4(0.38f, 0.42f, 0.50f, 1);
+  sun.reset();
+}
+
+int QualitySettings::antiAliasing = 4;
+QualitySettings::ShadowQuality QualitySettings::shadows = QualitySettings::ShadowQuality::High;
+float QualitySettings::shadowDistance = 80;
+float QualitySettings::resolutionScale = 1;
+
+void QualitySettings::Reset() {
+  antiAliasing = 4;
+  shadows = ShadowQuality::High;
+  shadowDistance = 80;
+  resolutionScale = 1;
+}
+
+}  // namespace eng
