@@ -70,20 +70,41 @@ std::string Describe(const Json& j) {
   return s;
 }
 
+// A JSON number as float; false when it is no number or beyond float's range.
+bool AsFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+// A JSON integer as int; false when it is no integer or beyond int's range.
+bool AsInt(const Json& j, int& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max()))
+    return false;
+  int64_t x = j.get<int64_t>();
+  if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(x);
+  return true;
+}
+
 bool ReadFloats(const Json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return false;
-  }
-  for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+  float tmp[4];
+  for (size_t i = 0; i < n && i < 4; ++i)
+    if (!AsFloat(j[i], tmp[i])) return false;
+  for (size_t i = 0; i < n && i < 4; ++i) out[i] = tmp[i];
   return true;
 }
 
 bool ReadInts(const Json& j, int* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (!j[i].is_number_integer()) return false;
-  for (size_t i = 0; i < n; ++i) out[i] = j[i].get<int>();
+  int tmp[4];
+  for (size_t i = 0; i < n && i < 4; ++i)
+    if (!AsInt(j[i], tmp[i])) return false;
+  for (size_t i = 0; i < n && i < 4; ++i) out[i] = tmp[i];
   return true;
 }
 
@@ -142,8 +163,9 @@ Object* FieldReader::ResolveRef(const Json& json, bool (*accepts)(Object*),
       return nullptr;
     }
     std::string type = json["component"].get<std::string>();
-    int index =
-        json.contains("index") && json["index"].is_number_integer() ? json["index"].get<int>() : 0;
+    int64_t index = json.contains("index") && json["index"].is_number_integer()
+                        ? json["index"].get<int64_t>()
+                        : 0;
     Object* found = nullptr;
     if (type == "Transform") {
       found = index == 0 ? &go->transform() : nullptr;
@@ -209,8 +231,7 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
       *static_cast<int64_t*>(v) = j.get<int64_t>();
       return true;
     case FieldKind::Float:
-      if (!j.is_number()) return wrong();
-      *static_cast<float*>(v) = j.get<float>();
+      if (!AsFloat(j, *static_cast<float*>(v))) return wrong();
       return true;
     case FieldKind::Double:
       if (!j.is_number()) return wrong();
@@ -460,12 +481,10 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
           if (p == typeid(bool) && a.is_boolean()) {
             arg.kind = ConstantArg::Kind::Bool;
             arg.b = a.get<bool>();
-          } else if (p == typeid(int) && a.is_number_integer()) {
+          } else if (p == typeid(int) && AsInt(a, arg.i)) {
             arg.kind = ConstantArg::Kind::Int;
-            arg.i = a.get<int>();
-          } else if (p == typeid(float) && a.is_number()) {
+          } else if (p == typeid(float) && AsFloat(a, arg.f)) {
             arg.kind = ConstantArg::Kind::Float;
-            arg.f = a.get<float>();
           } else if (p == typeid(std::string) && a.is_string()) {
             arg.kind = ConstantArg::Kind::String;
             arg.s = a.get<std::string>();

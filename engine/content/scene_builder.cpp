@@ -241,8 +241,8 @@ class Builder {
       int layer = -1;
       if (l.is_string())
         layer = Layers::NameToLayer(l.get<std::string>());
-      else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < kLayerCount)
-        layer = l.get<int>();
+      else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < kLayerCount)
+        layer = static_cast<int>(l.get<int64_t>());
       if (layer < 0)
         reader_.Error("layer", "unknown layer " + l.dump());
       else

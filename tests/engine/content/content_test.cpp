@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"count": "ten"}}]})",
             "field 'count': expected an integer, got \"ten\""},
         BadFile{
+            "FloatOutOfRange",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"speed": 1e300}}]})",
+            "field 'speed': expected a number, got 1e+300"},
+        BadFile{
+            "IntOutOfRange",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"count": 4294967296}}]})",
+            "field 'count': expected an integer"},
+        BadFile{
             "WrongKindInList",
             R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"stats": [{"value": 1.5}]}}]})",
             "field 'stats[0].value': expected an integer"},
