@@ -1,10 +1,9 @@
 #include "core/save_load/save_services.h"
 
-#include <cstdlib>
-
 #include "core/save_load/atomic_file.h"
 #include "core/save_load/safe_file_writer.h"
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 
 namespace vostamar::SaveServices {
 
@@ -47,23 +46,12 @@ void SaveServicesLocator::SetInstanceForTesting(std::unique_ptr<ISaveServices> s
 
 namespace vostamar {
 
-namespace {
-std::filesystem::path& DataPathOverride() {
-  static std::filesystem::path path;
-  return path;
-}
-}  // namespace
+// One save folder for the whole game: the engine's, which --data-dir sets.
+std::filesystem::path PersistentDataPath() { return eng::Files::persistentDataPath(); }
 
-std::filesystem::path PersistentDataPath() {
-  if (!DataPathOverride().empty()) return DataPathOverride();
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "vostamar";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "vostamar";
-  return std::filesystem::current_path() / "vostamar-data";
+void SetPersistentDataPath(std::filesystem::path folder) {
+  eng::Files::SetPersistentDataPath(folder.string());
 }
-
-void SetPersistentDataPath(std::filesystem::path folder) { DataPathOverride() = std::move(folder); }
 
 using SaveServices::SaveServicesLocator;
 

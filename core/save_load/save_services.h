@@ -48,8 +48,8 @@ class SaveServicesLocator {
 
 namespace vostamar {
 
-/// The game's own data folder: $XDG_DATA_HOME/vostamar (default ~/.local/share/vostamar) unless
-/// set (by --data-dir, or a test's temporary folder).
+/// The game's save folder (the engine's: --data-dir, else $XDG_DATA_HOME/vostamar, else
+/// ~/.local/share/vostamar); created on first use. An empty path restores the default.
 std::filesystem::path PersistentDataPath();
 void SetPersistentDataPath(std::filesystem::path folder);
 
