@@ -85,6 +85,18 @@ std::unique_ptr<btConvexShape> MakeConvex(const ColliderShape& s) {
   return nullptr;
 }
 
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+/// Bullet's trees do not survive NaN or infinite boxes: such poses are refused.
+bool Finite(const ColliderShape& s) {
+  return Finite(s.center) && Finite(s.rotation) && Finite(s.halfExtents) &&
+         std::isfinite(s.radius) && std::isfinite(s.halfSegment) && Finite(s.scale);
+}
+
 bool IsPrimitive(ColliderShape::Kind k) { return k != ColliderShape::Kind::Mesh; }
 
 bool MayReceive(const Behaviour& b) { return b.alive(); }
@@ -115,6 +127,7 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> object;
   int pairCount = 0;
   size_t index = 0;
+  bool badPose = false;  ///< Not in the world: its pose or size was not finite.
 };
 
 struct BodyRec {
@@ -359,6 +372,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         c.kind == Kind::Controller ? nullptr : c.collider->GetComponentInParent<Rigidbody>();
     BodyRec* br = rb ? Rec(*rb) : nullptr;
     c.collider->physicsData().attached = br ? br->rb : nullptr;
+    c.badPose = !Finite(c.world);
+    if (c.badPose) {
+      Log::Error(std::string(c.collider->typeName()) +
+                     ": position, rotation or size is not a finite number; it does not collide.",
+                 &c.collider->gameObject());
+      c.shape.reset();
+      return;
+    }
     if (!BuildShape(c)) return;
     if (br && !c.authored.trigger && c.kind != Kind::Mesh) {
       c.body = br;
@@ -502,6 +523,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     const uint32_t v = rb.transform().version();
     if (v != b.version) {
       b.version = v;
+      const Transform& t = rb.transform();
+      if (!Finite(t.position()) || !Finite(t.rotation())) {
+        Log::Error("Rigidbody: the transform is not a finite pose; the body stays where it was.",
+                   &rb.gameObject());
+        return;
+      }
       const btTransform pose = BodyPose(b);
       b.body->setWorldTransform(pose);
       if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
@@ -515,6 +542,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     const uint32_t v = c.collider->transform().version();
     if (a == c.authored && v == c.version) return;
     const ColliderShape ws = c.collider->shape();
+    if (c.badPose || !Finite(ws)) {
+      MarkDirty(c);  // rebuilt, and logged, while the pose stays broken
+      return;
+    }
     if (a.trigger != c.authored.trigger || a.mesh != c.authored.mesh ||
         !SameDimensions(ws, c.world) || (!c.shape && a != c.authored)) {
       MarkDirty(c);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
@@ -168,6 +169,21 @@ TEST_F(PhysicsQueryTest, MeshColliderIsHitByRaysAndOverlaps) {
   EXPECT_TRUE(Physics::CheckSphere({0, 1.4f, 0}, 0.5f));
   EXPECT_FALSE(Physics::CheckSphere({0, 1.6f, 0}, 0.5f));
   EXPECT_TRUE(Physics::CheckBox({0, 1.4f, 0}, glm::vec3(0.5f)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsQueryTest, ANonFinitePoseIsRefusedAndLogged) {
+  auto* c = Make({0, 0, 0});
+  eng::ScopedLogCapture log;
+  c->transform().SetPosition({std::nanf(""), 0, 0});
+  EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+  h.Step(2);
+  c->transform().SetPosition({1, 0, 0});
+  EXPECT_TRUE(Physics::CheckSphere({1, 0, 0}, 0.1f));
 }
 
 }  // namespace
