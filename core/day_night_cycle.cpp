@@ -191,6 +191,7 @@ void DayNightCycle::SetToAutoNightLength(float cycleLength) {
 }
 
 void DayNightCycle::DuskCall() {
+  eng::Log::Info("Dusk: the night begins.", this);
   afterSunrise = false;
   currentNightLength = 0;
   remainingAutoNightTime = autoNightCycleLength;
@@ -225,6 +226,7 @@ eng::Coroutine DayNightCycle::SwitchToDaySequence() {
 }
 
 void DayNightCycle::DawnCallBeforeSunrise() {
+  eng::Log::Info("Dawn: the night is over.", this);
   afterSunrise = false;
   remainingAutoDayTime = autoDayCycleLength;
   WalkListeners(&IDaytimeSensitive::OnDawn_BeforeSunrise, "OnDawn_BeforeSunrise");

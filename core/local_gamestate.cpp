@@ -71,6 +71,8 @@ void LocalGamestate::SetState(State nextState, bool forceTransition, bool immedi
   if (nextState == currentState && !forceTransition) return;
 
   currentState = nextState;
+  if (nextState == State::AfterMatchVictory) eng::Log::Info("The match is won.", this);
+  if (nextState == State::AfterMatchDefeat) eng::Log::Info("The match is lost.", this);
   OnGameStateChange.Invoke();
   UpdateLevelRecordFor(nextState);
   if (nextState == State::AfterMatchDefeat) SilenceMusicForDefeat();

@@ -126,6 +126,7 @@ void SceneTransitionManager::TransitionToScene(const std::string& scenename) {
     if (scenename != mainMenuScene && SceneExists(mainMenuScene)) TransitionToScene(mainMenuScene);
     return;
   }
+  eng::Log::Info("Scene transition to '" + scenename + "'.", this);
   lastSceneState = currentSceneState;
   currentSceneState = StateForScene(scenename);
   onSceneChangeStart.Invoke();

@@ -1,0 +1,64 @@
+#include "core/game_start.h"
+
+#include <memory>
+
+#include "combat/hp.h"
+#include "core/match_flow_types.h"
+#include "core/register_types.h"
+#include "core/scene_transition_manager.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "waves/enemy_spawner.h"
+
+namespace vostamar {
+
+namespace {
+// Scenes of the build before the title: the loader and the persistent managers' scene.
+constexpr int kStartUpSceneCount = 2;
+
+// Waits for the start-up chain to reach the title, then asks for the level once.
+class EnterLevelAfterStartUp : public eng::EngineModule {
+ public:
+  EnterLevelAfterStartUp(eng::Engine& engine, std::string level)
+      : engine_(engine), level_(std::move(level)) {}
+
+  void PostUpdate() override {
+    if (done_) return;
+    SceneTransitionManager* stm = SceneTransitionManager::instance;
+    if (!stm || stm->sceneTransitionIsRunning) return;
+    if (!engine_.scenes().GetSceneByName(stm->mainMenuScene)) return;
+    done_ = true;
+    eng::Log::Info("Entering level '" + level_ + "'.");
+    stm->TransitionFromNullToLevel(level_);
+  }
+
+ private:
+  eng::Engine& engine_;
+  std::string level_;
+  bool done_ = false;
+};
+}  // namespace
+
+void RegisterAllGameTypes(eng::TypeRegistry& r) {
+  RegisterCoreTypes(r);
+  RegisterMatchFlowTypes(r);
+  // Types whose folders have no registration of their own yet.
+  if (!r.Find("Hp")) r.Component<Hp>("Hp");
+  if (!r.Find("EnemySpawner")) r.Component<EnemySpawner>("EnemySpawner");
+}
+
+void StartGame(eng::Engine& engine, const std::string& levelToEnter) {
+  if (!levelToEnter.empty()) {
+    engine.AddModule(std::make_unique<EnterLevelAfterStartUp>(engine, levelToEnter));
+  }
+  engine.scenes().LoadScene(0, eng::LoadSceneMode::Single);
+}
+
+bool EntersThroughStartUp(eng::Engine& engine, const std::string& sceneName) {
+  eng::SceneSource* source = engine.scenes().source();
+  return source && source->BuildIndexOf(sceneName) >= kStartUpSceneCount;
+}
+
+}  // namespace vostamar

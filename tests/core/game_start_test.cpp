@@ -1,0 +1,169 @@
+// The whole road through the real scene files: the loader, the persistent managers, the title,
+// a level through the curtain, its days and nights to the end, and back to the level select.
+#include "core/game_start.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/hp.h"
+#include "core/day_night_cycle.h"
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/local_gamestate.h"
+#include "core/scene_transition_manager.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/ui/graphic.h"
+#include "ui/ui_frame_manager.h"
+
+namespace vostamar {
+namespace {
+
+class GameStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("vostamar_flow_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    eng::Files::SetPersistentDataPath(dataDir.string());
+    LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+    LocalGamestate::gameModeSet = false;
+    content = &eng::Content::Install(engine, std::string(VOSTAMAR_SOURCE_DIR) + "/content");
+    RegisterAllGameTypes(content->types());
+  }
+  void TearDown() override {
+    engine.scenes().DestroyEverything();
+    std::filesystem::remove_all(dataDir);
+  }
+
+  std::vector<std::string> LoadedScenes() {
+    std::vector<std::string> names;
+    for (int i = 0; i < engine.scenes().sceneCount(); ++i)
+      names.push_back(engine.scenes().GetSceneAt(i)->name());
+    return names;
+  }
+  std::string ActiveScene() {
+    eng::Scene* s = engine.scenes().GetActiveScene();
+    return s ? s->name() : "";
+  }
+  template <class F>
+  int RunUntil(F done, int limit) {
+    int frames = 0;
+    while (!done() && frames < limit) {
+      engine.RunFrame(kDelta);
+      ++frames;
+    }
+    return frames;
+  }
+
+  static constexpr float kDelta = 1.0f / 30.0f;
+  std::filesystem::path dataDir;
+  eng::Engine engine;
+  eng::Content* content = nullptr;
+};
+
+TEST_F(GameStartTest, StartUpToTheTitle) {
+  eng::ScopedLogCapture log;
+  StartGame(engine);
+  RunUntil([&] { return UIFrameManager::instance && UIFrameManager::instance->ActiveFrame(); },
+           300);
+  EXPECT_EQ(content->TakeErrorCount(), 0);
+  ASSERT_NE(SceneTransitionManager::instance, nullptr);
+  EXPECT_EQ(SceneTransitionManager::instance->gameObject().scene(),
+            &engine.scenes().persistentScene());
+  EXPECT_NE(LevelProgressManager::instance(), nullptr);
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "Title Frame");
+  // The loader's scene is gone; the managers' scene, the UI and the title remain.
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_Managers", "_UI", "_StartMenu"}));
+  EXPECT_FALSE(
+      SceneTransitionManager::instance->placeholderCloudsTransition->gameObject().activeSelf());
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
+  eng::ScopedLogCapture log;
+  StartGame(engine, "DemoLevel");
+  const int frames = RunUntil(
+      [&] {
+        auto* stm = SceneTransitionManager::instance;
+        return stm && stm->levelDataFromLastMatch && !stm->sceneTransitionIsRunning;
+      },
+      60 * 30);
+  EXPECT_LT(frames, 60 * 30);
+  EXPECT_EQ(content->TakeErrorCount(), 0);
+  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  ASSERT_NE(stm, nullptr);
+  ASSERT_NE(LocalGamestate::instance, nullptr);
+  EXPECT_EQ(ActiveScene(), "DemoLevel");
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_UI", "DemoLevel"}));
+  EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
+  EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
+
+  // Three quick nights with every building standing: 500 each; no coins, no mutator.
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 1500);
+  EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, 151);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 1651);
+  EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
+  EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
+  LevelData& record = *stm->levelDataFromLastMatch;
+  EXPECT_TRUE(record.beaten);
+  EXPECT_EQ(record.highscore, 1651);
+  EXPECT_EQ(record.dayToDayNetworth.size(), 3u);  // the last day is recorded too
+  ASSERT_FALSE(record.dayToDayScore.empty());
+  EXPECT_EQ(record.dayToDayScore.back(), 1500);
+  ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
+
+  int dusks = 0, dawns = 0;
+  for (auto& e : log.entries) {
+    dusks += e.message == "Dusk: the night begins." ? 1 : 0;
+    dawns += e.message == "Dawn: the night is over." ? 1 : 0;
+  }
+  EXPECT_EQ(dusks, 3);
+  EXPECT_EQ(dawns, 3);
+  EXPECT_TRUE(log.Contains("Scene transition to 'DemoLevel'."));
+  EXPECT_TRUE(log.Contains("The match is won."));
+
+  stm->TransitionFromEndScreenToLevelSelect();
+  RunUntil([&] { return !stm->sceneTransitionIsRunning; }, 300);
+  EXPECT_EQ(ActiveScene(), "_LevelSelect");
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_UI", "_LevelSelect"}));
+  EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::LevelSelect);
+  EXPECT_EQ(stm->lastSceneState, SceneTransitionManager::SceneState::InGame);
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame(), nullptr);  // frames closed on the way
+  EXPECT_EQ(LocalGamestate::instance, nullptr);                 // the level's managers went with it
+  EXPECT_EQ(DayNightCycle::instance, nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(GameStartTest, CastleFallingAtTheFirstNightIsDefeat) {
+  eng::ScopedLogCapture log;
+  StartGame(engine, "DemoLevelDefeat");
+  RunUntil(
+      [&] {
+        auto* stm = SceneTransitionManager::instance;
+        return stm && stm->levelDataFromLastMatch;
+      },
+      60 * 30);
+  ASSERT_NE(LocalGamestate::instance, nullptr);
+  EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchDefeat);
+  EXPECT_TRUE(log.Contains("The match is lost."));
+  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 0);
+  EXPECT_FALSE(stm->levelDataFromLastMatch->beaten);
+}
+
+}  // namespace
+}  // namespace vostamar
