@@ -214,6 +214,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool structureDirty = false;
   uint64_t seenChanges = ~0ull;
+  int64_t scannedFrame = -1;
   unsigned matrixVersion = LayerCollisionMatrix::version();
   int nextGroup = 1;
 
@@ -591,8 +592,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   void Sync(bool full) {
     const uint64_t changes = Transform::changeCount();
     const bool matrixChanged = matrixVersion != LayerCollisionMatrix::version();
-    if (!full && !structureDirty && !matrixChanged && changes == seenChanges) return;
+    // Field changes (sizes, trigger flags, layers) have no change counter: a full scan runs at
+    // least once a frame, so queries see them from the next frame at the latest.
+    const int64_t frame = engine.time().frameCount;
+    if (!full && !structureDirty && !matrixChanged && changes == seenChanges &&
+        frame == scannedFrame)
+      return;
     seenChanges = changes;
+    scannedFrame = frame;
     for (auto& b : bodies) ScanBody(*b);
     for (auto& c : colliders) ScanCollider(*c);
     if (structureDirty) {
