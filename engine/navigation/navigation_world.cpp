@@ -169,6 +169,13 @@ bool NavigationWorld::Build() {
         for (NavMeshSource* src : go->GetComponents<NavMeshSource>())
           detail::AppendSource(*src, items);
         detail::AppendColliders(*go, items);
+        // Cuts and agents enabled before this world was added join now.
+        for (NavmeshCut* cut : go->GetComponents<NavmeshCut>()) {
+          if (!cut->world_ && cut->isActiveAndEnabled()) RegisterCut(*cut);
+        }
+        for (NavAgent* agent : go->GetComponents<NavAgent>()) {
+          if (!agent->world_ && agent->isActiveAndEnabled()) RegisterAgent(*agent);
+        }
       }
     }
   }

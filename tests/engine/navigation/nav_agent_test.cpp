@@ -137,7 +137,7 @@ TEST_F(AgentTest, DisabledOrDestroyedAgentsLeaveTheirGraph) {
   level.harness.Step(2);  // no stale agent is touched after the object is gone
 }
 
-TEST(NavAgentWorld, AnAgentEnabledBeforeTheWorldJoinsItAtFirstUse) {
+TEST(NavAgentWorld, AnAgentEnabledBeforeTheWorldJoinsItsGraphAtTheBuild) {
   EngineHarness harness;
   GameObject* go = harness.scene().CreateGameObject("Agent");
   auto* agent = go->AddComponent<NavAgent>();
@@ -146,9 +146,8 @@ TEST(NavAgentWorld, AnAgentEnabledBeforeTheWorldJoinsItAtFirstUse) {
   NavGraphSettings ground;
   ground.name = "Ground";
   world->AddGraph(ground);
-  ASSERT_TRUE(world->Build());
   EXPECT_EQ(agent->graphIndex(), -1);
-  agent->SetTarget({3, 0, 0}, 1, 1, {3, 0, 0});
+  ASSERT_TRUE(world->Build());
   EXPECT_EQ(agent->graphIndex(), 0);
 }
 

@@ -135,5 +135,20 @@ TEST(NavmeshCutMany, ALevelsWorthOfCutsLandWithinAFrame) {
   EXPECT_FALSE(level.world->GetNearest({27, 0, 27}, c).found);  // the last one placed
 }
 
+TEST(NavmeshCutWorld, CutsEnabledBeforeTheWorldJoinAtItsBuild) {
+  EngineHarness harness;
+  harness.scene().CreateGameObject("Floor")->AddComponent<NavMeshSource>()->AddPlane({0, 0, 0},
+                                                                                     {10, 10});
+  harness.scene().CreateGameObject("Building")->AddComponent<NavmeshCut>();
+  auto* world = harness.engine().AddModule(std::make_unique<NavigationWorld>(&harness.engine()));
+  NavGraphSettings ground;
+  ground.name = "Ground";
+  world->AddGraph(ground);
+  ASSERT_TRUE(world->Build());
+  NearestConstraint c;
+  c.searchExtent = {0.3f, 2, 0.3f};
+  EXPECT_FALSE(world->GetNearest({0, 0, 0}, c).found);
+}
+
 }  // namespace
 }  // namespace eng
