@@ -488,6 +488,17 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
           } else if (p == typeid(std::string) && a.is_string()) {
             arg.kind = ConstantArg::Kind::String;
             arg.s = a.get<std::string>();
+          } else if (m->invokeEnum && (a.is_number_integer() || a.is_string())) {
+            const EnumInfo* info = types_.FindEnum(p);
+            arg.kind = ConstantArg::Kind::Enum;
+            if (a.is_number_integer()) {
+              arg.e = a.get<int64_t>();
+            } else if (!info || !info->ValueOf(a.get<std::string>(), arg.e)) {
+              Error(sub,
+                    "unknown enum value '" + a.get<std::string>() + "' for method '" + name + "'");
+              ok = false;
+              continue;
+            }
           } else {
             Error(sub, "method '" + name + "' cannot take the argument " + Describe(a));
             ok = false;
@@ -630,6 +641,13 @@ Json FieldWriter::WriteValue(const void* cv, const TypeDesc& t) const {
           case ConstantArg::Kind::String:
             l["argument"] = c->argument.s;
             break;
+          case ConstantArg::Kind::Enum: {
+            const EnumInfo* info =
+                c->method->params.size() == 1 ? types_.FindEnum(c->method->params[0]) : nullptr;
+            const std::string* n = info ? info->NameOf(c->argument.e) : nullptr;
+            l["argument"] = n ? Json(*n) : Json(c->argument.e);
+            break;
+          }
           case ConstantArg::Kind::None:
             break;
         }

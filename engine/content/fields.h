@@ -78,16 +78,19 @@ struct MethodInfo {
   std::vector<std::type_index> params;   ///< Parameter types without const/reference.
   std::function<bool(Object*)> accepts;  ///< Whether the target is of the declaring type.
   std::function<void(Object* target, void* const* args)> invoke;
+  /// Set when the only parameter is an enum: calls with a constant of it (authored by name).
+  std::function<void(Object* target, int64_t value)> invokeEnum;
 };
 
 /// The optional constant argument of an authored listener.
 struct ConstantArg {
-  enum class Kind { None, Bool, Int, Float, String };
+  enum class Kind { None, Bool, Int, Float, String, Enum };
   Kind kind = Kind::None;
   bool b = false;
   int i = 0;
   float f = 0;
   std::string s;
+  int64_t e = 0;  ///< Enum: the value, for MethodInfo::invokeEnum.
 
   /// Pointer to the value, for MethodInfo::invoke; null for None.
   void* data() {
@@ -139,7 +142,9 @@ class AuthoredCall final : public PersistentCall<Args...>, public AuthoredCallBa
   void Invoke(Args... args) override {
     Object* t = target.get();
     if (!t || !method) return;
-    if (argument.kind != ConstantArg::Kind::None) {
+    if (argument.kind == ConstantArg::Kind::Enum) {
+      if (method->invokeEnum) method->invokeEnum(t, argument.e);
+    } else if (argument.kind != ConstantArg::Kind::None) {
       void* p[1] = {argument.data()};
       method->invoke(t, p);
     } else if (method->params.empty()) {
@@ -384,6 +389,29 @@ void CallWithConst(const C* target, R (C::*m)(P...) const, void* const* args,
                    std::index_sequence<I...>) {
   (target->*m)(*static_cast<std::remove_cvref_t<P>*>(args[I])...);
 }
+// For a method whose only parameter is an enum: a call with that enum's value.
+template <class P1>
+std::function<void(Object*, int64_t)> EnumInvokerOf(
+    const std::function<void(Object*, void* const*)>& invoke) {
+  using E = std::remove_cvref_t<P1>;
+  if constexpr (std::is_enum_v<E>) {
+    return [invoke](Object* o, int64_t value) {
+      E v = static_cast<E>(value);
+      void* p[1] = {&v};
+      invoke(o, p);
+    };
+  } else {
+    return nullptr;
+  }
+}
+template <class T, class... P>
+std::function<void(Object*, int64_t)> EnumInvoker(
+    const std::function<void(Object*, void* const*)>& invoke) {
+  if constexpr (sizeof...(P) == 1)
+    return EnumInvokerOf<P...>(invoke);
+  else
+    return nullptr;
+}
 }  // namespace detail
 
 /// The description of T's authored fields, filled by T::Describe.
@@ -416,6 +444,7 @@ class Fields {
       if (T* t = dynamic_cast<T*>(o))
         detail::CallWith(static_cast<C*>(t), method, args, std::index_sequence_for<P...>{});
     };
+    info.invokeEnum = detail::EnumInvoker<T, P...>(info.invoke);
     desc_.methods.push_back(std::move(info));
     return *this;
   }
@@ -428,6 +457,7 @@ class Fields {
         detail::CallWithConst(static_cast<const C*>(t), method, args,
                               std::index_sequence_for<P...>{});
     };
+    info.invokeEnum = detail::EnumInvoker<T, P...>(info.invoke);
     desc_.methods.push_back(std::move(info));
     return *this;
   }

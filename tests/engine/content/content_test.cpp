@@ -97,6 +97,7 @@ TEST_F(ContentTest, TheEveryFieldSceneLoadsWithoutErrors) {
   EXPECT_EQ(r->calls, 3);
   EXPECT_EQ(r->lastInt, 5);
   EXPECT_EQ(r->lastText, "authored");
+  EXPECT_EQ(r->lastMood, Mood::Sleepy);  // an enum constant, authored by name
   // The template instance: its own references stay inside it, overrides use the scene's ids.
   GameObject* marker = Named(*s, "Marker Instance");
   ASSERT_NE(marker, nullptr);
@@ -191,6 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
             "MethodArgumentMismatch",
             R"({"id": 1, "name": "A", "components": [{"type": "Receiver"}, {"type": "Everything", "fields": {"onFire": [{"target": {"ref": 1, "component": "Receiver"}, "method": "SetNumber"}]}}]})",
             "method 'SetNumber' needs an argument the event does not give"},
+        BadFile{
+            "UnknownEnumArgument",
+            R"({"id": 1, "name": "A", "components": [{"type": "Receiver"}, {"type": "Everything", "fields": {"onFire": [{"target": {"ref": 1, "component": "Receiver"}, "method": "SetMood", "argument": "Grumpy"}]}}]})",
+            "unknown enum value 'Grumpy' for method 'SetMood'"},
         BadFile{
             "MissingAsset",
             R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"weapon": "assets/test/none.json"}}]})",

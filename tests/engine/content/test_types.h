@@ -53,7 +53,9 @@ class Receiver : public Behaviour {
   int calls = 0;
   int lastInt = 0;
   std::string lastText;
+  Mood lastMood = Mood::Calm;
   void Ping() { ++calls; }
+  void SetMood(Mood m) { lastMood = m; }
   void SetNumber(int v) {
     ++calls;
     lastInt = v;
@@ -66,6 +68,7 @@ class Receiver : public Behaviour {
     f.Method("Ping", &Receiver::Ping);
     f.Method("SetNumber", &Receiver::SetNumber);
     f.Method("SetText", &Receiver::SetText);
+    f.Method("SetMood", &Receiver::SetMood);
   }
 };
 
