@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/game_start.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -27,8 +28,14 @@ int main(int argc, char** argv) {
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
   eng::Engine engine;
   eng::Content& content = eng::Content::Install(engine);
+  vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());
-  if (!options->scene.empty()) {
+  // A scene of the build is entered as the player would reach it: start-up chain, then the
+  // curtain transition. Any other scene file (tools, tests) is loaded on its own.
+  const bool direct =
+      !options->scene.empty() && !vostamar::EntersThroughStartUp(engine, options->scene);
+  if (!direct) vostamar::StartGame(engine, options->scene);
+  if (direct) {
     content.TakeErrorCount();
     eng::Scene* scene = engine.scenes().LoadScene(options->scene);
     int errors = content.TakeErrorCount();
