@@ -1,0 +1,106 @@
+// The authored catalogue: the managers' template, every item and level info, loaded from content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/register_types.h"
+#include "engine/content/content.h"
+#include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+namespace {
+
+class CatalogueContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content = &eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterCoreTypes(content->types());
+    eng::Template managers = content->LoadTemplate("templates/managers/catalogue_managers.json");
+    ASSERT_TRUE(managers.valid());
+    h.scene();  // objects need a scene to go to
+    root = eng::Instantiate(managers);
+    for (auto& e : log.entries)
+      if (e.level != eng::LogLevel::Info) ADD_FAILURE() << e.message;
+    ASSERT_NE(root, nullptr);
+  }
+  eng::ScopedLogCapture log;
+  eng::EngineHarness h;
+  eng::Content* content = nullptr;
+  eng::GameObject* root = nullptr;
+};
+
+TEST_F(CatalogueContent, ManagersWakeWithTheCatalogue) {
+  EXPECT_EQ(content->TakeErrorCount(), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  PerkManager* pm = PerkManager::instance();
+  LevelProgressManager* lpm = LevelProgressManager::instance();
+  ASSERT_NE(pm, nullptr);
+  ASSERT_NE(lpm, nullptr);
+  EXPECT_EQ(pm->gameObject().scene(), &h.engine().scenes().persistentScene());
+  EXPECT_GE(pm->metaLevels.size(), 30u);
+  ASSERT_NE(pm->trophyPerkForPastMaxMeta, nullptr);
+  // Sorted by unlock: campaign items by map, meta rewards by their level.
+  for (size_t i = 1; i < pm->allEquippables.size(); ++i)
+    EXPECT_LE(pm->allEquippables[i - 1]->sortingValue(), pm->allEquippables[i]->sortingValue())
+        << i;
+  for (const auto& item : pm->allEquippables) {
+    ASSERT_NE(item, nullptr);
+    if (item->UnlockIsMetaLevel()) {
+      EXPECT_GT(pm->MetaLevelOf(*item), 0) << item->displayName;
+    }
+  }
+  int weapons = 0;
+  for (const auto& item : pm->allEquippables)
+    weapons += std::dynamic_pointer_cast<EquippableWeapon>(item) != nullptr;
+  EXPECT_GE(weapons, 1);
+  EXPECT_EQ(pm->royalMint_startGoldBonus, 1);
+  EXPECT_EQ(pm->loanBonusMoney, 30);
+}
+
+TEST_F(CatalogueContent, EveryNamedItemIsAssignedAndInTheCatalogue) {
+  PerkManager* pm = PerkManager::instance();
+  ASSERT_NE(pm, nullptr);
+  std::set<const Equippable*> catalogue;
+  for (const auto& item : pm->allEquippables) catalogue.insert(item.get());
+  for (const eng::FieldInfo& f : eng::RecordDescOf<PerkManager>().fields) {
+    if (f.type->kind != eng::FieldKind::AssetRef || f.name == "trophyPerkForPastMaxMeta") continue;
+    auto* item = static_cast<std::shared_ptr<Equippable>*>(f.access(pm));
+    ASSERT_NE(*item, nullptr) << f.name;
+    EXPECT_TRUE(catalogue.count(item->get())) << f.name;
+  }
+}
+
+TEST_F(CatalogueContent, LevelInfosCoverTheCampaignAndTheTutorial) {
+  LevelProgressManager* lpm = LevelProgressManager::instance();
+  ASSERT_NE(lpm, nullptr);
+  for (int v = 1; v < Equippable::kLevelNameCount; ++v) {
+    auto scene =
+        std::string(Equippable::LevelNameToSceneName(static_cast<Equippable::LevelName>(v)));
+    auto info = lpm->GetLevelInfoFromSceneName(scene);
+    ASSERT_NE(info, nullptr) << scene;
+    EXPECT_EQ(info->contribution, LevelInfo::ProgressionContribution::Crowns) << scene;
+    EXPECT_GE(info->QuestsTotal(), 2) << scene;
+    EXPECT_NE(info->unlockRequirement, nullptr) << scene;
+  }
+  auto tutorial = lpm->GetLevelInfoFromSceneName("Derorad(Adiruriv)");
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_TRUE(tutorial->HasFixedLoadout());
+  EXPECT_TRUE(tutorial->ignoreSaves);
+  // Campaign items unlock as their maps are won.
+  auto bow = std::find_if(PerkManager::instance()->allEquippables.begin(),
+                          PerkManager::instance()->allEquippables.end(),
+                          [](const auto& e) { return e->displayName == "Bow"; });
+  ASSERT_NE(bow, PerkManager::instance()->allEquippables.end());
+  EXPECT_FALSE((*bow)->IsUnlocked());
+  lpm->GetLevelDataForScene("Nordfels")->beatenBest = true;
+  EXPECT_TRUE((*bow)->IsUnlocked());
+}
+
+}  // namespace
+}  // namespace vostamar
