@@ -251,7 +251,7 @@ std::shared_ptr<Asset> ReadAsset(Content& content, const Json& doc, const std::s
   asset->SetName(doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>()
                                                                  : fs::path(label).stem().string());
   if (early) early(asset);  // cached before its fields are read, so a cycle finds it
-  reader.where = type;
+  reader.where = [&type] { return type; };
   if (doc.contains("fields"))
     reader.ReadRecord(info->recordOf(asset.get()), *info->fields, doc["fields"], "");
   try {

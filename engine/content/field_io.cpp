@@ -119,7 +119,8 @@ void FieldReader::Error(const std::string& path, const std::string& message) {
   ++errors_;
   if (content_) content_->NoteError();
   std::string text = file_;
-  if (!where.empty()) text += ": " + where;
+  if (where)
+    if (std::string w = where(); !w.empty()) text += ": " + w;
   if (!path.empty()) text += ": field '" + path + "'";
   Log::Error(text + ": " + message);
 }

@@ -24,8 +24,9 @@ class FieldReader {
 
   /// Objects of the file by local id, for references; unset when the file has none (assets).
   std::function<GameObject*(int64_t id)> objectById;
-  /// "object 'Castle' (id 1), component CastleCenter": put before the field in messages.
-  std::string where;
+  /// "object 'Castle' (id 1), component CastleCenter": put before the field in messages. Made
+  /// only when an error is logged.
+  std::function<std::string()> where;
 
   /// Every key of `json` into the matching field of `record`; unknown keys are errors.
   void ReadRecord(void* record, const RecordDesc& desc, const Json& json, const std::string& path);

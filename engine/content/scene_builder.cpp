@@ -12,17 +12,27 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;  ///< Deeper nesting is a template that contains itself.
 
+// Where in the file a message is about; the text is made only when an error is logged.
+struct Where {
+  const Json* object = nullptr;
+  size_t index = 0;
+  const Json* component = nullptr;
+  size_t componentIndex = 0;
+  std::string_view override;
+  std::string str() const;
+};
+
 struct PendingFields {
   Component* component;
   const TypeInfo* info;
   const Json* fields;
-  std::string where;
+  Where where;
 };
 
 struct Entry {
   const Json* json;
   GameObject* object;
-  std::string where;
+  Where where;
 };
 
 std::string ObjectLabel(const Json& j, size_t index) {
@@ -32,6 +42,18 @@ std::string ObjectLabel(const Json& j, size_t index) {
   if (j.contains("id") && j["id"].is_number_integer())
     label += " (id " + std::to_string(j["id"].get<int64_t>()) + ")";
   return label;
+}
+
+std::string Where::str() const {
+  std::string s = object ? ObjectLabel(*object, index) : std::string();
+  if (component) {
+    if (component->is_object() && component->contains("type") && (*component)["type"].is_string())
+      s += ", component " + (*component)["type"].get<std::string>();
+    else
+      s += ", component #" + std::to_string(componentIndex);
+  }
+  if (!override.empty()) s += ", override " + std::string(override);
+  return s;
 }
 
 class Builder {
@@ -61,7 +83,7 @@ class Builder {
     // 1. Objects and components (no field read yet, so every reference target exists first).
     for (size_t i = 0; i < objects.size(); ++i) {
       const Json& j = objects[i];
-      std::string where = ObjectLabel(j, i);
+      Where where{&j, i, nullptr, 0, {}};
       if (!j.is_object()) {
         Fail(where, "", "expected an object, got " + j.dump());
         continue;
@@ -111,25 +133,25 @@ class Builder {
     // 4. Component fields, now that every object and component of the file exists.
     for (PendingFields& p : pending_) {
       if (!p.fields || !p.component->alive()) continue;
-      reader_.where = p.where;
+      reader_.where = [&p] { return p.where.str(); };
       reader_.ReadRecord(p.info->recordOf(p.component), *p.info->fields, *p.fields, "");
     }
     // 5. Overrides of template instances, in this file's terms (their references are ours).
     for (Entry& e : entries_)
       if (e.json->contains("template") && e.json->contains("overrides"))
         ApplyOverrides((*e.json)["overrides"], *e.object, e.where);
-    reader_.where.clear();
+    reader_.where = nullptr;
     return roots;
   }
 
  private:
-  void Fail(const std::string& where, const std::string& field, const std::string& message) {
-    reader_.where = where;
+  void Fail(const Where& where, const std::string& field, const std::string& message) {
+    reader_.where = [&where] { return where.str(); };
     reader_.Error(field, message);
-    reader_.where.clear();
+    reader_.where = nullptr;
   }
 
-  GameObject* CreatePlain(const Json& j, const std::string& where) {
+  GameObject* CreatePlain(const Json& j, const Where& where) {
     std::string name = "GameObject";
     if (j.contains("name")) {
       if (j["name"].is_string())
@@ -146,13 +168,14 @@ class Builder {
     }
     for (size_t i = 0; i < comps.size(); ++i) {
       const Json& c = comps[i];
-      std::string cwhere = where + ", component #" + std::to_string(i);
+      Where cwhere = where;
+      cwhere.component = &c;
+      cwhere.componentIndex = i;
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
         Fail(cwhere, "", "expected {\"type\": name, \"fields\": {...}}");
         continue;
       }
       std::string type = c["type"].get<std::string>();
-      cwhere = where + ", component " + type;
       for (auto it = c.begin(); it != c.end(); ++it)
         if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
           Fail(cwhere, it.key(), "unknown key");
@@ -177,7 +200,7 @@ class Builder {
     return go;
   }
 
-  GameObject* CreateInstance(const Json& j, const std::string& where) {
+  GameObject* CreateInstance(const Json& j, const Where& where) {
     if (!j["template"].is_string()) {
       Fail(where, "template", "expected a template path");
       return nullptr;
@@ -211,53 +234,46 @@ class Builder {
     return roots[0];
   }
 
-  void ReadObjectSettings(const Json& j, GameObject& go, const std::string& where) {
-    static const char* kKnown[] = {"id",         "name",     "active",   "parent",
-                                   "layer",      "position", "rotation", "scale",
-                                   "components", "template", "overrides"};
-    reader_.where = where;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKnown) known = known || it.key() == k;
-      if (!known) reader_.Error(it.key(), "unknown key");
-    }
+  void ReadObjectSettings(const Json& j, GameObject& go, const Where& where) {
+    reader_.where = [&where] { return where.str(); };
     Transform& t = go.transform();
-    if (j.contains("position")) {
-      glm::vec3 p = t.localPosition();
-      if (reader_.ReadValue(&p, TypeDescOf<glm::vec3>(), j["position"], "position"))
-        t.SetLocalPosition(p);
+    // One pass over the keys: scene files are large, and lookups in an ordered object are linear.
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const Json& v = it.value();
+      if (key == "position") {
+        glm::vec3 p = t.localPosition();
+        if (reader_.ReadValue(&p, TypeDescOf<glm::vec3>(), v, "position")) t.SetLocalPosition(p);
+      } else if (key == "rotation") {
+        glm::quat q = t.localRotation();
+        if (reader_.ReadValue(&q, TypeDescOf<glm::quat>(), v, "rotation")) t.SetLocalRotation(q);
+      } else if (key == "scale") {
+        glm::vec3 sc = t.localScale();
+        if (reader_.ReadValue(&sc, TypeDescOf<glm::vec3>(), v, "scale")) t.SetLocalScale(sc);
+      } else if (key == "layer") {
+        int layer = -1;
+        if (v.is_string())
+          layer = Layers::NameToLayer(v.get<std::string>());
+        else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < kLayerCount)
+          layer = static_cast<int>(v.get<int64_t>());
+        if (layer < 0)
+          reader_.Error("layer", "unknown layer " + v.dump());
+        else
+          go.SetLayer(layer);
+      } else if (key == "active") {
+        if (!v.is_boolean())
+          reader_.Error("active", "expected a boolean");
+        else
+          go.SetActive(v.get<bool>());
+      } else if (key != "id" && key != "name" && key != "parent" && key != "components" &&
+                 key != "template" && key != "overrides") {
+        reader_.Error(key, "unknown key");
+      }
     }
-    if (j.contains("rotation")) {
-      glm::quat q = t.localRotation();
-      if (reader_.ReadValue(&q, TypeDescOf<glm::quat>(), j["rotation"], "rotation"))
-        t.SetLocalRotation(q);
-    }
-    if (j.contains("scale")) {
-      glm::vec3 s = t.localScale();
-      if (reader_.ReadValue(&s, TypeDescOf<glm::vec3>(), j["scale"], "scale")) t.SetLocalScale(s);
-    }
-    if (j.contains("layer")) {
-      const Json& l = j["layer"];
-      int layer = -1;
-      if (l.is_string())
-        layer = Layers::NameToLayer(l.get<std::string>());
-      else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < kLayerCount)
-        layer = static_cast<int>(l.get<int64_t>());
-      if (layer < 0)
-        reader_.Error("layer", "unknown layer " + l.dump());
-      else
-        go.SetLayer(layer);
-    }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean())
-        reader_.Error("active", "expected a boolean");
-      else
-        go.SetActive(j["active"].get<bool>());
-    }
-    reader_.where.clear();
+    reader_.where = nullptr;
   }
 
-  void ApplyOverrides(const Json& overrides, GameObject& root, const std::string& where) {
+  void ApplyOverrides(const Json& overrides, GameObject& root, const Where& where) {
     if (!overrides.is_object()) {
       Fail(where, "overrides", "expected {\"Type\": {fields}} or {\"child/path/Type\": {fields}}");
       return;
@@ -288,9 +304,11 @@ class Builder {
         Fail(where, "overrides." + key, "the instance has no component " + type);
         continue;
       }
-      reader_.where = where + ", override " + key;
+      Where owhere = where;
+      owhere.override = key;
+      reader_.where = [&owhere] { return owhere.str(); };
       reader_.ReadRecord(info->recordOf(comp), *info->fields, it.value(), "");
-      reader_.where.clear();
+      reader_.where = nullptr;
     }
   }
 
