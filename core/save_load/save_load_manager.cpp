@@ -1,0 +1,328 @@
+#include "core/save_load/save_load_manager.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/save_load/cloud_save_manager.h"
+#include "core/save_load/safe_file_writer.h"
+#include "core/save_load/save_services.h"
+#include "engine/content/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/cloud_save.h"
+#include "platform/achievement_manager.h"
+
+namespace vostamar {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e;
+}
+
+/// A profile read into temporaries, applied only once every line parsed.
+struct ParsedProfile {
+  std::optional<int> level, xp, eternalTrialsScore;
+  std::optional<std::vector<std::string>> tipsShown;
+  std::vector<std::pair<std::string, std::shared_ptr<LevelData>>> records;  // first-use order
+};
+
+/// An asset's name: the object name when set, else its file name without the extension.
+std::string AssetNameOf(const Equippable& e) {
+  if (!e.name().empty()) return e.name();
+  return fs::path(e.path()).stem().string();
+}
+
+}  // namespace
+
+void SaveLoadManager::Describe(eng::Fields<SaveLoadManager>& f) {
+  f.Field("saveFileVersionNr", &SaveLoadManager::saveFileVersionNr);
+  f.Field("saveFileName", &SaveLoadManager::saveFileName);
+  f.Field("CloudSaveManager", &SaveLoadManager::cloudSaveManager);
+  f.Field("allEquippablesID", &SaveLoadManager::allEquippablesID);
+}
+
+void SaveLoadManager::Init() {
+  if (eng::Engine* e = gameObject().engine()) e->scenes().DontDestroyOnLoad(gameObject());
+  if (auto* service = SaveServices::SaveServicesLocator::Instance()) service->Initialize();
+}
+
+void SaveLoadManager::Start() { LoadGame(false); }
+
+void SaveLoadManager::Update() {
+  if (auto* service = SaveServices::SaveServicesLocator::Instance()) service->Update();
+}
+
+std::string SaveLoadManager::FullSaveFilePath() const {
+  return SaveServicesFallback::GetFullSavePath(saveFileName);
+}
+
+void SaveLoadManager::SaveSingle(const std::string& key, const std::string& data) {
+  saveData.push_back(key);
+  saveData.push_back(data);
+  saveData.push_back("");
+}
+
+std::vector<std::string> SaveLoadManager::BuildSaveLines() {
+  saveData.clear();
+  PerkManager* perks = PerkManager::instance();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  SaveSingle("Save File Version", saveFileVersionNr);
+  SaveSingle("Perk Level", perks ? perks->level : 1);
+  SaveSingle("Perk XP", perks ? perks->xp : 0);
+  SaveSingle(EternalTrialsScoreKey, levels ? levels->EternalTrialsHighscore() : 0);
+  SaveList("Tips Shown", levels ? levels->tipsShown : std::vector<std::string>{});
+  if (levels) {
+    auto& map = levels->SceneNameToLevelData();
+    for (size_t i = 0; i < map.size(); ++i) {
+      const std::string& scene = map.keys()[i];
+      const std::shared_ptr<LevelData>& d = map.values()[i];
+      if (!d || (d->highscoreBest < 1 && !d->beatenBest)) continue;
+      SaveSingle("Level", scene);
+      SaveSingle("QuestsCompleteWhenLastOnMap", d->questsCompleteWhenLastVisitingMap);
+      SaveSingle("Beaten", d->beatenBest ? "1" : "0");
+      SaveSingle("HighscoreV2", d->highscoreBest);
+      SaveList("NetworthV2 / Day", d->dayToDayNetworthBest);
+      SaveList("ScoreV2 / Day", d->dayToDayScoreBest);
+      for (const auto& loadout : d->levelHasBeenBeatenWith) {
+        std::vector<std::string> names;
+        for (const auto& item : loadout)
+          if (item) names.push_back(AssetNameOf(*item));
+        SaveList("Beaten With", names);
+      }
+      if (d->beatenBest) AchievementManager::LevelBeaten(scene);
+    }
+  }
+  return saveData;
+}
+
+void SaveLoadManager::SaveGame() {
+  std::vector<std::string> lines = BuildSaveLines();
+  const std::string path = FullSaveFilePath();
+  std::string written;
+  try {
+    SafeFileWriter::FileWriteAllLinesSafe(path, lines);
+    written = SafeFileWriter::ReadAllText(path);
+  } catch (const std::exception& e) {
+    // The callers are the end screen and the dusk listener: a full disk must not stop them.
+    eng::Log::Error(std::string("The profile could not be saved: ") + e.what());
+    return;
+  }
+  PerkManager* perks = PerkManager::instance();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  if (CloudSaveManager* cloud = cloudSaveManager.get()) {
+    cloud->SaveToCloud(written, perks ? perks->level : 1, perks ? perks->xp : 0,
+                       levels ? levels->EternalTrialsHighscore() : 0);
+  }
+}
+
+std::string SaveLoadManager::ReadNextLn() {
+  ++iln;
+  if (iln < 0 || iln >= static_cast<int>(loadData.size()))
+    throw std::runtime_error("the file ends at line " + std::to_string(iln));
+  line = loadData[static_cast<size_t>(iln)];
+  return line;
+}
+
+bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, std::string& error,
+                                        bool commit) {
+  loadData = lines;
+  ParsedProfile p;
+  std::map<std::string, size_t> recordIndex;
+  std::shared_ptr<LevelData> current;
+  auto readInt = [&](int& out) {
+    std::string s = ReadNextLn();
+    if (!ParseInt(s, out))
+      throw std::runtime_error("'" + s + "' at line " + std::to_string(iln + 1) +
+                               " is not a number");
+  };
+  auto readCount = [&]() {
+    int n = 0;
+    readInt(n);
+    if (n < 0) throw std::runtime_error("negative count at line " + std::to_string(iln + 1));
+    if (iln + n >= static_cast<int>(loadData.size()))
+      throw std::runtime_error("the list at line " + std::to_string(iln + 1) +
+                               " runs past the end");
+    return n;
+  };
+  auto readInts = [&](std::vector<int>& out) {
+    int n = readCount();
+    out.clear();
+    for (int i = 0; i < n; ++i) {
+      int v = 0;
+      readInt(v);
+      out.push_back(v);
+    }
+  };
+  try {
+    for (iln = 0; iln < static_cast<int>(loadData.size()); ++iln) {
+      line = loadData[static_cast<size_t>(iln)];
+      int v = 0;
+      if (line == "Perk Level") {
+        readInt(v);
+        p.level = v;
+      } else if (line == "Perk XP") {
+        readInt(v);
+        p.xp = v;
+      } else if (line == EternalTrialsScoreKey) {
+        readInt(v);
+        p.eternalTrialsScore = v;
+      } else if (line == "Tips Shown") {
+        int n = readCount();
+        std::vector<std::string> tips;
+        for (int i = 0; i < n; ++i) tips.push_back(ReadNextLn());
+        p.tipsShown = std::move(tips);
+      } else if (line == "Level") {
+        std::string scene = ReadNextLn();
+        if (scene == LevelProgressManager::kLevelSelectScene ||
+            LevelProgressManager::StartsWithUnderscore(scene)) {
+          current.reset();
+        } else if (auto it = recordIndex.find(scene); it != recordIndex.end()) {
+          current = p.records[it->second].second;
+        } else {
+          current = std::make_shared<LevelData>();
+          recordIndex[scene] = p.records.size();
+          p.records.emplace_back(scene, current);
+        }
+      } else if (!current) {
+        continue;  // record keys with no current record are skipped, value unread
+      } else if (line == "QuestsCompleteWhenLastOnMap") {
+        readInt(current->questsCompleteWhenLastVisitingMap);
+      } else if (line == "Beaten") {
+        current->beatenBest = ReadNextLn() == "1";
+      } else if (line == "HighscoreV2") {
+        readInt(current->highscoreBest);
+      } else if (line == "NetworthV2 / Day") {
+        readInts(current->dayToDayNetworthBest);
+      } else if (line == "ScoreV2 / Day") {
+        readInts(current->dayToDayScoreBest);
+      } else if (line == "Beaten With") {
+        int n = readCount();
+        LevelData::Loadout loadout;
+        for (int i = 0; i < n; ++i) {
+          std::string name = ReadNextLn();
+          std::shared_ptr<Equippable> found;
+          for (const auto& item : allEquippablesID)  // the last item of that name wins
+            if (item && AssetNameOf(*item) == name) found = item;
+          loadout.push_back(found);
+        }
+        current->levelHasBeenBeatenWith.push_back(std::move(loadout));
+      }
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  if (!commit) return true;
+
+  PerkManager* perks = PerkManager::instance();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  if (perks) {
+    if (p.level) perks->level = *p.level;
+    if (p.xp) perks->xp = *p.xp;
+  }
+  if (levels) {
+    if (p.eternalTrialsScore) levels->SetEternalTrialsHighscore(*p.eternalTrialsScore);
+    if (p.tipsShown) levels->tipsShown = *p.tipsShown;
+    levels->SceneNameToLevelData().Clear();
+    for (auto& [scene, data] : p.records) levels->SceneNameToLevelData().Set(scene, data);
+  }
+  return true;
+}
+
+void SaveLoadManager::LoadGame(bool useMaxedOutSave) {
+  if (useMaxedOutSave) {
+    eng::Log::Warning("This build has no maxed-out developer save; the profile file is read.");
+  }
+  const fs::path path = FullSaveFilePath();
+  // The main file first, then the backups from the newest: the first that parses in full wins.
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  if (fs::exists(path, ec)) candidates.push_back(path);
+  for (const fs::path& b : SafeFileWriter::ListBackups(path)) candidates.push_back(b);
+  for (const fs::path& candidate : candidates) {
+    std::vector<std::string> lines;
+    try {
+      lines = SafeFileWriter::SplitLines(SafeFileWriter::ReadAllText(candidate));
+    } catch (const std::exception& e) {
+      eng::Log::Warning("The profile file " + candidate.string() +
+                        " could not be read: " + e.what());
+      continue;
+    }
+    if (lines.empty()) continue;  // an empty file is no profile
+    std::string error;
+    if (ApplyProfileLines(lines, error)) {
+      if (candidate != path)
+        eng::Log::Warning("The profile was restored from the backup " + candidate.string());
+      IsLoaded = true;
+      return;
+    }
+    eng::Log::Error("The profile file " + candidate.string() + " is malformed: " + error);
+  }
+}
+
+bool SaveLoadManager::IsCloudSaveNewer(int cloudLevel, int cloudXp, int cloudScore, int localLevel,
+                                       int localXp, int localScore) {
+  if (cloudLevel != localLevel) return cloudLevel > localLevel;
+  if (cloudXp != localXp) return cloudXp > localXp;
+  if (cloudScore != localScore) return cloudScore > localScore;
+  return false;
+}
+
+int SaveLoadManager::ReadEternalTrialsScore(const std::string& text) {
+  if (text.empty()) return 0;
+  std::vector<std::string> lines = SafeFileWriter::SplitLines(text);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    int v = 0;
+    if (lines[i] == EternalTrialsScoreKey && ParseInt(lines[i + 1], v)) return v;
+  }
+  return 0;
+}
+
+void SaveLoadManager::CheckSaveOnStart(const std::string& cloudText) {
+  LoadGame(false);
+  PerkManager* perks = PerkManager::instance();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  eng::CloudSave& cloud = eng::CloudSave::Instance();
+  if (IsCloudSaveNewer(cloud.GetInt("PerkLevel"), cloud.GetInt("PerkXP"),
+                       ReadEternalTrialsScore(cloudText), perks ? perks->level : 1,
+                       perks ? perks->xp : 0, levels ? levels->EternalTrialsHighscore() : 0) &&
+      !cloudText.empty()) {
+    TakeFromCloud(cloudText);
+  }
+}
+
+void SaveLoadManager::TakeFromCloud(const std::string& text) {
+  // The cloud copy must parse in full before it may replace anything; the local file is kept
+  // as a backup first, so a bad cloud copy never costs the local progress.
+  std::vector<std::string> lines = SafeFileWriter::SplitLines(text);
+  std::string error;
+  if (!ApplyProfileLines(lines, error, /*commit=*/false)) {
+    eng::Log::Error("The cloud copy of the profile is malformed and was not taken: " + error);
+    return;
+  }
+  const fs::path path = FullSaveFilePath();
+  try {
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      SafeFileWriter::FileWriteAllLinesSafe(
+          path, SafeFileWriter::SplitLines(SafeFileWriter::ReadAllText(path)));
+    }
+    SaveServicesFallback::WriteAllText(path.string(), text);
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("The cloud copy of the profile could not be written: ") + e.what());
+    return;
+  }
+  LoadGame(false);
+}
+
+}  // namespace vostamar

@@ -1,0 +1,88 @@
+#pragma once
+// The profile save: meta level, experience, the Eternal Trials highscore, the tips shown and the
+// best record of every level, written as "VostaSave.sav" through the safe writer and reconciled
+// with the cloud copy.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/utils/mono_singleton.h"
+#include "engine/core/object.h"
+
+namespace eng {
+template <class T>
+class Fields;
+}
+
+namespace vostamar {
+
+class CloudSaveManager;
+class Equippable;
+class LevelProgressManager;
+class PerkManager;
+
+class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
+ public:
+  static constexpr const char* EternalTrialsScoreKey = "Eternal Trials Score V3";
+
+  int saveFileVersionNr = 1;                    ///< Written as the file's version. Default 1.
+  std::string saveFileName = "VostaSave.sav";   ///< File name in the save folder.
+  std::vector<std::string> saveData;            ///< The lines being written.
+  std::vector<std::string> loadData;            ///< The lines being read.
+  bool IsLoaded = false;                        ///< A load has completed.
+  eng::Ref<CloudSaveManager> cloudSaveManager;  ///< The cloud copy.
+  /// Every equippable asset, to resolve the names of winning loadouts.
+  std::vector<std::shared_ptr<Equippable>> allEquippablesID;
+  int iln = 0;       ///< The reader's current line index.
+  std::string line;  ///< The reader's current line.
+
+  static SaveLoadManager* instance() { return HasInstance() ? Instance() : nullptr; }
+
+  void Init() override;
+  void Start() override;
+  void Update() override;
+
+  std::string SaveFileName() const { return saveFileName; }
+  std::string FullSaveFilePath() const;
+  std::string GetFullSavePath() const { return FullSaveFilePath(); }
+
+  /// Writes the profile, then hands it to the cloud copy. A failing write is logged, never thrown.
+  void SaveGame();
+  /// Reads the profile. A file that does not parse in full falls back to the newest backup that
+  /// does; when none does, nothing changes.
+  void LoadGame(bool useMaxedOutSave);
+  void CheckSaveOnStart(const std::string& cloudText);
+  void TakeFromCloud(const std::string& text);
+
+  static bool IsCloudSaveNewer(int cloudLevel, int cloudXp, int cloudEternalTrialsScore,
+                               int localLevel, int localXp, int localEternalTrialsScore);
+  static int ReadEternalTrialsScore(const std::string& saveFileContents);
+
+  void SaveSingle(const std::string& key, const std::string& data);
+  void SaveSingle(const std::string& key, int data) { SaveSingle(key, std::to_string(data)); }
+  template <class T>
+  void SaveList(const std::string& key, const std::vector<T>& list) {
+    saveData.push_back(key);
+    saveData.push_back(std::to_string(list.size()));
+    for (const T& item : list) saveData.push_back(ItemText(item));
+    saveData.push_back("");
+  }
+  std::string ReadNextLn();
+
+  /// The profile lines for the current memory state (what SaveGame writes).
+  std::vector<std::string> BuildSaveLines();
+  /// Parses profile lines and, with `commit`, applies them; false (and nothing changed) when
+  /// malformed.
+  bool ApplyProfileLines(const std::vector<std::string>& lines, std::string& error,
+                         bool commit = true);
+
+  static void Describe(eng::Fields<SaveLoadManager>& f);
+  const char* typeName() const override { return "SaveLoadManager"; }
+
+ private:
+  static std::string ItemText(const std::string& s) { return s; }
+  static std::string ItemText(int v) { return std::to_string(v); }
+};
+
+}  // namespace vostamar

@@ -1,0 +1,135 @@
+#include "engine/platform/cloud_save.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+std::unique_ptr<CloudSave>& Slot() {
+  static std::unique_ptr<CloudSave> s;
+  return s;
+}
+
+bool WriteAtomically(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) return false;
+  }
+  fs::rename(tmp, path, ec);
+  return !ec;
+}
+}  // namespace
+
+void CloudSave::Declare(const std::string& key, Value defaultValue) {
+  auto [it, inserted] = variables_.try_emplace(key, Variable{defaultValue, defaultValue});
+  if (!inserted) it->second.defaultValue = defaultValue;
+}
+
+std::string CloudSave::GetString(const std::string& key) const {
+  auto it = variables_.find(key);
+  if (it == variables_.end()) return {};
+  if (auto* s = std::get_if<std::string>(&it->second.value)) return *s;
+  return {};
+}
+
+int CloudSave::GetInt(const std::string& key) const {
+  auto it = variables_.find(key);
+  if (it == variables_.end()) return 0;
+  if (auto* i = std::get_if<int>(&it->second.value)) return *i;
+  return 0;
+}
+
+void CloudSave::SetString(const std::string& key, const std::string& value) {
+  auto& v = variables_[key];
+  v.value = value;
+  if (!std::holds_alternative<std::string>(v.defaultValue)) v.defaultValue = std::string();
+}
+
+void CloudSave::SetInt(const std::string& key, int value) {
+  auto& v = variables_[key];
+  v.value = value;
+  if (!std::holds_alternative<int>(v.defaultValue)) v.defaultValue = 0;
+}
+
+void CloudSave::ResetToDefault(const std::string& key) {
+  auto it = variables_.find(key);
+  if (it != variables_.end()) it->second.value = it->second.defaultValue;
+}
+
+CloudSave& CloudSave::Instance() {
+  auto& s = Slot();
+  if (!s) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg
+                           ? std::string(xdg)
+                           : (home ? std::string(home) + "/.local/share" : std::string("."));
+    s = std::make_unique<LocalCloudSave>(LocalCloudSave::DefaultPathFor(base + "/vostamar"));
+  }
+  return *s;
+}
+
+void CloudSave::SetInstance(std::unique_ptr<CloudSave> service) { Slot() = std::move(service); }
+
+LocalCloudSave::LocalCloudSave(std::string filePath) : filePath_(std::move(filePath)) {}
+
+std::string LocalCloudSave::DefaultPathFor(const std::string& saveFolder) {
+  fs::path folder = fs::path(saveFolder).lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();
+  return (folder.parent_path() / (folder.filename().string() + "-cloud") / "cloud_variables.json")
+      .string();
+}
+
+void LocalCloudSave::Load() {
+  bool ok = true;
+  std::error_code ec;
+  if (fs::exists(filePath_, ec)) {
+    std::ifstream in(filePath_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      auto j = nlohmann::json::parse(ss.str());
+      for (auto& [key, v] : j.items()) {
+        if (v.is_number_integer())
+          SetInt(key, v.get<int>());
+        else if (v.is_string())
+          SetString(key, v.get<std::string>());
+      }
+    } catch (const std::exception& e) {
+      Log::Error("Cloud variables could not be read from " + filePath_ + ": " + e.what());
+      ok = false;
+    }
+  }
+  if (ok) loaded_ = true;
+  loadCompleted.Invoke(ok);
+}
+
+void LocalCloudSave::Save() {
+  nlohmann::json j = nlohmann::json::object();
+  for (auto& [key, var] : variables_) {
+    if (auto* i = std::get_if<int>(&var.value))
+      j[key] = *i;
+    else
+      j[key] = std::get<std::string>(var.value);
+  }
+  if (!WriteAtomically(filePath_, j.dump())) {
+    Log::Error("Cloud variables could not be written to " + filePath_);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,254 @@
+// The profile save: its exact text, malformed files, backups and the cloud rule.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/save_load/cloud_save_manager.h"
+#include "core/save_load/game_progress_resetter.h"
+#include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/safe_file_writer.h"
+#include "core/save_load/save_load_manager.h"
+#include "core/save_load/save_services.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/cloud_save.h"
+
+namespace vostamar {
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ProfileSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() /
+        ("profile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save");
+    SetPersistentDataPath(dir / "save");
+    eng::CloudSave::SetInstance(
+        std::make_unique<eng::LocalCloudSave>((dir / "cloud" / "cloud.json").string()));
+    CloudSaveManager::DeclareVariables();
+    eng::GameObject* go = h.scene().CreateGameObject("managers");
+    perks = go->AddComponent<PerkManager>();
+    levels = go->AddComponent<LevelProgressManager>();
+    cloud = go->AddComponent<CloudSaveManager>();
+    manager = go->AddComponent<SaveLoadManager>();
+    manager->cloudSaveManager = cloud;
+    cloud->saveLoadManager = manager;
+    sword = std::make_shared<EquippableWeapon>();
+    sword->SetName("Sword");
+    sword->displayName = "Sword";
+    manager->allEquippablesID = {sword};
+  }
+  void TearDown() override {
+    eng::CloudSave::SetInstance(nullptr);
+    fs::remove_all(dir);
+  }
+  fs::path savePath() const { return dir / "save" / "VostaSave.sav"; }
+
+  void FillFixture() {
+    perks->level = 4;
+    perks->xp = 250;
+    levels->SetEternalTrialsHighscore(1200);
+    levels->tipsShown = {"tip_build", "tip_night"};
+    auto won = levels->GetLevelDataForScene("Nordfels");
+    won->beatenBest = true;
+    won->highscoreBest = 830;
+    won->questsCompleteWhenLastVisitingMap = 2;
+    won->dayToDayNetworthBest = {10, 25};
+    won->dayToDayScoreBest = {0, 40, -5};
+    won->levelHasBeenBeatenWith = {{sword}};
+    levels->GetLevelDataForScene("Durststein");  // nothing earned: not written
+  }
+
+  eng::EngineHarness h;
+  fs::path dir;
+  PerkManager* perks = nullptr;
+  LevelProgressManager* levels = nullptr;
+  CloudSaveManager* cloud = nullptr;
+  SaveLoadManager* manager = nullptr;
+  std::shared_ptr<EquippableWeapon> sword;
+};
+
+const char* kFixtureText =
+    "Save File Version\n1\n\n"
+    "Perk Level\n4\n\n"
+    "Perk XP\n250\n\n"
+    "Eternal Trials Score V3\n1200\n\n"
+    "Tips Shown\n2\ntip_build\ntip_night\n\n"
+    "Level\nNordfels\n\n"
+    "QuestsCompleteWhenLastOnMap\n2\n\n"
+    "Beaten\n1\n\n"
+    "HighscoreV2\n830\n\n"
+    "NetworthV2 / Day\n2\n10\n25\n\n"
+    "ScoreV2 / Day\n3\n0\n40\n-5\n\n"
+    "Beaten With\n1\nSword\n\n";
+
+TEST_F(ProfileSaveTest, ExactTextAndRoundTrip) {
+  FillFixture();
+  manager->SaveGame();
+  EXPECT_EQ(ReadFile(savePath()), kFixtureText);
+
+  perks->level = 1;
+  levels->SceneNameToLevelData().Clear();
+  manager->LoadGame(false);
+  EXPECT_TRUE(manager->IsLoaded);
+  EXPECT_EQ(perks->level, 4);
+  auto back = levels->SceneNameToLevelData().Find("Nordfels");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->dayToDayScoreBest, (std::vector<int>{0, 40, -5}));
+  ASSERT_EQ(back->levelHasBeenBeatenWith.size(), 1u);
+  EXPECT_EQ(back->levelHasBeenBeatenWith[0][0], sword);
+  EXPECT_FALSE(levels->SceneNameToLevelData().Find("Durststein"));
+}
+
+TEST_F(ProfileSaveTest, MalformedFilesFallBackToTheNewestGoodBackup) {
+  FillFixture();
+  manager->SaveGame();  // main file and one backup
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"malformed number", "Perk Level\nfour\n\n"},
+      {"truncated list", "Tips Shown\n5\na\n"},
+      {"negative count", "Tips Shown\n-1\n\n"},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(savePath(), std::ios::trunc) << c.text;
+    perks->level = 1;
+    levels->SceneNameToLevelData().Clear();
+    eng::ScopedLogCapture log;
+    manager->LoadGame(false);
+    EXPECT_EQ(perks->level, 4);  // from the backup, never half-applied
+    EXPECT_TRUE(levels->SceneNameToLevelData().Find("Nordfels"));
+  }
+}
+
+TEST_F(ProfileSaveTest, NothingReadableChangesNothing) {
+  perks->level = 3;
+  manager->LoadGame(false);
+  EXPECT_FALSE(manager->IsLoaded);
+  EXPECT_EQ(perks->level, 3);
+}
+
+TEST_F(ProfileSaveTest, UnderscoreLevelsAndUnknownLoadoutNames) {
+  std::ofstream(savePath())
+      << "Level\n_Secret\n\nHighscoreV2\n99\n\n"
+         "Level\nFrostsee\n\nHighscoreV2\n5\n\nBeaten With\n2\nSword\nGone\n\n";
+  manager->LoadGame(false);
+  EXPECT_FALSE(levels->SceneNameToLevelData().Find("_Secret"));
+  auto f = levels->SceneNameToLevelData().Find("Frostsee");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->highscoreBest, 5);
+  ASSERT_EQ(f->levelHasBeenBeatenWith.size(), 1u);
+  EXPECT_EQ(f->levelHasBeenBeatenWith[0].size(), 2u);
+  EXPECT_EQ(f->levelHasBeenBeatenWith[0][1], nullptr);
+}
+
+TEST(CloudRuleTest, FirstDifferenceDecides) {
+  struct Case {
+    int cl, cx, cs, ll, lx, ls;
+    bool newer;
+  };
+  const Case cases[] = {{5, 100, 0, 4, 9999, 50000, true},
+                        {5, 100, 10, 5, 100, 10, false},
+                        {5, 200, 0, 5, 100, 0, true},
+                        {5, 100, 0, 5, 100, 1, false},
+                        {4, 999, 9, 5, 0, 0, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(SaveLoadManager::IsCloudSaveNewer(c.cl, c.cx, c.cs, c.ll, c.lx, c.ls), c.newer);
+  EXPECT_EQ(SaveLoadManager::ReadEternalTrialsScore(
+                "a\r\nEternal Trials Score V3\r\nx\rEternal Trials Score V3\n42\n"),
+            42);
+  EXPECT_EQ(SaveLoadManager::ReadEternalTrialsScore(""), 0);
+}
+
+TEST_F(ProfileSaveTest, CloudAheadReplacesTheLocalCopyAfterABackup) {
+  FillFixture();
+  std::string cloudText = std::string(kFixtureText);
+  cloudText.replace(cloudText.find("Perk Level\n4"), 12, "Perk Level\n5");
+  auto& c = eng::CloudSave::Instance();
+  c.SetInt("PerkLevel", 5);
+  c.SetInt("PerkXP", 100);
+  c.SetString("VostaSave", cloudText);
+  c.Save();
+  perks->xp = 9999;
+  manager->SaveGame();
+  EXPECT_EQ(perks->level, 5);  // the cloud's profile was taken and read again
+  EXPECT_EQ(ReadFile(savePath()), cloudText);
+  bool localKept = false;
+  for (const fs::path& b : SafeFileWriter::ListBackups(savePath()))
+    localKept |= ReadFile(b).find("Perk XP\n9999") != std::string::npos;
+  EXPECT_TRUE(localKept);
+}
+
+TEST_F(ProfileSaveTest, EqualOrEmptyCloudKeepsAndUploadsLocal) {
+  FillFixture();
+  auto& c = eng::CloudSave::Instance();
+  c.SetInt("PerkLevel", 9);  // ahead, but with no text
+  c.SetString("VostaSave", "");
+  c.Save();
+  manager->SaveGame();
+  EXPECT_EQ(perks->level, 4);
+  auto fresh = eng::LocalCloudSave((dir / "cloud" / "cloud.json").string());
+  fresh.Load();
+  EXPECT_EQ(fresh.GetInt("PerkLevel"), 4);
+  EXPECT_EQ(fresh.GetString("VostaSave"), kFixtureText);
+}
+
+TEST_F(ProfileSaveTest, MalformedCloudTextIsNotTaken) {
+  FillFixture();
+  manager->SaveGame();
+  eng::ScopedLogCapture log;
+  manager->TakeFromCloud("Perk Level\nnot a number\n");
+  EXPECT_EQ(ReadFile(savePath()), kFixtureText);
+  EXPECT_TRUE(log.Contains("malformed", eng::LogLevel::Error));
+}
+
+TEST_F(ProfileSaveTest, ResetMovesFilesKeepsControlsAndResetsCloud) {
+  FillFixture();
+  manager->SaveGame();
+  std::ofstream(dir / "save" / "ControlsConfig_v2.json") << "{}";
+  std::ofstream(dir / "save" / "Nordfels.json") << "{}";
+  MatchSaveLoadHandler::currentMap = "Nordfels";
+  ASSERT_TRUE(GameProgressResetter::ResetAndBackupAllGameProgress());
+  EXPECT_TRUE(fs::exists(dir / "save" / "ControlsConfig_v2.json"));
+  EXPECT_FALSE(fs::exists(savePath()));
+  EXPECT_FALSE(fs::exists(dir / "save" / "Nordfels.json"));
+  int backups = 0;
+  for (auto& e : fs::directory_iterator(dir / "save")) {
+    if (!e.is_directory()) continue;
+    ++backups;
+    EXPECT_EQ(e.path().filename().string().rfind(GameProgressResetter::kBackupFolderPrefix, 0), 0u);
+    EXPECT_TRUE(fs::exists(e.path() / "VostaSave.sav"));
+    EXPECT_FALSE(fs::exists(e.path() / "ControlsConfig_v2.json"));
+  }
+  EXPECT_EQ(backups, 1);
+  EXPECT_EQ(perks->level, 1);
+  EXPECT_EQ(perks->xp, 0);
+  EXPECT_EQ(levels->SceneNameToLevelData().size(), 0u);
+  EXPECT_TRUE(MatchSaveLoadHandler::SaveLoadForbidden());
+  auto fresh = eng::LocalCloudSave((dir / "cloud" / "cloud.json").string());
+  fresh.Load();
+  EXPECT_EQ(fresh.GetInt("PerkLevel"), 0);
+  EXPECT_EQ(GameProgressResetter::GetTimestamp().size(), 15u);
+}
+
+}  // namespace
+}  // namespace vostamar
