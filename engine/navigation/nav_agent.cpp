@@ -21,27 +21,31 @@ void NavAgent::JoinLateWorld() {
   if (NavigationWorld* w = NavigationWorld::Of(*this)) w->RegisterAgent(*this);
 }
 
+glm::vec3 NavAgent::DesiredVelocity(const glm::vec3& position) const {
+  if (!hasTarget_) return glm::vec3(0);
+  glm::vec3 to = target_ - position;
+  to.y = 0;
+  const float d = Magnitude(to);
+  const float speed = std::min(desiredSpeed_, maxSpeed_);
+  return d > 1e-4f && speed > 0 ? to / d * speed : glm::vec3(0);
+}
+
 glm::vec3 NavAgent::CalculateMovementDelta(float deltaTime) const {
   if (deltaTime <= 0) return glm::vec3(0);
-  glm::vec3 v = velocity_;
+  if (velocityOverride_ || !hasTarget_) return velocity_ * deltaTime;
   const glm::vec3 pos = transform().position();
-  if (!simulated_ && hasTarget_) {
-    // No avoidance update has run since the agent joined: head straight for the target.
-    glm::vec3 to = target_ - pos;
-    to.y = 0;
-    const float d = Magnitude(to);
-    v = d > 1e-4f ? to / d * std::min(desiredSpeed_, maxSpeed_) : glm::vec3(0);
-  }
-  if (hasTarget_) v = ClampMagnitude(v, maxSpeed_);
+  // The avoidance update ran before this frame's target was set: keep the way it bent the
+  // last desired velocity, applied to the current one, so a new target or a stop shows at once.
+  const glm::vec3 desired = DesiredVelocity(pos);
+  const glm::vec3 v =
+      ClampMagnitude(simulated_ ? velocity_ + (desired - simulatedDesired_) : desired, maxSpeed_);
   glm::vec3 delta = v * deltaTime;
-  if (hasTarget_) {
-    // Never past the end of the path, however the avoidance bent the step.
-    glm::vec3 toEnd = endOfPath_ - pos;
-    toEnd.y = 0;
-    const float remaining = Magnitude(toEnd);
-    const float step = Magnitude(glm::vec3(delta.x, 0, delta.z));
-    if (step > remaining && step > 0) delta *= remaining / step;
-  }
+  // Never past the end of the path, however the avoidance bent the step.
+  glm::vec3 toEnd = endOfPath_ - pos;
+  toEnd.y = 0;
+  const float remaining = Magnitude(toEnd);
+  const float step = Magnitude(glm::vec3(delta.x, 0, delta.z));
+  if (step > remaining && step > 0) delta *= remaining / step;
   return delta;
 }
 

@@ -30,7 +30,8 @@ class NavAgent : public Behaviour {
   /// the movement never runs past `endOfPath`.
   void SetTarget(const glm::vec3& point, float desiredSpeed, float maxSpeed,
                  const glm::vec3& endOfPath);
-  /// Movement for a step of `deltaTime` seconds from the last avoidance update.
+  /// Movement for a step of `deltaTime` seconds: the current target's velocity, bent as the last
+  /// avoidance update (this frame's PreUpdate) bent the previous one.
   glm::vec3 CalculateMovementDelta(float deltaTime) const;
   /// Velocity after avoidance, units per second.
   glm::vec3 velocity() const { return velocity_; }
@@ -48,6 +49,8 @@ class NavAgent : public Behaviour {
  private:
   friend class NavigationWorld;
   void JoinLateWorld();
+  /// Straight at the target on the ground plane, at the desired speed (zero without a target).
+  glm::vec3 DesiredVelocity(const glm::vec3& position) const;
 
   glm::vec3 target_{0};
   glm::vec3 endOfPath_{0};
@@ -57,6 +60,7 @@ class NavAgent : public Behaviour {
   bool velocityOverride_ = false;
   bool simulated_ = false;  ///< An avoidance update ran since the agent joined.
   glm::vec3 velocity_{0};
+  glm::vec3 simulatedDesired_{0};  ///< Desired velocity the last avoidance update started from.
   int graphIndex_ = -1;
   std::string graphResolvedFor_;  ///< `graph` as it was when the agent joined its graph.
   int crowdIndex_ = -1;

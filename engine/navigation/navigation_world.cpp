@@ -39,8 +39,6 @@ enum AvoidanceGrade : unsigned char {
   kGradeYieldsLess = 2
 };
 
-glm::vec3 Horizontal(const glm::vec3& v) { return glm::vec3(v.x, 0, v.z); }
-
 void RunCallback(const PathCallback& cb, Path& path) {
   if (!cb) return;
   try {
@@ -671,15 +669,8 @@ void NavigationWorld::UpdateAgents(float dt) {
     detail::DetourGraph* g = m.Graph(a.graphIndex_);
     const glm::vec3 pos = a.transform().position();
     rec.position = pos;
-    glm::vec3 desired{0};
-    if (a.velocityOverride_) {
-      desired = a.velocity_;
-    } else if (a.hasTarget_) {
-      const glm::vec3 to = Horizontal(a.target_ - pos);
-      const float dist = Magnitude(to);
-      const float speed = std::min(a.desiredSpeed_, a.maxSpeed_);
-      if (dist > 1e-4f && speed > 0) desired = to / dist * speed;
-    }
+    const glm::vec3 desired = a.velocityOverride_ ? a.velocity_ : a.DesiredVelocity(pos);
+    a.simulatedDesired_ = desired;
     if (!g || a.crowdIndex_ < 0) {
       // Off every graph: the agent moves as asked, with nobody to avoid.
       a.velocity_ = desired;

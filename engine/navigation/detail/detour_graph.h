@@ -34,7 +34,7 @@ struct NavGeometry {
   std::vector<unsigned char> walkable;  ///< One per triangle: may be walkable (else only blocks).
 };
 
-/// The shape of a cut in world space, already grown by nothing (each graph adds its radius).
+/// The shape of a cut in world space, before a graph grows it by its agent radius.
 struct CutShape {
   bool cylinder = false;
   glm::vec3 center{0};       ///< Box centre, or the cylinder's bottom centre.

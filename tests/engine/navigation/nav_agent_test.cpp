@@ -93,6 +93,21 @@ TEST_F(AgentTest, MovementNeverRunsPastTheEndOfThePath) {
   EXPECT_NEAR(d.z, 0.0f, 1e-3f);
 }
 
+TEST_F(AgentTest, ANewTargetShowsInTheVeryNextMovement) {
+  Walker* w = Spawn({-6, 0, 0}, {6, 0, 0});
+  level.harness.Step(30);
+  auto* agent = w->GetComponent<NavAgent>();
+  ASSERT_GT(agent->velocity().x, 1.5f);
+  w->SetEnabled(false);  // the test steers from here
+  const glm::vec3 pos = w->transform().position();
+  agent->SetTarget(pos, 0, 2.3f, pos);  // stand
+  EXPECT_LT(Magnitude(agent->CalculateMovementDelta(1.0f / 60)), 1e-4f);
+  agent->SetTarget(pos + glm::vec3(0, 0, 5), 2, 2.3f, pos + glm::vec3(0, 0, 5));  // turn left
+  const glm::vec3 d = agent->CalculateMovementDelta(1.0f / 60);
+  EXPECT_NEAR(d.z, 2.0f / 60, 1e-3f);
+  EXPECT_NEAR(d.x, 0.0f, 1e-3f);
+}
+
 TEST_F(AgentTest, AWrittenVelocityIsReadBackAndOthersAvoidIt) {
   // A path follower drives one agent by velocity; a walker crossing its line must make room.
   GameObject* go = level.harness.scene().CreateGameObject("Follower");
