@@ -9,6 +9,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
   RegisterLevelTypes(r);
   RegisterCoreUtilsTypes(r);
   RegisterTagTypes(r);
+  RegisterSaveLoadTypes(r);
 }
 
 }  // namespace vostamar

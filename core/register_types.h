@@ -13,5 +13,6 @@ void RegisterPerkSystemTypes(eng::TypeRegistry& r);
 void RegisterLevelTypes(eng::TypeRegistry& r);
 void RegisterCoreUtilsTypes(eng::TypeRegistry& r);
 void RegisterTagTypes(eng::TypeRegistry& r);
+void RegisterSaveLoadTypes(eng::TypeRegistry& r);
 
 }  // namespace vostamar
