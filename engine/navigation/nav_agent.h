@@ -3,6 +3,7 @@
 // movement of the step, then moves the object itself. Agents on one graph avoid each other;
 // the agent's position is always its object's position.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -23,6 +24,8 @@ class NavAgent : public Behaviour {
   std::string graph;
   /// Higher priority yields less to others (0 and up). Default 0.5.
   float priority = 0.5f;
+  /// Agents of the other graphs avoid this one too (a flyer seen by walkers). Default false.
+  bool seenByOtherGraphs = false;
 
   static void Describe(Fields<NavAgent>& f);
 
@@ -64,6 +67,7 @@ class NavAgent : public Behaviour {
   int graphIndex_ = -1;
   std::string graphResolvedFor_;  ///< `graph` as it was when the agent joined its graph.
   int crowdIndex_ = -1;
+  std::vector<int> proxies_;  ///< Per graph: its stand-in in that graph's crowd, or -1.
   NavigationWorld* world_ = nullptr;
 };
 

@@ -99,6 +99,12 @@ struct NavigationWorld::Impl {
   int AgentGraph(const NavAgent& agent) const;
   void AddToCrowd(NavAgent& agent);
   void RemoveFromCrowd(NavAgent& agent);
+  void RemoveProxies(NavAgent& agent);
+  /// Puts a crowd agent where its object is; false when no polygon is near.
+  static bool SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent& ca, const NavAgent& agent,
+                             const glm::vec3& pos);
+  /// Keeps the stand-ins of an agent seen by the other graphs' crowds.
+  void UpdateProxies(NavAgent& agent, const glm::vec3& pos, const glm::vec3& desired);
   Path Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
               const glm::vec3& extent) const;
   void Finish(Path& path, const Component* owner, const PathCallback& cb, bool debug);
@@ -127,6 +133,7 @@ NavigationWorld::~NavigationWorld() {
       a->world_ = nullptr;
       a->crowdIndex_ = -1;
       a->graphIndex_ = -1;
+      a->proxies_.clear();
     }
   }
   for (auto& rec : impl_->cuts) {
@@ -196,6 +203,7 @@ bool NavigationWorld::Impl::BuildFrom(const std::vector<detail::SourceTriangles>
     if (NavAgent* a = rec.agent.get()) {
       a->crowdIndex_ = -1;
       a->graphIndex_ = -1;
+      a->proxies_.clear();
     }
   }
   for (auto& rec : m.cuts) std::fill(rec.refs.begin(), rec.refs.end(), 0);
@@ -625,8 +633,70 @@ void NavigationWorld::Impl::RemoveFromCrowd(NavAgent& agent) {
   if (detail::DetourGraph* g = Graph(agent.graphIndex_)) {
     if (agent.crowdIndex_ >= 0) g->crowd()->removeAgent(agent.crowdIndex_);
   }
+  RemoveProxies(agent);
   agent.crowdIndex_ = -1;
   agent.graphIndex_ = -1;
+}
+
+void NavigationWorld::Impl::RemoveProxies(NavAgent& agent) {
+  for (size_t gi = 0; gi < agent.proxies_.size(); ++gi) {
+    detail::DetourGraph* g = Graph(static_cast<int>(gi));
+    if (g && agent.proxies_[gi] >= 0) g->crowd()->removeAgent(agent.proxies_[gi]);
+  }
+  agent.proxies_.clear();
+}
+
+bool NavigationWorld::Impl::SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent& ca,
+                                           const NavAgent& agent, const glm::vec3& pos) {
+  if (SqrMagnitude(pos - glm::vec3(ca.npos[0], ca.npos[1], ca.npos[2])) <= 1e-4f &&
+      ca.state == DT_CROWDAGENT_STATE_WALKING)
+    return true;
+  dtPolyRef ref = 0;
+  glm::vec3 snapped;
+  const glm::vec3 ext(std::max(1.0f, agent.radius * 2), std::max(2.0f, agent.height),
+                      std::max(1.0f, agent.radius * 2));
+  if (!g.FindNearest(pos, ext, snapped, &ref)) {
+    ca.state = DT_CROWDAGENT_STATE_INVALID;
+    return false;
+  }
+  ca.corridor.reset(ref, &snapped.x);
+  ca.boundary.reset();
+  dtVcopy(ca.npos, &snapped.x);
+  ca.state = DT_CROWDAGENT_STATE_WALKING;
+  return true;
+}
+
+void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
+                                          const glm::vec3& desired) {
+  if (!agent.seenByOtherGraphs || agent.crowdIndex_ < 0) {
+    if (!agent.proxies_.empty()) RemoveProxies(agent);
+    return;
+  }
+  agent.proxies_.resize(graphs.size(), -1);
+  for (size_t gi = 0; gi < graphs.size(); ++gi) {
+    detail::DetourGraph* g = Graph(static_cast<int>(gi));
+    if (!g || static_cast<int>(gi) == agent.graphIndex_) continue;
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, agent.radius);
+    p.height = std::max(0.01f, agent.height);
+    p.maxAcceleration = 100.0f;
+    p.maxSpeed = std::max(0.01f, Magnitude(desired));
+    p.collisionQueryRange = p.radius * 8.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = 0;  // a stand-in only shows where the agent goes; it avoids nobody
+    p.userData = &agent;
+    int& idx = agent.proxies_[gi];
+    if (idx < 0) {
+      idx = g->crowd()->addAgent(&pos.x, &p);
+      if (idx < 0) continue;
+    } else {
+      g->crowd()->updateAgentParameters(idx, &p);
+    }
+    dtCrowdAgent* ca = g->crowd()->getEditableAgent(idx);
+    if (!ca || !SyncCrowdAgent(*g, *ca, agent, pos)) continue;
+    g->crowd()->requestMoveVelocity(idx, &desired.x);
+    dtVcopy(ca->vel, &desired.x);
+  }
 }
 
 void NavigationWorld::RegisterAgent(NavAgent& agent) {
@@ -680,21 +750,8 @@ void NavigationWorld::UpdateAgents(float dt) {
     }
     dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
     if (!ca || !ca->active) continue;
-    if (SqrMagnitude(pos - glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2])) > 1e-4f ||
-        ca->state != DT_CROWDAGENT_STATE_WALKING) {
-      dtPolyRef ref = 0;
-      glm::vec3 snapped;
-      const glm::vec3 ext(std::max(1.0f, a.radius * 2), std::max(2.0f, a.height),
-                          std::max(1.0f, a.radius * 2));
-      if (g->FindNearest(pos, ext, snapped, &ref)) {
-        ca->corridor.reset(ref, &snapped.x);
-        ca->boundary.reset();
-        dtVcopy(ca->npos, &snapped.x);
-        ca->state = DT_CROWDAGENT_STATE_WALKING;
-      } else {
-        ca->state = DT_CROWDAGENT_STATE_INVALID;
-      }
-    }
+    Impl::SyncCrowdAgent(*g, *ca, a, pos);
+    m.UpdateProxies(a, pos, desired);
     rec.synced = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
     rec.desired = desired;
     rec.keepLine = a.velocityOverride_;

@@ -35,6 +35,7 @@ void NavAgent::Describe(Fields<NavAgent>& f) {
   f.Field("height", &NavAgent::height);
   f.Field("graph", &NavAgent::graph);
   f.Field("priority", &NavAgent::priority);
+  f.Field("seenByOtherGraphs", &NavAgent::seenByOtherGraphs);
 }
 
 void NavmeshCut::Describe(Fields<NavmeshCut>& f) {

@@ -166,29 +166,52 @@ TEST(NavAgentWorld, AnAgentEnabledBeforeTheWorldJoinsItsGraphAtTheBuild) {
   EXPECT_EQ(agent->graphIndex(), 0);
 }
 
-TEST(NavAgentGraphs, AgentsOnDifferentGraphsDoNotAvoidEachOther) {
-  NavLevel level(false);
-  NavGraphSettings ground, other;
-  ground.name = "Ground";
-  other.name = "Other";
-  level.world->AddGraph(ground);
-  level.world->AddGraph(other);
-  level.Floor({0, 0, 0}, {24, 24});
-  ASSERT_TRUE(level.world->Build());
-  auto spawn = [&](glm::vec3 at, glm::vec3 goal, const char* graph) {
+/// Two graphs over one floor, and walkers heading at each other on either.
+struct TwoGraphTest : ::testing::Test {
+  NavLevel level{false};
+  void SetUp() override {
+    NavGraphSettings ground, other;
+    ground.name = "Ground";
+    other.name = "Other";
+    level.world->AddGraph(ground);
+    level.world->AddGraph(other);
+    level.Floor({0, 0, 0}, {24, 24});
+    ASSERT_TRUE(level.world->Build());
+  }
+  Walker* Spawn(glm::vec3 at, glm::vec3 goal, const char* graph, bool seen = false) {
     GameObject* go = level.harness.scene().CreateGameObject("Walker");
     go->transform().SetPosition(at);
-    go->AddComponent<NavAgent>()->graph = graph;
+    auto* agent = go->AddComponent<NavAgent>();
+    agent->graph = graph;
+    agent->seenByOtherGraphs = seen;
     auto* w = go->AddComponent<Walker>();
     w->goal = goal;
     return w;
-  };
-  Walker* a = spawn({-6, 0, 0}, {6, 0, 0}, "Ground");
-  Walker* b = spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, "Other");
+  }
+};
+
+TEST_F(TwoGraphTest, AgentsOnDifferentGraphsDoNotAvoidEachOther) {
+  Walker* a = Spawn({-6, 0, 0}, {6, 0, 0}, "Ground");
+  Walker* b = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, "Other");
   level.harness.Step(600);
   EXPECT_EQ(b->GetComponent<NavAgent>()->graphIndex(), 1);
   EXPECT_LT(a->maxLateral, 0.05f);
   EXPECT_LT(b->maxLateral, 0.05f);
+}
+
+TEST_F(TwoGraphTest, AnAgentSeenByOtherGraphsIsAvoidedThere) {
+  Walker* a = Spawn({-6, 0, 0}, {6, 0, 0}, "Ground");
+  Walker* b = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, "Other", true);
+  float closest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    level.harness.Step();
+    closest = std::min(closest, Distance(a->transform().position(), b->transform().position()));
+  }
+  EXPECT_GT(a->maxLateral, 0.5f);   // the walker on the ground graph steps aside
+  EXPECT_LT(b->maxLateral, 0.05f);  // the other does not see it
+  EXPECT_GE(closest, 0.5f);
+  b->GetComponent<NavAgent>()->SetEnabled(false);  // its stand-in leaves with it
+  level.harness.Step();
 }
 
 TEST(NavAgentGraphs, AnAgentTakesTheFirstGraphOfItsSeeker) {
