@@ -60,6 +60,8 @@ const char* KindName(FieldKind k) {
       return "a template path or null";
     case FieldKind::Event:
       return "an array of listeners";
+    case FieldKind::Integer:
+      return "an integer in the field's range";
   }
   return "a value";
 }
@@ -231,6 +233,15 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
         return wrong();
       *static_cast<int64_t*>(v) = j.get<int64_t>();
       return true;
+    case FieldKind::Integer: {
+      if (!j.is_number_integer()) return wrong();
+      if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(t.intMax))
+        return wrong();
+      int64_t x = j.get<int64_t>();
+      if (x < t.intMin || x > t.intMax) return wrong();
+      t.setEnum(v, x);
+      return true;
+    }
     case FieldKind::Float:
       if (!AsFloat(j, *static_cast<float*>(v))) return wrong();
       return true;
@@ -537,6 +548,8 @@ Json FieldWriter::WriteValue(const void* cv, const TypeDesc& t) const {
       return *static_cast<const int*>(v);
     case FieldKind::Int64:
       return *static_cast<const int64_t*>(v);
+    case FieldKind::Integer:
+      return t.getEnum(v);
     case FieldKind::Float:
       return Num(*static_cast<const float*>(v));
     case FieldKind::Double:

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ enum class FieldKind {
   AssetRef,   ///< std::shared_ptr<T>, T derives Asset
   TemplateRef,
   Event,
+  Integer,  ///< Any other integral type (short, unsigned, uint8_t, ...), within int64's range
 };
 
 /// A method callable from authored event listeners. `args` point at values of `params`' types.
@@ -196,9 +198,10 @@ struct TypeDesc {
   std::type_index type = typeid(void);  ///< The C++ type of the field itself.
   void (*copy)(void* dst, const void* src) = nullptr;
 
-  // Enum
+  // Enum and Integer
   int64_t (*getEnum)(const void*) = nullptr;
   void (*setEnum)(void*, int64_t) = nullptr;
+  int64_t intMin = 0, intMax = 0;  ///< Integer: the values the type holds.
   // List / Array
   const TypeDesc* element = nullptr;
   size_t fixedLength = 0;  ///< Array only.
@@ -295,7 +298,15 @@ TypeDesc MakeTypeDesc() {
     d.kind = FieldKind::Int;
   else if constexpr (std::is_same_v<M, int64_t>)
     d.kind = FieldKind::Int64;
-  else if constexpr (std::is_same_v<M, float>)
+  else if constexpr (std::is_integral_v<M>) {
+    d.kind = FieldKind::Integer;
+    d.getEnum = [](const void* v) { return static_cast<int64_t>(*static_cast<const M*>(v)); };
+    d.setEnum = [](void* v, int64_t x) { *static_cast<M*>(v) = static_cast<M>(x); };
+    d.intMin = static_cast<int64_t>(std::numeric_limits<M>::min());
+    d.intMax = std::numeric_limits<M>::max() > static_cast<uint64_t>(INT64_MAX)
+                   ? INT64_MAX
+                   : static_cast<int64_t>(std::numeric_limits<M>::max());
+  } else if constexpr (std::is_same_v<M, float>)
     d.kind = FieldKind::Float;
   else if constexpr (std::is_same_v<M, double>)
     d.kind = FieldKind::Double;

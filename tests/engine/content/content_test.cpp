@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "tests/engine/content/test_types.h"
 
 namespace eng::test {
@@ -32,6 +35,7 @@ void ExpectSameFields(const Everything& a, const Everything& b) {
   EXPECT_EQ(a.flag, b.flag);
   EXPECT_EQ(a.count, b.count);
   EXPECT_EQ(a.big, b.big);
+  EXPECT_EQ(a.small, b.small);
   EXPECT_EQ(a.speed, b.speed);
   EXPECT_EQ(a.precise, b.precise);
   EXPECT_EQ(a.label, b.label);
@@ -71,6 +75,7 @@ TEST_F(ContentTest, TheEveryFieldSceneLoadsWithoutErrors) {
   EXPECT_EQ(go->transform().localScale(), glm::vec3(2));
   EXPECT_TRUE(e->flag);
   EXPECT_EQ(e->big, 9007199254740993LL);
+  EXPECT_EQ(e->small, 200);
   EXPECT_EQ(e->mood, Mood::Angry);
   EXPECT_EQ(e->cell, glm::ivec2(4, -5));
   EXPECT_NEAR(e->tint.g, 128 / 255.0f, 1e-6f);
@@ -169,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"count": 4294967296}}]})",
             "field 'count': expected an integer"},
         BadFile{
+            "SmallIntOutOfRange",
+            R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"small": 256}}]})",
+            "field 'small': expected an integer in the field's range, got 256"},
+        BadFile{
             "WrongKindInList",
             R"({"id": 1, "name": "A", "components": [{"type": "Everything", "fields": {"stats": [{"value": 1.5}]}}]})",
             "field 'stats[0].value': expected an integer"},
@@ -265,6 +274,20 @@ TEST_F(ContentTest, BuildListAndSceneExists) {
   EXPECT_EQ(sm.sceneCountInBuildSettings(), static_cast<int>(content->buildList().size()));
   EXPECT_EQ(Layers::NameToLayer("Default"), 0);
   EXPECT_EQ(Layers::LayerToName(31), "Reserved31");
+}
+
+TEST(ContentRoot, TheEnvironmentNamesTheContentFolder) {
+  const char* before = std::getenv("VOSTAMAR_CONTENT");
+  std::string saved = before ? before : "";
+  ::setenv("VOSTAMAR_CONTENT", "/some/where/content", 1);
+  EXPECT_EQ(Content::FindRoot(), "/some/where/content");
+  ::unsetenv("VOSTAMAR_CONTENT");
+  std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(VOSTAMAR_SOURCE_DIR);
+  std::string found = Content::FindRoot();  // next to the build folder, or ./content
+  EXPECT_TRUE(Files::IsDirectory(found + "/scenes")) << found;
+  std::filesystem::current_path(cwd);
+  if (before) ::setenv("VOSTAMAR_CONTENT", saved.c_str(), 1);
 }
 
 TEST_F(ContentTest, DebugStringShowsRegisteredFields) {

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Fields, DescribeListsFieldsInDeclaredOrderWithTheirKinds) {
   const RecordDesc& d = RecordDescOf<Everything>();
-  ASSERT_EQ(d.fields.size(), 30u);
+  ASSERT_EQ(d.fields.size(), 31u);
   EXPECT_EQ(d.fields[0].name, "flag");
   EXPECT_EQ(d.FindField("mood")->type->kind, FieldKind::Enum);
   EXPECT_EQ(d.FindField("stats")->type->kind, FieldKind::List);

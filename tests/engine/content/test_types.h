@@ -77,6 +77,7 @@ class Everything : public Behaviour {
   bool flag = false;
   int count = 0;
   int64_t big = 0;
+  uint8_t small = 0;
   float speed = 0;
   double precise = 0;
   std::string label;
@@ -112,6 +113,7 @@ class Everything : public Behaviour {
     f.Field("flag", &Everything::flag);
     f.Field("count", &Everything::count);
     f.Field("big", &Everything::big);
+    f.Field("small", &Everything::small);
     f.Field("speed", &Everything::speed);
     f.Field("precise", &Everything::precise);
     f.Field("label", &Everything::label);
