@@ -1,0 +1,56 @@
+#include "presentation/register_types.h"
+
+#include "engine/content/type_registry.h"
+#include "presentation/audio/music_manager.h"
+#include "presentation/audio/vostamar_audio_manager.h"
+#include "presentation/camera/camera_controller.h"
+#include "presentation/color_management/color_and_light_manager.h"
+
+namespace vostamar {
+
+void RegisterPresentationTypes(eng::TypeRegistry& r) {
+  using S = VostamarAudioManager::AudioOneShot;
+  r.Enum<S>({{"BuildingBuild", S::BuildingBuild},
+             {"BuildingUpgrade", S::BuildingUpgrade},
+             {"CoinslotFill", S::CoinslotFill},
+             {"CoinslotInteractionStart", S::CoinslotInteractionStart},
+             {"LastCoinslotFill", S::LastCoinslotFill},
+             {"CoinFillCancel", S::CoinFillCancel},
+             {"NightSurvived", S::NightSurvived},
+             {"BuildingRepair", S::BuildingRepair},
+             {"EismolochAppear", S::EismolochAppear},
+             {"EismolochSpawn", S::EismolochSpawn},
+             {"ButtonSelect", S::ButtonSelect},
+             {"ButtonApply", S::ButtonApply},
+             {"ButtonApplyHero", S::ButtonApplyHero},
+             {"CoinCollect", S::CoinCollect},
+             {"BuildingStandardProjectile", S::BuildingStandardProjectile},
+             {"BallistaProjectile", S::BallistaProjectile},
+             {"PlayerSwordBigHit", S::PlayerSwordBigHit},
+             {"EnemySpawn", S::EnemySpawn},
+             {"ShowWaveCount", S::ShowWaveCount},
+             {"CloseWaveCount", S::CloseWaveCount},
+             {"ShowTooltip", S::ShowTooltip},
+             {"None", S::None},
+             {"PlayerLightningWandActive", S::PlayerLightningWandActive},
+             {"PlayerTrapPlace", S::PlayerTrapPlace},
+             {"PlayerTrapHit", S::PlayerTrapHit},
+             {"PlayerPotionHit", S::PlayerPotionHit},
+             {"PlayerPotionActive", S::PlayerPotionActive},
+             {"PlayerAxeActive", S::PlayerAxeActive},
+             {"BloodwandActive", S::BloodwandActive},
+             {"WardrobeOpen", S::WardrobeOpen},
+             {"WardrobeClose", S::WardrobeClose},
+             {"WardrobeApplyCrown", S::WardrobeApplyCrown},
+             {"WardrobeApplyArmour", S::WardrobeApplyArmour},
+             {"WardrobeApplyCape", S::WardrobeApplyCape},
+             {"WardrobeApplyLocked", S::WardrobeApplyLocked},
+             {"WardrobeHover", S::WardrobeHover}});
+  r.Component<VostamarAudioManager>("VostamarAudioManager");
+  r.Component<MusicManager>("MusicManager");
+  r.Component<CameraController>("CameraController");
+  r.Component<ColorAndLightManager>("ColorAndLightManager");
+  r.Asset<Colorscheme>("Colorscheme");
+}
+
+}  // namespace vostamar

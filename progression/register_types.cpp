@@ -1,0 +1,17 @@
+#include "progression/register_types.h"
+
+#include "engine/content/type_registry.h"
+#include "progression/perks/interest_perk.h"
+#include "progression/tutorial/after_tutorial_tip_manager.h"
+#include "progression/tutorial/tutorial_manager.h"
+
+namespace vostamar {
+
+void RegisterProgressionTypes(eng::TypeRegistry& r) {
+  r.Component<InterestPerk>("InterestPerk");
+  r.Component<TutorialManager>("TutorialManager");
+  r.Component<TooltipManager>("TooltipManager");
+  r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");
+}
+
+}  // namespace vostamar
