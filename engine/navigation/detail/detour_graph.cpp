@@ -123,6 +123,12 @@ bool DetourGraph::Build(const NavGeometry& geometry, std::string& error) {
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  if (cfg.width > 255) {
+    // Tile layers store their size in a byte.
+    error = "tile size plus the agent radius's border exceeds 255 cells";
+    Release();
+    return false;
+  }
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
 

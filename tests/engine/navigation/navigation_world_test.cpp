@@ -126,20 +126,39 @@ TEST(NavigationGraphs, AGraphWithoutGeometryIsNotedAndQueriesFailSafely) {
 }
 
 TEST(NavigationGraphs, BadSettingsAreLoggedAndTheOtherGraphsStillBuild) {
-  NavLevel level(false);
-  NavGraphSettings bad, good;
-  bad.name = "Bad";
-  bad.cellSize = 0;
-  good.name = "Good";
-  level.world->AddGraph(bad);
-  level.world->AddGraph(good);
-  level.WalledFloor();
-  ScopedLogCapture log;
-  EXPECT_FALSE(level.world->Build());
-  EXPECT_TRUE(log.Contains("\"Bad\" was not built: invalid graph settings", LogLevel::Error));
-  EXPECT_FALSE(level.world->isGraphBuilt(0));
-  EXPECT_TRUE(level.world->isGraphBuilt(1));
-  EXPECT_FALSE(level.world->FindPathNow({0, 0, -5}, {0, 0, 5}, GraphMask::Everything()).error);
+  struct Case {
+    const char* name;
+    void (*spoil)(NavGraphSettings&);
+    const char* log;
+  };
+  const Case cases[] = {
+      {"zero cell size", [](NavGraphSettings& s) { s.cellSize = 0; }, "invalid graph settings"},
+      {"tile too small", [](NavGraphSettings& s) { s.tileSize = 8; }, "invalid graph settings"},
+      {"border too wide",
+       [](NavGraphSettings& s) {
+         s.tileSize = 200;
+         s.agentRadius = 10;
+       },
+       "exceeds 255 cells"},
+  };
+  for (const Case& c : cases) {
+    NavLevel level(false);
+    NavGraphSettings bad, good;
+    bad.name = "Bad";
+    c.spoil(bad);
+    good.name = "Good";
+    level.world->AddGraph(bad);
+    level.world->AddGraph(good);
+    level.WalledFloor();
+    ScopedLogCapture log;
+    EXPECT_FALSE(level.world->Build()) << c.name;
+    EXPECT_TRUE(log.Contains("\"Bad\" was not built", LogLevel::Error)) << c.name;
+    EXPECT_TRUE(log.Contains(c.log, LogLevel::Error)) << c.name;
+    EXPECT_FALSE(level.world->isGraphBuilt(0)) << c.name;
+    EXPECT_TRUE(level.world->isGraphBuilt(1)) << c.name;
+    EXPECT_FALSE(level.world->FindPathNow({0, 0, -5}, {0, 0, 5}, GraphMask::Everything()).error)
+        << c.name;
+  }
 }
 
 TEST(NavigationPaths, PathGoesAroundTheWall) {
