@@ -114,7 +114,11 @@ void SceneManager::UnloadScene(Scene& scene) {
                          [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
   scene.SetLoaded(false);
-  scene.DestroyAll();
+  for (GameObject* root : scene.GetRootGameObjects()) Destroy(root);
+  // OnDestroy callbacks may have loaded or unloaded scenes meanwhile.
+  it = std::find_if(scenes_.begin(), scenes_.end(),
+                    [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+  if (it == scenes_.end()) return;
   std::unique_ptr<Scene> owned = std::move(*it);
   scenes_.erase(it);
   if (loading_ == &scene) loading_ = nullptr;
@@ -124,6 +128,8 @@ void SceneManager::UnloadScene(Scene& scene) {
     activeSceneChanged.Invoke(previous, active_);
   }
   sceneUnloaded.Invoke(owned.get());
+  // The memory goes at the end of the frame: the unload may come from one of its objects.
+  retired_.push_back(std::move(owned));
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {

@@ -30,6 +30,16 @@ class LoadsFromUpdate : public Behaviour {
   }
 };
 
+// Unloads its own scene from its Update, then keeps using itself.
+class UnloadsOwnScene : public Behaviour {
+ public:
+  int updates = 0;
+  void Update() override {
+    if (updates++ == 0) engine()->scenes().UnloadScene(*gameObject().scene());
+    updates += 10;
+  }
+};
+
 class SceneLoading : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -173,6 +183,11 @@ TEST_F(SceneLoading, ASingleLoadFromAnUpdateOfTheOldSceneIsSafe) {
   EXPECT_EQ(sm.GetActiveScene()->name(), "B");
   h.Step();
   EXPECT_EQ(sm.sceneCount(), 1);
+  Ref<UnloadsOwnScene> self =
+      sm.GetActiveScene()->CreateGameObject("Self")->AddComponent<UnloadsOwnScene>();
+  h.Step();
+  EXPECT_FALSE(self);
+  EXPECT_EQ(sm.sceneCount(), 0);
 }
 
 }  // namespace
