@@ -8,10 +8,14 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
+#include "core/tagged_object.h"
+#include "economy/coin.h"
+#include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "presentation/audio/vostamar_audio_manager.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -273,9 +277,24 @@ void DayNightCycle::AppendNetworthToLevelRecord() {
   const int freeCoins = tags ? static_cast<int>(tags->freeCoins.size()) : 0;
   record->dayToDayNetworth.push_back(HeroNetworth() + freeCoins + CoinCountToBeHarvested());
 }
-void DayNightCycle::SendFreeCoinsToHero() {}
-void DayNightCycle::PlayDawnSound(bool) {}
-int DayNightCycle::HeroNetworth() const { return 0; }
+void DayNightCycle::SendFreeCoinsToHero() {
+  TagManager* tags = TagManager::instance();
+  if (!tags) return;
+  const auto& heroes = tags->FindAllTaggedObjectsWithTagDirect_UseWithCare(ETag::Player);
+  if (heroes.empty() || !heroes.front()) return;
+  PlayerInteraction* hero = heroes.front()->GetComponent<PlayerInteraction>();
+  if (!hero) return;
+  for (const eng::Ref<Coin>& ref : tags->freeCoins) {
+    if (Coin* coin = ref.get(); coin && coin->IsFree()) coin->SetTarget(hero);
+  }
+}
+void DayNightCycle::PlayDawnSound(bool beforeSunrise) {
+  VostamarAudioManager::Oneshot(beforeSunrise ? VostamarAudioManager::AudioOneShot::NightSurvived
+                                              : VostamarAudioManager::AudioOneShot::BuildingRepair);
+}
+int DayNightCycle::HeroNetworth() const {
+  return PlayerInteraction::instance ? PlayerInteraction::instance->networth : 0;
+}
 
 // ---- Small companions --------------------------------------------------------------------
 

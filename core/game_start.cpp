@@ -6,10 +6,15 @@
 #include "core/match_flow_types.h"
 #include "core/register_types.h"
 #include "core/scene_transition_manager.h"
+#include "economy/building_interactor.h"
+#include "economy/coin.h"
+#include "economy/player_interaction.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "presentation/audio/music_manager.h"
+#include "presentation/audio/vostamar_audio_manager.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -47,6 +52,11 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   // Types whose folders have no registration of their own yet.
   if (!r.Find("Hp")) r.Component<Hp>("Hp");
   if (!r.Find("EnemySpawner")) r.Component<EnemySpawner>("EnemySpawner");
+  if (!r.Find("VostamarAudioManager")) r.Component<VostamarAudioManager>("VostamarAudioManager");
+  if (!r.Find("MusicManager")) r.Component<MusicManager>("MusicManager");
+  if (!r.Find("PlayerInteraction")) r.Component<PlayerInteraction>("PlayerInteraction");
+  if (!r.Find("BuildingInteractor")) r.Component<BuildingInteractor>("BuildingInteractor");
+  if (!r.Find("Coin")) r.Component<Coin>("Coin");
 }
 
 void StartGame(eng::Engine& engine, const std::string& levelToEnter) {

@@ -1,5 +1,7 @@
 #include "core/local_gamestate.h"
 
+#include <string>
+
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
 #include "core/levels/level_data.h"
@@ -10,6 +12,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "presentation/audio/music_manager.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
@@ -135,7 +138,9 @@ void LocalGamestate::UpdateLevelRecordFor(State newState) {
   }
 }
 
-void LocalGamestate::SilenceMusicForDefeat() {}
+void LocalGamestate::SilenceMusicForDefeat() {
+  MusicManager::PlayMusic(std::string(), kDefeatMusicFadeSeconds);
+}
 
 void LocalGamestate::TellEternalTrialsRun(bool victory) {
   if (victory) {

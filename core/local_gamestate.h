@@ -67,6 +67,7 @@ class LocalGamestate : public eng::Behaviour {
 
  private:
   static constexpr float kEndOfMatchDelaySeconds = 1.0f;  ///< Scaled seconds to the end screen.
+  static constexpr float kDefeatMusicFadeSeconds = 3.0f;  ///< Fade to silence after a defeat.
 
   eng::Coroutine WaitThenTriggerEndOfMatchScreen(bool immediate);
   // Reaches into the level record, the match save, music and the Eternal Trials run.

@@ -11,6 +11,8 @@
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tagged_object.h"
+#include "economy/building_interactor.h"
+#include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -157,7 +159,9 @@ float ScoreManager::LastSpawnPeriodDuration() const {
   return spawner ? spawner->lastSpawnPeriodDuration : 0.0f;
 }
 
-int ScoreManager::HeroTrueBalance() const { return 0; }
+int ScoreManager::HeroTrueBalance() const {
+  return PlayerInteraction::instance ? PlayerInteraction::instance->TrueBalance() : 0;
+}
 
 float ScoreManager::MutatorMultiplier() const {
   float m = 1;
@@ -196,6 +200,13 @@ void ScoreManager::WriteNightToLevelRecord() const {
   record->dayToDayScore.push_back(currentScore);
 }
 
-bool ScoreManager::BuildingKnockedOutTonight(const TaggedObject&) const { return false; }
+bool ScoreManager::BuildingKnockedOutTonight(const TaggedObject& building) const {
+  // The interactor sits beside the building under their common parent; a building at the root
+  // of its scene is searched on its own object instead.
+  eng::Transform* parent = building.transform().parent();
+  const eng::GameObject& root = parent ? parent->gameObject() : building.gameObject();
+  const BuildingInteractor* interactor = root.GetComponentInChildren<BuildingInteractor>(true);
+  return interactor && interactor->knockedOutTonight;
+}
 
 }  // namespace vostamar

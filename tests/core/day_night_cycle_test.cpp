@@ -8,8 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/local_gamestate.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
+#include "economy/coin.h"
+#include "economy/player_interaction.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "waves/enemy_spawner.h"
 
 namespace vostamar {
 namespace {
@@ -244,6 +252,119 @@ TEST_F(DayNightCycleTest, UnregisterRemovesOnlyTheFirstOfDuplicates) {
   cycle->UnregisterDaytimeSensitiveObject(a);
   cycle->SwitchToNight();
   EXPECT_EQ(trace, (Trace{"OnTimeChange", "A.OnDuskEarly", "A.OnDusk"}));
+}
+
+}  // namespace
+}  // namespace vostamar
+
+// The per-frame rules inside a running match.
+namespace vostamar {
+namespace {
+
+class CycleInMatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::GameObject* managers = h.scene().CreateGameObject("Level Managers");
+    managers->SetActive(false);
+    managers->AddComponent<TagManager>();
+    state = managers->AddComponent<LocalGamestate>();
+    cycle = managers->AddComponent<DayNightCycle>();
+    spawner = managers->AddComponent<EnemySpawner>();
+    spawner->waves.resize(3);
+    managers->SetActive(true);
+    h.Step();
+  }
+  TaggedObject* AddCastle() {
+    eng::GameObject* castle = h.scene().CreateGameObject("Castle");
+    castle->SetActive(false);
+    castle->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::Building,
+                                                  ETag::CastleCenter};
+    castle->SetActive(true);
+    return castle->GetComponent<TaggedObject>();
+  }
+
+  eng::EngineHarness h{0.1f};
+  LocalGamestate* state = nullptr;
+  DayNightCycle* cycle = nullptr;
+  EnemySpawner* spawner = nullptr;
+};
+
+TEST_F(CycleInMatchTest, NightEndsOnTheFirstFrameWithSpawningOverAndNoEnemyLeft) {
+  spawner->SetEnabled(false);  // the test plays the spawner's counts
+  cycle->SwitchToNight();
+  ASSERT_TRUE(spawner->spawningInProgress);  // its dusk started the wave
+  // The last enemy dying while spawning goes on does not end the night.
+  spawner->numberOfEnemiesOnTheMap = 0;
+  h.Step(5);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  EXPECT_NEAR(cycle->currentNightLength, 0.5f, 1e-4f);
+  // Spawning over with one enemy up: the night goes on.
+  spawner->spawningInProgress = false;
+  spawner->numberOfEnemiesOnTheMap = 1;
+  h.Step(3);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  // The first frame with neither ends it.
+  spawner->numberOfEnemiesOnTheMap = 0;
+  h.Step();
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+  EXPECT_FALSE(cycle->afterSunrise);
+}
+
+TEST_F(CycleInMatchTest, AutomaticDayCountsDownOnlyWithACastleCentre) {
+  spawner->SetEnabled(false);  // keeps the night from ending at once
+  cycle->SetToAutoDayLength(2);
+  h.StepSeconds(3);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+  EXPECT_FLOAT_EQ(cycle->remainingAutoDayTime, 2);
+  AddCastle();
+  h.StepSeconds(1.55f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+  h.StepSeconds(0.6f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  EXPECT_FLOAT_EQ(cycle->remainingAutoDayTime, 0);
+}
+
+TEST_F(CycleInMatchTest, AutomaticNightEndsTheNightAndNothingRunsOutsideTheMatch) {
+  cycle->SetToAutoNightLength(1);
+  spawner->waves.clear();
+  cycle->SwitchToNight();
+  spawner->spawningInProgress = true;  // a night that would never end by itself
+  h.StepSeconds(1.05f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+  h.StepSeconds(3);
+  EXPECT_TRUE(cycle->afterSunrise);
+
+  state->currentState = LocalGamestate::State::PreMatch;
+  cycle->SwitchToNight();
+  h.StepSeconds(3);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  EXPECT_FLOAT_EQ(cycle->currentNightLength, 0);
+}
+
+TEST_F(CycleInMatchTest, DawnAppendsTheNetWorthAndSendsFreeCoinsToTheHero) {
+  auto* levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
+  eng::GameObject* heroObject = h.scene().CreateGameObject("Hero");
+  heroObject->SetActive(false);
+  heroObject->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::Player};
+  auto* hero = heroObject->AddComponent<PlayerInteraction>();
+  heroObject->SetActive(true);
+  auto* coin = h.scene().CreateGameObject("Coin")->AddComponent<Coin>();
+  TagManager::instance()->freeCoins.push_back(coin);
+  h.Step();
+  hero->AddCoin(7);
+  cycle->ToggleDaytime();
+  cycle->ToggleDaytime();
+  std::shared_ptr<LevelData> record = levels->GetLevelDataForActiveScene();
+  ASSERT_NE(record, nullptr);
+  ASSERT_FALSE(record->dayToDayNetworth.empty());
+  EXPECT_EQ(record->dayToDayNetworth.back(), 7 + 1);  // net worth + one free coin
+  EXPECT_EQ(coin->target.get(), hero);
+}
+
+TEST_F(CycleInMatchTest, DawnWithoutLevelRecordOrHeroStillCompletes) {
+  cycle->ToggleDaytime();
+  cycle->ToggleDaytime();
+  EXPECT_TRUE(cycle->afterSunrise);
 }
 
 }  // namespace
