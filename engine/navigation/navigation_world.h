@@ -40,9 +40,10 @@ class NavigationWorld : public EngineModule {
   /// Defines a graph built by the next Build; returns its index (its bit in a GraphMask), -1 when
   /// the name is taken or kMaxNavGraphs are defined.
   int AddGraph(const NavGraphSettings& settings);
-  /// Builds every graph from the NavMeshSource components of the engine's loaded scenes. Graphs
-  /// authored as NavGraph components join those added in code (after them, in scene order).
-  /// Agents and cuts carry over. False (logged) when some graph could not be built.
+  /// Builds every graph from the NavMeshSource components and the solid, static box and mesh
+  /// colliders of the engine's loaded scenes. Graphs authored as NavGraph components join those
+  /// added in code (after them, in scene order). Agents and cuts carry over, and enabled ones
+  /// not yet registered join. False (logged) when some graph could not be built.
   bool Build();
   /// As Build, from the given sources only (tests and tools).
   bool Build(const std::vector<const NavMeshSource*>& sources);
