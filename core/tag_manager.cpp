@@ -139,13 +139,14 @@ size_t TagManager::TempDistanceBuffer::Capacity() { return DistanceBuffer().size
 void TagManager::Awake() {
   MonoSingleton<TagManager>::Awake();
   if (instance() != this) return;
-  // Objects of the level that were enabled before the registry woke found no registry; they
-  // join now, in scene order, so the level's load order cannot leave anyone unregistered.
+  // Objects enabled before the registry woke found none (or only a previous level's, now gone);
+  // they join now, in scene order, so the level's load order cannot leave anyone unregistered.
   for (TaggedObject* obj : eng::FindObjectsOfType<TaggedObject>()) {
-    if (obj->isActiveAndEnabled() && !obj->registered_ && obj->Registry() == this) {
-      obj->SetTagBitfieldFromTags();
-      AddTaggedObject(obj);
-    }
+    if (!obj->isActiveAndEnabled() || obj->tagManager) continue;
+    obj->registered_ = false;
+    obj->tagManager = this;
+    obj->SetTagBitfieldFromTags();
+    AddTaggedObject(obj);
   }
 }
 

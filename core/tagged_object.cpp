@@ -138,14 +138,10 @@ void TaggedObject::ReplaceTags(std::vector<ETag> newTags) {
 
 // ---- Measuring -------------------------------------------------------------------------------
 
-glm::vec3 TaggedObject::MeasuringPoint(const glm::vec3& origin) const {
+glm::vec3 TaggedObject::ColliderPoint(const glm::vec3& origin) const {
   if (const eng::Collider* c = colliderForBigOjectsToMeasureDistance.get())
     return c->ClosestPoint(origin);
   return (transform_ ? transform_ : &transform())->position();
-}
-
-glm::vec3 TaggedObject::GetOffsetFromOrigin(const glm::vec3& origin) const {
-  return MeasuringPoint(origin) - origin;
 }
 
 // ---- Match save ------------------------------------------------------------------------------

@@ -71,12 +71,17 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   void ReplaceTags(std::vector<ETag> newTags);
 
   /// From `origin` to the measuring point: the collider's closest point, or the position.
-  glm::vec3 GetOffsetFromOrigin(const glm::vec3& origin) const;
+  glm::vec3 GetOffsetFromOrigin(const glm::vec3& origin) const {
+    return MeasuringPoint(origin) - origin;
+  }
   DistSqr GetSqrDistance(const glm::vec3& position) const {
     return DistSqr(eng::SqrMagnitude(GetOffsetFromOrigin(position)));
   }
-  /// The measuring point seen from `origin`.
-  glm::vec3 MeasuringPoint(const glm::vec3& origin) const;
+  /// The measuring point seen from `origin`. Inline: every query measures every candidate.
+  glm::vec3 MeasuringPoint(const glm::vec3& origin) const {
+    if (colliderForBigOjectsToMeasureDistance.generation() != 0) return ColliderPoint(origin);
+    return (transform_ ? transform_ : &transform())->position();
+  }
 
   /// Registered with a registry (between enable and disable).
   bool registered() const { return registered_; }
@@ -110,6 +115,8 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   static constexpr uint64_t BitOf(ETag tag) { return uint64_t{1} << static_cast<int>(tag); }
   uint64_t Bits() const { return static_cast<uint64_t>(tagBitfield); }
   TagManager* Registry();
+  /// The measuring collider's closest point; the position once the collider is gone.
+  glm::vec3 ColliderPoint(const glm::vec3& origin) const;
 
   eng::Transform* transform_ = nullptr;
   bool registered_ = false;

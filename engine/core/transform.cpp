@@ -45,11 +45,6 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-glm::vec3 Transform::position() const {
-  UpdateWorld();
-  return glm::vec3(localToWorld_[3]);
-}
-
 void Transform::SetPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   MarkDirty();

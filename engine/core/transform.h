@@ -11,7 +11,11 @@ namespace eng {
 class Transform final : public Component {
  public:
   // World pose.
-  glm::vec3 position() const;
+  /// Inline: target queries read it for every candidate, many times a frame.
+  glm::vec3 position() const {
+    if (dirty_) UpdateWorld();
+    return glm::vec3(localToWorld_[3]);
+  }
   void SetPosition(const glm::vec3& p);
   glm::quat rotation() const;
   void SetRotation(const glm::quat& q);

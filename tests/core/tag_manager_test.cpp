@@ -318,6 +318,19 @@ TEST(Registration, ObjectsWokenBeforeTheRegistryJoinIt) {
   EXPECT_EQ(w.ListOf(ETag::Wall), (List{early}));
 }
 
+TEST(Registration, ObjectsOutlivingTheirRegistryJoinTheNextOne) {
+  TagWorld w;
+  TaggedObject* hero = w.Add({ETag::Player});
+  eng::Destroy(&w.registry->gameObject());
+  w.harness.Step();
+  EXPECT_EQ(TagManager::instance(), nullptr);
+  hero->AddTag(ETag::AUTO_Alive);  // no registry: only the object changes
+  TagManager* next = w.MakeRegistry();
+  EXPECT_EQ(hero->tagManager.get(), next);
+  EXPECT_EQ(w.ListOf(ETag::AUTO_Alive), (List{hero}));
+  EXPECT_EQ(next->Players(), (List{hero}));
+}
+
 TEST(Registration, TheRegistryLeavesWithItsLevel) {
   {
     TagWorld w;
