@@ -1,6 +1,7 @@
 // vostamar: the game. Parses the options, builds the engine and runs frames until quit.
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_module.h"
+#include "engine/platform/window.h"
+#include "engine/render/register_render_types.h"
+#include "engine/render/renderer.h"
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 
@@ -26,8 +31,34 @@ int main(int argc, char** argv) {
   }
 
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
+  // The window outlives the engine: the renderer frees its GL objects when the engine goes.
+  std::unique_ptr<eng::Window> window;
+  if (!options->headless) {
+    if (eng::Window::DisplayAvailable()) {
+      eng::WindowSettings ws;
+      ws.fullScreen = options->fullScreen;
+      if (options->width > 0) ws.width = options->width;
+      if (options->height > 0) ws.height = options->height;
+      std::string why;
+      window = eng::Window::Create(ws, &why);
+      if (!window) eng::Log::Warning("No window (" + why + "); running headless.");
+    } else {
+      eng::Log::Info("No display; running headless.");
+    }
+  }
+  if (!options->screenshot.empty() && !window) {
+    std::fprintf(stderr,
+                 "vostamar: --screenshot needs a window (run under a display or xvfb-run).\n");
+    return 1;
+  }
   eng::Engine engine;
+  eng::Renderer* renderer = nullptr;
+  if (window) {
+    engine.AddModule(std::make_unique<eng::PlatformModule>(*window, engine.application()));
+    renderer = engine.AddModule(std::make_unique<eng::Renderer>(*window));
+  }
   eng::Content& content = eng::Content::Install(engine);
+  eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());
   // A scene of the build is entered as the player would reach it: start-up chain, then the
@@ -53,8 +84,12 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   while (!engine.application().quitRequested()) {
     if (options->frames >= 0 && frame >= options->frames) break;
+    // The picture of the last frame (the first when the run has no frame limit).
+    if (renderer && !options->screenshot.empty() &&
+        (options->frames < 0 ? frame == 0 : frame == options->frames - 1))
+      renderer->RequestScreenshot(options->screenshot);
     float delta = kHeadlessDelta;
-    if (!options->headless) {
+    if (window) {
       auto now = std::chrono::steady_clock::now();
       delta = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -63,6 +98,11 @@ int main(int argc, char** argv) {
     ++frame;
   }
   engine.NotifyQuit();
+  if (renderer && !options->screenshot.empty() && !renderer->screenshotWritten()) {
+    std::fprintf(stderr, "vostamar: the screenshot '%s' was not written.\n",
+                 options->screenshot.c_str());
+    return 1;
+  }
   eng::Log::Info("vostamar ran " + std::to_string(frame) + " frames.");
   return 0;
 }

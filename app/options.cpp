@@ -10,7 +10,10 @@ const char* UsageText() {
          "  --frames N          run N frames, then exit\n"
          "  --data-dir DIR      keep saves and preferences in DIR\n"
          "  --scene NAME        enter the scene NAME instead of the title screen\n"
-         "  --screenshot FILE   write the last frame as a PNG file (needs a window)\n"
+         "  --screenshot FILE   write the last frame (with --frames) or the first as a PNG file\n"
+         "                      (needs a window)\n"
+         "  --fullscreen        run full screen\n"
+         "  --resolution WxH    window size in pixels, e.g. 1280x720\n"
          "  --link URL          hand over a deep link at start\n"
          "  --help              show this text\n";
 }
@@ -47,6 +50,26 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--fullscreen") {
+      o.fullScreen = true;
+    } else if (a == "--resolution") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      int w = 0, h = 0;
+      auto x = v.find('x');
+      bool ok = x != std::string::npos;
+      if (ok) {
+        auto [p1, e1] = std::from_chars(v.data(), v.data() + x, w);
+        auto [p2, e2] = std::from_chars(v.data() + x + 1, v.data() + v.size(), h);
+        ok = e1 == std::errc() && e2 == std::errc() && p1 == v.data() + x &&
+             p2 == v.data() + v.size() && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+      }
+      if (!ok) {
+        error = "--resolution needs WIDTHxHEIGHT, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
     } else if (a == "--link") {
       if (!value(o.link)) return std::nullopt;
     } else {

@@ -13,6 +13,9 @@ struct Options {
   std::string scene;           ///< Scene to enter instead of the normal start-up.
   std::string screenshot;      ///< PNG written from the last frame.
   std::string link;            ///< A deep link handed over at start.
+  bool fullScreen = false;     ///< Desktop full screen instead of a window.
+  int width = 0;               ///< Window width in pixels; 0 for the default.
+  int height = 0;              ///< Window height in pixels; 0 for the default.
   bool help = false;
 };
 

@@ -13,15 +13,16 @@ namespace eng {
 // presenting the window, compiling, drawing, reading back), never around our own code.
 class SystemAllocationScope {
  public:
+  // User-provided even without the sanitizer, so a scope is never an "unused variable".
 #if defined(__SANITIZE_ADDRESS__)
   SystemAllocationScope() { __lsan_disable(); }
   ~SystemAllocationScope() { __lsan_enable(); }
+#else
+  SystemAllocationScope() {}
+  ~SystemAllocationScope() {}
 #endif
   SystemAllocationScope(const SystemAllocationScope&) = delete;
   SystemAllocationScope& operator=(const SystemAllocationScope&) = delete;
-#if !defined(__SANITIZE_ADDRESS__)
-  SystemAllocationScope() = default;
-#endif
 };
 
 }  // namespace eng

@@ -11,6 +11,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class Renderer;
 
 class Camera : public Behaviour {
@@ -66,6 +69,7 @@ class Camera : public Behaviour {
   glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
   Ray ViewportPointToRay(const glm::vec2& viewport) const;
 
+  static void Describe(Fields<Camera>& f);
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "Camera"; }

@@ -5,6 +5,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class Renderer;
 
 class Light : public Behaviour {
@@ -29,6 +32,7 @@ class Light : public Behaviour {
 
   glm::vec3 direction() const;
 
+  static void Describe(Fields<Light>& f);
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "Light"; }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/content.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -118,6 +119,7 @@ LibraryState& Library() {
 }
 
 std::string DefaultFolder() {
+  if (Content* c = Content::Current()) return c->root() + "/assets/materials";
   const char* content = std::getenv("VOSTAMAR_CONTENT");
   std::string root = content && *content ? content : "content";
   return root + "/assets/materials";

@@ -118,8 +118,8 @@ class MaterialLibrary {
   /// Reads a material file ({"shader": "Lit", "renderQueue": 2000, "properties": {"_Color":
   /// [r, g, b, a], "_Brightness": 1}}). Null (logged) on a missing or broken file.
   static std::shared_ptr<Material> LoadFromFile(const std::string& path);
-  /// Folder of material files; defaults to $VOSTAMAR_CONTENT/assets/materials or
-  /// content/assets/materials.
+  /// Folder of material files; defaults to assets/materials in the running content folder, else
+  /// $VOSTAMAR_CONTENT/assets/materials, else content/assets/materials.
   static void SetFolder(std::string folder);
   static void Clear();
 };

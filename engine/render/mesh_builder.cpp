@@ -76,7 +76,8 @@ void Strip(Builder& b, const std::vector<uint32_t>& lo, const std::vector<uint32
 }
 
 // Deterministic value noise for the island (hash of lattice points, smooth interpolation).
-float Hash(int x, int y, uint32_t seed) {
+float Hash(int x, int y, int seedValue) {
+  const uint32_t seed = static_cast<uint32_t>(seedValue);
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -84,7 +85,7 @@ float Hash(int x, int y, uint32_t seed) {
   return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
 }
 
-float ValueNoise(float x, float y, uint32_t seed) {
+float ValueNoise(float x, float y, int seed) {
   int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
   float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
   float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);

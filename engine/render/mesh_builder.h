@@ -9,6 +9,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 /// Shape of the height-field island.
 struct IslandSettings {
   float radius = 30;        ///< Shore radius, units (default 30).
@@ -19,11 +22,12 @@ struct IslandSettings {
   float roughness = 0.25f;  ///< Shore-line wobble as a fraction of the radius, 0..1 (default 0.25).
   float bumps = 0.3f;       ///< Height noise on the plateau, units (default 0.3).
   int resolution = 72;      ///< Grid cells per side (2..512, default 72).
-  uint32_t seed = 1;        ///< Noise seed (default 1).
+  int seed = 1;             ///< Noise seed (default 1).
   glm::vec4 grassColor{0.36f, 0.62f, 0.27f, 1};   ///< Plateau colour.
   glm::vec4 sandColor{0.87f, 0.80f, 0.55f, 1};    ///< Shore colour.
   glm::vec4 rockColor{0.52f, 0.50f, 0.47f, 1};    ///< Steep slopes.
   glm::vec4 seabedColor{0.55f, 0.65f, 0.60f, 1};  ///< Under the water line.
+  static void Describe(Fields<IslandSettings>& f);
 };
 
 struct MeshBuilder {

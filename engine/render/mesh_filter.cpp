@@ -27,6 +27,12 @@ std::shared_ptr<Mesh> MeshFilter::Builtin(const std::string& name) {
     m = MeshBuilder::Plane(1, 1, 1);
   else if (name == "Disc")
     m = MeshBuilder::Disc();
+  else if (name == "Pyramid") {
+    // A four-sided cone turned so its base fills the unit square, for roofs.
+    auto cone = MeshBuilder::Cone(0.70710678f, 1, 4);
+    m = std::make_shared<Mesh>();
+    m->Append(*cone, glm::mat4_cast(AngleAxis(45, kUp)));
+  }
   if (!m) {
     Log::Error("Unknown built-in mesh '" + name + "'");
     return nullptr;

@@ -8,16 +8,20 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class MeshFilter : public Behaviour {
  public:
   /// A built-in unit mesh by name ("Box", "Sphere", "Cylinder", "Cone", "Capsule", "Plane",
-  /// "Disc"), resolved on Awake when no mesh was set in code; empty for none.
+  /// "Disc", "Pyramid"), resolved on Awake when no mesh was set in code; empty for none.
   std::string mesh;
 
   const std::shared_ptr<Mesh>& sharedMesh() const { return sharedMesh_; }
   void SetSharedMesh(std::shared_ptr<Mesh> m) { sharedMesh_ = std::move(m); }
 
   void Awake() override;
+  static void Describe(Fields<MeshFilter>& f);
   const char* typeName() const override { return "MeshFilter"; }
 
   /// Shared unit meshes by name; null (logged) for an unknown name. Shared so renderers batch.

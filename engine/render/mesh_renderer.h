@@ -10,6 +10,9 @@
 
 namespace eng {
 
+template <class T>
+class Fields;
+
 class MeshFilter;
 class Renderer;
 
@@ -37,6 +40,7 @@ class MeshRenderer : public Behaviour {
   MeshFilter* filter() const;
 
   void Awake() override;
+  static void Describe(Fields<MeshRenderer>& f);
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "MeshRenderer"; }

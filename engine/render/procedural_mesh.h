@@ -1,0 +1,31 @@
+#pragma once
+// Scene-authored geometry and lighting that have no model file: the island's height field and the
+// scene's ambient light.
+#include "engine/core/component.h"
+#include "engine/render/mesh_builder.h"
+
+namespace eng {
+
+/// Builds a height-field island into the MeshFilter on the same object (added when missing).
+class IslandMesh : public Behaviour {
+ public:
+  IslandSettings settings;  ///< Shape and colours of the island.
+
+  /// Rebuilds the mesh from `settings`.
+  void Rebuild();
+  void Awake() override { Rebuild(); }
+  static void Describe(Fields<IslandMesh>& f);
+  const char* typeName() const override { return "IslandMesh"; }
+};
+
+/// Applies the scene's ambient light while enabled (the last one enabled wins).
+class RenderEnvironment : public Behaviour {
+ public:
+  glm::vec4 ambientLight{0.38f, 0.42f, 0.50f, 1};  ///< Light on every lit surface, linear RGB.
+
+  void OnEnable() override;
+  static void Describe(Fields<RenderEnvironment>& f);
+  const char* typeName() const override { return "RenderEnvironment"; }
+};
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#include "engine/render/register_render_types.h"
+
+#include "engine/content/fields.h"
+#include "engine/content/type_registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural_mesh.h"
+
+namespace eng {
+
+void MeshFilter::Describe(Fields<MeshFilter>& f) { f.Field("mesh", &MeshFilter::mesh); }
+
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+  f.Field("materials", &MeshRenderer::materials);
+  f.Field("castShadows", &MeshRenderer::castShadows);
+  f.Field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+void Camera::Describe(Fields<Camera>& f) {
+  f.Field("orthographic", &Camera::orthographic);
+  f.Field("fieldOfView", &Camera::fieldOfView);
+  f.Field("orthographicSize", &Camera::orthographicSize);
+  f.Field("nearClipPlane", &Camera::nearClipPlane);
+  f.Field("farClipPlane", &Camera::farClipPlane);
+  f.Field("clearFlags", &Camera::clearFlags);
+  f.Field("backgroundColor", &Camera::backgroundColor);
+  f.Field("rect", &Camera::rect);
+  f.Field("depth", &Camera::depth);
+  f.Field("cullingMask", &Camera::cullingMask);
+  f.Field("renderShadows", &Camera::renderShadows);
+}
+
+void Light::Describe(Fields<Light>& f) {
+  f.Field("type", &Light::type);
+  f.Field("color", &Light::color);
+  f.Field("intensity", &Light::intensity);
+  f.Field("range", &Light::range);
+  f.Field("shadows", &Light::shadows);
+  f.Field("shadowStrength", &Light::shadowStrength);
+  f.Field("shadowBias", &Light::shadowBias);
+  f.Field("cullingMask", &Light::cullingMask);
+}
+
+void IslandSettings::Describe(Fields<IslandSettings>& f) {
+  f.Field("radius", &IslandSettings::radius);
+  f.Field("height", &IslandSettings::height);
+  f.Field("beachWidth", &IslandSettings::beachWidth);
+  f.Field("seabedDepth", &IslandSettings::seabedDepth);
+  f.Field("margin", &IslandSettings::margin);
+  f.Field("roughness", &IslandSettings::roughness);
+  f.Field("bumps", &IslandSettings::bumps);
+  f.Field("resolution", &IslandSettings::resolution);
+  f.Field("seed", &IslandSettings::seed);
+  f.Field("grassColor", &IslandSettings::grassColor);
+  f.Field("sandColor", &IslandSettings::sandColor);
+  f.Field("rockColor", &IslandSettings::rockColor);
+  f.Field("seabedColor", &IslandSettings::seabedColor);
+}
+
+void IslandMesh::Describe(Fields<IslandMesh>& f) { f.Field("settings", &IslandMesh::settings); }
+
+void RenderEnvironment::Describe(Fields<RenderEnvironment>& f) {
+  f.Field("ambientLight", &RenderEnvironment::ambientLight);
+}
+
+void RegisterRenderTypes(TypeRegistry& types) {
+  types.Enum<Camera::ClearFlags>({{"Color", Camera::ClearFlags::Color},
+                                  {"Depth", Camera::ClearFlags::Depth},
+                                  {"Nothing", Camera::ClearFlags::Nothing}});
+  types.Enum<Light::Type>(
+      {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
+  types.Enum<Light::Shadows>({{"None", Light::Shadows::None},
+                              {"Hard", Light::Shadows::Hard},
+                              {"Soft", Light::Shadows::Soft}});
+  types.Record<IslandSettings>("IslandSettings");
+  types.Component<MeshFilter>("MeshFilter");
+  types.Component<MeshRenderer>("MeshRenderer");
+  types.Component<Camera>("Camera");
+  types.Component<Light>("Light");
+  types.Component<IslandMesh>("IslandMesh");
+  types.Component<RenderEnvironment>("RenderEnvironment");
+}
+
+}  // namespace eng
