@@ -145,7 +145,7 @@ void FieldReader::ReadRecord(void* record, const RecordDesc& desc, const Json& j
 }
 
 Object* FieldReader::ResolveRef(const Json& json, bool (*accepts)(Object*),
-                                const std::type_info* target, const std::string& path) {
+                                const std::type_info* /*target*/, const std::string& path) {
   if (json.is_null()) return nullptr;
   if (!json.is_object() || !json.contains("ref") || !json["ref"].is_number_integer()) {
     Error(path,
@@ -159,7 +159,16 @@ Object* FieldReader::ResolveRef(const Json& json, bool (*accepts)(Object*),
                            : "references are not allowed here (no objects in this file)");
     return nullptr;
   }
-  const std::string targetName = target ? target->name() : "object";
+  if (json.contains("path")) {  // a descendant, e.g. inside a template instance
+    Transform* t =
+        json["path"].is_string() ? go->transform().Find(json["path"].get<std::string>()) : nullptr;
+    if (!t) {
+      Error(path, "dangling reference: object " + std::to_string(id) + " ('" + go->name() +
+                      "') has no child " + json["path"].dump());
+      return nullptr;
+    }
+    go = &t->gameObject();
+  }
   if (json.contains("component")) {
     if (!json["component"].is_string()) {
       Error(path, "\"component\" must be a type name");

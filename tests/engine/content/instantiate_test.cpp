@@ -135,7 +135,9 @@ TEST_F(InstantiateTest, NestedTemplatesTakeOverridesAndSelfNestingStops) {
   Template outer = content->TemplateFromText(R"({"objects": [
       {"id": 1, "name": "Outer"},
       {"id": 2, "parent": 1, "template": "templates/test/marker.json", "name": "Inner",
-       "overrides": {"Everything": {"count": 9, "other": {"ref": 1}}}}]})",
+       "overrides": {"Everything": {"count": 9, "other": {"ref": 1}}}},
+      {"id": 3, "name": "Pointer", "parent": 1, "components": [{"type": "Probe",
+       "fields": {"peer": {"ref": 2, "path": "Tip"}}}]}]})",
                                              "templates/outer.json");
   GameObject* o = Instantiate(outer);
   ASSERT_NE(o, nullptr);
@@ -143,6 +145,9 @@ TEST_F(InstantiateTest, NestedTemplatesTakeOverridesAndSelfNestingStops) {
   EXPECT_EQ(inner->count, 9);
   EXPECT_EQ(inner->other.get(), o);
   EXPECT_EQ(inner->receiver.get(), inner->GetComponent<Receiver>());
+  // A reference into an instance names the descendant by its path.
+  EXPECT_EQ(o->transform().Find("Pointer")->gameObject().GetComponent<Probe>()->peer.get(),
+            &o->transform().Find("Inner/Tip")->gameObject());
 
   ScopedLogCapture log;
   GameObject* loop = Instantiate(content->LoadTemplate("templates/test/recursive.json"));
