@@ -1,0 +1,29 @@
+// Command-line options of the game executable.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, WindowOptions) {
+  std::string error;
+  auto o = vostamar::ParseOptions({"--fullscreen", "--resolution", "1920x1080", "--screenshot",
+                                   "shot.png", "--frames", "60"},
+                                  error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->fullScreen);
+  EXPECT_EQ(o->width, 1920);
+  EXPECT_EQ(o->height, 1080);
+  EXPECT_EQ(o->screenshot, "shot.png");
+  EXPECT_EQ(o->frames, 60);
+}
+
+TEST(Options, BadResolutionsAreRefused) {
+  for (const char* bad : {"1280", "x720", "1280x", "0x720", "1280x-5", "12a0x720", "99999x99999"}) {
+    std::string error;
+    EXPECT_FALSE(vostamar::ParseOptions({"--resolution", bad}, error)) << bad;
+    EXPECT_NE(error.find("--resolution"), std::string::npos) << bad;
+  }
+}
+
+}  // namespace
