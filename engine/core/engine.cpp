@@ -37,6 +37,7 @@ Engine::Engine() : scenes_(std::make_unique<SceneManager>(this)) {
 }
 
 Engine::~Engine() {
+  shuttingDown_ = true;
   Time::SetCurrent(&time_);
   g_current = this;
   scenes_->DestroyEverything();

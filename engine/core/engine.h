@@ -72,6 +72,8 @@ class Engine {
   void RunFrame(float realDelta);
   /// Runs the quit notifications (OnApplicationQuit) once.
   void NotifyQuit();
+  /// True while the engine destroys its scenes on the way out (back ends stay quiet then).
+  bool shuttingDown() const { return shuttingDown_; }
 
   template <class T>
   T* AddModule(std::unique_ptr<T> module) {
@@ -132,6 +134,7 @@ class Engine {
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<DelayedDestroy> delayed_;
   bool quitNotified_ = false;
+  bool shuttingDown_ = false;
   int batchDepth_ = 0;
   std::vector<Ref<GameObject>> batch_;
   std::vector<Ref<GameObject>> deadComponents_;

@@ -671,6 +671,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     colliders.pop_back();
     c.physicsData().world = nullptr;
     c.physicsData().record = nullptr;
+    if (engine.shuttingDown()) return;  // no callbacks while the engine tears its scenes down
     for (PairState& p : ended)
       if (p.entered) DeliverPair(Phase::Exit, p.trigger, p.a.get(), p.b.get(), nullptr);
     if (delivering) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,8 @@ class PhysicsWorldTest : public ::testing::Test {
     log.clear();
     return out;
   }
-  eng::EngineHarness h{0.02f};  // one fixed step per frame
   std::vector<std::string> log;
+  eng::EngineHarness h{0.02f};  // one fixed step per frame
 };
 
 using Steps = std::vector<std::string>;
@@ -105,6 +106,54 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitExactlyOnce) {
   EXPECT_EQ(Take(), (Steps{"zone.TriggerExit:mover"}));
   h.Step(3);
   EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsWorldTest, EventsReachTheRigidBodysObjectToo) {
+  eng::GameObject* ground = Object("ground", {0, -0.5f, 0});
+  ground->AddComponent<eng::BoxCollider>()->size = {20, 1, 20};
+  eng::GameObject* body = Object("body", {0, 3, 0});
+  body->AddComponent<eng::Rigidbody>();
+  Listen(body, "body");
+  eng::GameObject* foot = h.scene().CreateGameObject("foot", &body->transform());
+  foot->transform().SetLocalPosition({0, -0.5f, 0});
+  foot->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+  Listen(foot, "foot");
+  eng::GameObject* sensor = h.scene().CreateGameObject("sensor", &body->transform());
+  auto* s = sensor->AddComponent<eng::SphereCollider>();
+  s->isTrigger = true;
+  s->radius = 2;
+  Listen(sensor, "sensor");
+  Listen(ground, "ground");
+  h.StepSeconds(2);
+  // The solid foot lands (the collision names the body's object); the body's sensor, which moves
+  // with it, overlaps the ground as a trigger.
+  std::vector<std::string> got = Take();
+  auto has = [&](const std::string& e) { return std::count(got.begin(), got.end(), e) == 1; };
+  EXPECT_TRUE(has("foot.CollisionEnter:ground"));
+  EXPECT_TRUE(has("body.CollisionEnter:ground"));
+  EXPECT_TRUE(has("ground.CollisionEnter:foot"));
+  EXPECT_TRUE(has("sensor.TriggerEnter:ground"));
+  EXPECT_TRUE(has("body.TriggerEnter:ground"));
+  EXPECT_TRUE(has("ground.TriggerEnter:sensor"));
+  EXPECT_EQ(got.size(), 6u);
+  EXPECT_NEAR(body->transform().position().y, 1.0f, 0.05f);  // the foot hangs 0.5 below
+}
+
+TEST(PhysicsShutdown, TearingTheEngineDownRaisesNoExits) {
+  std::vector<std::string> log;
+  {
+    eng::EngineHarness h(0.02f);
+    eng::GameObject* zone = h.scene().CreateGameObject("zone");
+    zone->AddComponent<eng::BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Recorder>()->log = &log;
+    eng::GameObject* mover = h.scene().CreateGameObject("mover");
+    mover->AddComponent<eng::SphereCollider>();
+    mover->AddComponent<eng::Rigidbody>()->isKinematic = true;
+    h.Step();
+    ASSERT_EQ(log.size(), 1u);
+    log.clear();
+  }
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PhysicsWorldTest, StaticCollidersRaiseNoEventsWithEachOther) {
