@@ -255,6 +255,11 @@ std::string Files::persistentDataPath() {
   return path;
 }
 
+std::string Files::persistentPathSetting() {
+  std::lock_guard<std::mutex> lock(g_pathMutex);
+  return g_dataPath;
+}
+
 void Files::SetPersistentDataPath(std::string path) {
   std::lock_guard<std::mutex> lock(g_pathMutex);
   g_dataPath = std::move(path);

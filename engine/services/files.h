@@ -41,6 +41,8 @@ class Files {
   /// ~/.local/share/vostamar. Created on first use.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(std::string path);
+  /// The path set by SetPersistentDataPath; empty when the default is in use.
+  static std::string persistentPathSetting();
   /// The default save folder from the environment (not created).
   static std::string DefaultPersistentDataPath();
 

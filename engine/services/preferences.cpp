@@ -124,6 +124,15 @@ void Preferences::Open(const std::string& path) {
   LoadLocked(s, path);
 }
 
+void Preferences::Close() {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.opened = false;
+  s.dirty = false;
+  s.values.clear();
+  s.path.clear();
+}
+
 const std::string& Preferences::path() {
   Store& s = S();
   std::lock_guard<std::mutex> lock(s.mutex);

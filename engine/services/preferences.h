@@ -20,6 +20,8 @@ class Preferences {
   /// <save folder>/preferences.json on first use.
   static void Open(const std::string& path);
   static const std::string& path();
+  /// Drops the store without saving; the next use opens the file of the current save folder.
+  static void Close();
 
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);

@@ -83,11 +83,22 @@ TEST(Files, PatternsMatchLikeAShell) {
 
 TEST(Files, SaveFolderAndTimeStamp) {
   TempFolder dir;
-  std::string before = Files::persistentDataPath();
+  std::string before = Files::persistentPathSetting();
   Files::SetPersistentDataPath(dir / "data");
   EXPECT_EQ(Files::persistentDataPath(), dir / "data");
   EXPECT_TRUE(Files::IsDirectory(dir / "data"));  // created on first use
   Files::SetPersistentDataPath(before);
+  // The default follows XDG (an absolute XDG_DATA_HOME only); nothing is created here.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::string savedXdg = xdg ? xdg : "";
+  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(Files::DefaultPersistentDataPath(), "/data/home/vostamar");
+  ::setenv("XDG_DATA_HOME", "relative", 1);
+  EXPECT_NE(Files::DefaultPersistentDataPath(), "relative/vostamar");
+  if (xdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   std::tm tm{};
   tm.tm_year = 2024 - 1900;
   tm.tm_mon = 1;
