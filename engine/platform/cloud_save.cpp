@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -18,21 +19,6 @@ std::unique_ptr<CloudSave>& Slot() {
   return s;
 }
 
-bool WriteAtomically(const fs::path& path, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  fs::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) return false;
-  }
-  fs::rename(tmp, path, ec);
-  return !ec;
-}
 }  // namespace
 
 void CloudSave::Declare(const std::string& key, Value defaultValue) {
@@ -127,7 +113,7 @@ void LocalCloudSave::Save() {
     else
       j[key] = std::get<std::string>(var.value);
   }
-  if (!WriteAtomically(filePath_, j.dump())) {
+  if (!Files::AtomicWrite(filePath_, j.dump())) {
     Log::Error("Cloud variables could not be written to " + filePath_);
   }
 }
