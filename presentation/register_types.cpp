@@ -5,6 +5,7 @@
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "presentation/camera/camera_controller.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "presentation/rendering/shadow_auto_fallback.h"
 
 namespace vostamar {
 
@@ -51,6 +52,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<CameraController>("CameraController");
   r.Component<ColorAndLightManager>("ColorAndLightManager");
   r.Asset<Colorscheme>("Colorscheme");
+  r.Component<ShadowAutoFallback>("ShadowAutoFallback");
 }
 
 }  // namespace vostamar

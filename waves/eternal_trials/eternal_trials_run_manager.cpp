@@ -1,5 +1,6 @@
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/save_services.h"
+#include "core/scene_transition_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/preferences.h"
@@ -179,6 +181,20 @@ void EternalTrialsRunManager::AddScore(int amount) {
   EternalTrialsRun& run = CurrentRun();
   run.score += amount;
   SaveRun(run);
+}
+
+void EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
+  EternalTrialsRun& r = run ? *run : CurrentRun();
+  if (PerkManager* pm = PerkManager::instance()) {
+    while (!pm->currentlyEquipped.empty())
+      PerkManager::SetEquipped(pm->currentlyEquipped.back(), false);
+  }
+  for (const auto& perk : r.acquiredPerks)
+    if (std::find(r.disabledPerks.begin(), r.disabledPerks.end(), perk) == r.disabledPerks.end())
+      PerkManager::SetEquipped(perk, true);
+  PerkManager::SetEquipped(r.currentWeapon, true);
+  if (SceneTransitionManager* stm = SceneTransitionManager::instance)
+    stm->TransitionFromNullToLevel(r.currentMap);
 }
 
 void EternalTrialsRunManager::ResetForTesting() {

@@ -60,6 +60,9 @@ class EternalTrialsRunManager {
   static void OnVictory();
   static void OnDefeat();
   static void AddScore(int amount);
+  /// Equips the run's perks (but the disabled ones) and weapon and loads its current map; none
+  /// means the current run.
+  static void LoadNextMap(EternalTrialsRun* run = nullptr);
   /// The run as JSON text, members in declared order.
   static std::string ToJson(const EternalTrialsRun& run);
   /// Forgets the run in memory (tests; the next CurrentRun loads again).

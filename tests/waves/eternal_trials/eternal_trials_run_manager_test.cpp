@@ -78,6 +78,16 @@ TEST_F(RunManagerTest, VictoryMovesOnAndTheFileRoundTrips) {
   ASSERT_EQ(loaded.acquiredPerks.size(), 1u);
   EXPECT_EQ(loaded.acquiredPerks[0], perk);
   EXPECT_TRUE(EternalTrialsRunManager::HasOngoingRun());
+  // The run's loadout replaces the equipped one; a switched-off perk stays off.
+  auto other = std::make_shared<EquippablePerk>();
+  PerkManager::SetEquipped(other, true);
+  EternalTrialsRunManager::LoadNextMap();
+  EXPECT_FALSE(PerkManager::IsEquipped(other));
+  EXPECT_TRUE(PerkManager::IsEquipped(perk));
+  EXPECT_TRUE(PerkManager::IsEquipped(bow));
+  loaded.disabledPerks = {perk};
+  EternalTrialsRunManager::LoadNextMap();
+  EXPECT_FALSE(PerkManager::IsEquipped(perk));
   EternalTrialsRunManager::OnDefeat();
   EXPECT_FALSE(EternalTrialsRunManager::HasOngoingRun());
 }
