@@ -308,13 +308,15 @@ eng::Coroutine AutoDayNight::ApplyAfterLevelIsUp() {
   if (!cycle) co_return;
   if (autoDayLength) cycle->SetToAutoDayLength(dayLength);
   if (autoNightLength) cycle->SetToAutoNightLength(nightLength);
+  // The countdown display belongs under the HUD's night-score display, which levels do not
+  // have yet; without it there is nowhere to show the countdown.
 }
 
 void AutoKillAllEnemiesBeforeSunrise::Start() {
   if (DayNightCycle::instance) DayNightCycle::instance->RegisterDaytimeSensitiveObject(this);
 }
 
-void AutoKillAllEnemiesBeforeSunrise::OnDawn_BeforeSunrise() {}
+void AutoKillAllEnemiesBeforeSunrise::OnDawn_BeforeSunrise() { Hp::KillAllEnemyUnits(); }
 
 void DaytimeSensitiveActivation::Start() {
   DayNightCycle* cycle = DayNightCycle::instance;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
@@ -122,7 +123,7 @@ class AutoDayNight : public eng::Behaviour {
   bool autoNightLength = false;  ///< Nights end by themselves. Default false.
   float nightLength = 15;        ///< Length of an automatic night, scaled seconds. Default 15.
   /// Countdown display created under the night-score display; may be none.
-  eng::Ref<eng::GameObject> countdownTemplate;
+  eng::Template countdownTemplate;
 
   static void Describe(eng::Fields<AutoDayNight>& f);
   void Start() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/hp.h"
 #include "core/levels/level_data.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
@@ -359,6 +360,20 @@ TEST_F(CycleInMatchTest, DawnAppendsTheNetWorthAndSendsFreeCoinsToTheHero) {
   ASSERT_FALSE(record->dayToDayNetworth.empty());
   EXPECT_EQ(record->dayToDayNetworth.back(), 7 + 1);  // net worth + one free coin
   EXPECT_EQ(coin->target.get(), hero);
+}
+
+TEST_F(CycleInMatchTest, EnemiesLeftAtDawnAreKilledBeforeSunrise) {
+  h.scene().CreateGameObject("Dawn Sweeper")->AddComponent<AutoKillAllEnemiesBeforeSunrise>();
+  eng::GameObject* enemy = h.scene().CreateGameObject("Raider");
+  enemy->SetActive(false);
+  enemy->AddComponent<TaggedObject>()->tags = {ETag::EnemyOwned};
+  enemy->AddComponent<Hp>();
+  enemy->SetActive(true);
+  h.Step();
+  cycle->ToggleDaytime();
+  EXPECT_TRUE(enemy->alive());
+  cycle->ToggleDaytime();
+  EXPECT_FALSE(enemy->alive());
 }
 
 TEST_F(CycleInMatchTest, DawnWithoutLevelRecordOrHeroStillCompletes) {

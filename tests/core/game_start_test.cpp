@@ -90,6 +90,9 @@ TEST_F(GameStartTest, StartUpToTheTitle) {
 
 TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   eng::ScopedLogCapture log;
+  // An asset nothing holds any more: released on the way to the level select only.
+  const std::string looseAsset = "assets/levels/totend.json";
+  ASSERT_NE(content->LoadAsset(looseAsset), nullptr);
   StartGame(engine, "DemoLevel");
   const int frames = RunUntil(
       [&] {
@@ -104,6 +107,7 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   ASSERT_NE(LocalGamestate::instance, nullptr);
   EXPECT_EQ(ActiveScene(), "DemoLevel");
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_UI", "DemoLevel"}));
+  EXPECT_TRUE(content->IsAssetLoaded(looseAsset));
   EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
 
@@ -138,6 +142,7 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   RunUntil([&] { return !stm->sceneTransitionIsRunning; }, 300);
   EXPECT_EQ(ActiveScene(), "_LevelSelect");
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_UI", "_LevelSelect"}));
+  EXPECT_FALSE(content->IsAssetLoaded(looseAsset));
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::LevelSelect);
   EXPECT_EQ(stm->lastSceneState, SceneTransitionManager::SceneState::InGame);
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame(), nullptr);  // frames closed on the way
