@@ -17,7 +17,8 @@ namespace {
 
 TEST(RenderTypesInScenes, DemoIslandLoadsHeadless) {
   eng::EngineHarness harness;
-  eng::Content content(harness.engine(), std::string(VOSTAMAR_SOURCE_DIR) + "/content");
+  eng::Content& content =
+      eng::Content::Install(harness.engine(), std::string(VOSTAMAR_SOURCE_DIR) + "/content");
   eng::RegisterRenderTypes(content.types());
   eng::ScopedLogCapture log;
   eng::Scene& scene = harness.engine().scenes().CreateScene("demo_island");
@@ -45,7 +46,8 @@ TEST(RenderTypesInScenes, DemoIslandLoadsHeadless) {
 
 TEST(RenderTypesInScenes, EnumsAndFieldsReadFromText) {
   eng::EngineHarness harness;
-  eng::Content content(harness.engine(), std::string(VOSTAMAR_SOURCE_DIR) + "/content");
+  eng::Content& content =
+      eng::Content::Install(harness.engine(), std::string(VOSTAMAR_SOURCE_DIR) + "/content");
   eng::RegisterRenderTypes(content.types());
   eng::Scene& scene = harness.engine().scenes().CreateScene("t");
   ASSERT_TRUE(content.PopulateFromText(scene, R"({"objects": [

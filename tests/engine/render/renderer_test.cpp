@@ -142,3 +142,76 @@ TEST_F(GlTest, ScreenshotWritesAPng) {
 }
 
 }  // namespace
+
+namespace {
+
+using testing_render::GlTest;
+
+TEST_F(GlTest, PointLightLightsWhatIsNearIt) {
+  auto* cam = AddCamera({0, 10, -0.01f}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  eng::RenderSettings::ambientLight = glm::vec4(0, 0, 0, 1);
+  AddMesh(eng::MeshBuilder::Plane(20, 20), eng::Material::Create("Lit", glm::vec4(1)), {0, 0, 0});
+  auto* lampGo = eng::CreateGameObject("Lamp");
+  lampGo->transform().SetPosition({-3, 1, 0});
+  auto* lamp = lampGo->AddComponent<eng::Light>();
+  lamp->type = eng::Light::Type::Point;
+  lamp->range = 4;
+  lamp->color = glm::vec4(1, 0.5f, 0, 1);
+  harness->Step();
+  glm::ivec4 near = PixelAt(*cam, {-3, 0, 0});
+  glm::ivec4 far = PixelAt(*cam, {3, 0, 0});
+  EXPECT_GT(near.r, 100);
+  EXPECT_GT(near.r, near.b + 100);  // its own colour
+  EXPECT_EQ(Luma(far), 0);          // out of range, no sun, no ambient
+}
+
+TEST_F(GlTest, CamerasDrawInDepthOrderWithTheirViewportsAndLayers) {
+  // A full-screen camera that sees only layer 0, and a later one in the right half that sees
+  // only layer 3 and keeps the colour the first one drew.
+  auto* back = AddCamera({0, 0, -5}, {0, 0, 0});
+  back->backgroundColor = glm::vec4(0, 0, 0, 1);
+  back->cullingMask = 1 << 0;
+  auto* front = AddCamera({0, 0, -5}, {0, 0, 0});
+  front->depth = 1;
+  front->rect = glm::vec4(0.5f, 0, 0.5f, 1);
+  front->clearFlags = eng::Camera::ClearFlags::Depth;
+  front->cullingMask = 1 << 3;
+  auto unlit = [](glm::vec4 c) { return eng::Material::Create("Unlit", c); };
+  AddMesh(eng::MeshBuilder::Box(glm::vec3(20, 20, 0.1f)), unlit({0, 1, 0, 1}), {0, 0, 2});
+  auto* onlyFront = AddMesh(eng::MeshBuilder::Box(glm::vec3(0.5f)), unlit({1, 0, 0, 1}), {0, 0, 0});
+  onlyFront->gameObject().SetLayer(3);
+  harness->Step();
+  // Left half: the back camera's wall; the small box on layer 3 is not in its mask.
+  EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), glm::ivec4(0, 255, 0, 255));
+  // Right half: the front camera shows the box at its own centre over the kept picture.
+  EXPECT_EQ(Pixel(kWidth * 3 / 4, kHeight / 2), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(kWidth - 3, 3), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(eng::Camera::main(), back);
+}
+
+TEST_F(GlTest, TexturedAndTransparentMaterials) {
+  auto* cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  // A 2x1 texture: left texel red, right texel blue, sampled without filtering.
+  auto tex = std::make_shared<eng::Texture>(2, 1);
+  tex->SetPixel(0, 0, {255, 0, 0, 255});
+  tex->SetPixel(1, 0, {0, 0, 255, 255});
+  tex->filter = eng::Texture::Filter::Point;
+  auto textured = eng::Material::Create("Unlit", glm::vec4(1));
+  textured->SetTexture("_MainTex", tex);
+  auto* quad = AddMesh(eng::MeshBuilder::Plane(2, 2), textured, {0, 0, 0});
+  quad->transform().SetEulerAngles({-90, 0, 0});
+  // Half-transparent white in front of the right half.
+  auto glass = eng::Material::Create("Unlit", glm::vec4(1, 1, 1, 0.5f));
+  glass->renderQueue = eng::Material::kQueueTransparent;
+  AddMesh(eng::MeshBuilder::Box(glm::vec3(1, 1, 0.05f)), glass, {0.5f, 0, -1});
+  harness->Step();
+  glm::ivec4 left = PixelAt(*cam, {-0.5f, 0, 0});
+  glm::ivec4 right = PixelAt(*cam, {0.5f, 0, 0});
+  EXPECT_EQ(left, glm::ivec4(255, 0, 0, 255));
+  EXPECT_NEAR(right.r, 128, 2);  // blue blended half-way to white
+  EXPECT_NEAR(right.b, 255, 1);
+}
+
+}  // namespace
