@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/preferences.h"
 #include "platform/game_services/game_services_locator.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
@@ -15,10 +18,14 @@ using A = Achievements;
 
 struct PhoneWorld {
   PhoneWorld() {
+    // A store of its own: the review prompt reads whether the player was already asked.
+    eng::Preferences::Open(
+        (std::filesystem::temp_directory_path() / "achievement_test_missing_prefs.json").string());
     auto* go = h.scene().CreateGameObject("Services");
     phone = go->AddComponent<AndroidSocialServices>();
     rate = go->AddComponent<RateUs>();
   }
+  ~PhoneWorld() { eng::Preferences::Close(); }
   eng::EngineHarness h;
   AndroidSocialServices* phone = nullptr;
   RateUs* rate = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/preferences.h"
@@ -34,6 +36,8 @@ TEST(ShadowAutoFallback, ProblemListRules) {
 }
 
 TEST(ShadowAutoFallback, CheckLogsTheDecisionAndHonoursTheForcePreference) {
+  eng::Preferences::Open(
+      (std::filesystem::temp_directory_path() / "shadow_test_missing_prefs.json").string());
   eng::EngineHarness h;
   auto* f = h.scene().CreateGameObject("Shadows")->AddComponent<ShadowAutoFallback>();
   eng::ScopedLogCapture log;
@@ -46,7 +50,7 @@ TEST(ShadowAutoFallback, CheckLogsTheDecisionAndHonoursTheForcePreference) {
   f->CheckShadow();
   EXPECT_FALSE(f->shadowsDisabled);
   EXPECT_TRUE(log.Contains("[ShadowAutoFallback] Keeping shadows."));
-  eng::Preferences::DeleteKey(ShadowAutoFallback::kForceShadowsKey);
+  eng::Preferences::Close();
   ShadowAutoFallback::gpu = {};
 }
 

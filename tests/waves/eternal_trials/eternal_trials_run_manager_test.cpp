@@ -29,6 +29,7 @@ class RunManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     EternalTrialsRunManager::ResetForTesting();
+    eng::Preferences::Close();
     SetPersistentDataPath({});
     fs::remove_all(dir);
   }
