@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -50,6 +51,31 @@ void BM_OverlapSphereAmong2000(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OverlapSphereAmong2000);
+
+// A frame's worth of splash queries interleaved with moving colliders (enemies walking between
+// the towers' queries): every query first catches up with what moved.
+void BM_QueriesInterleavedWithMoves(benchmark::State& state) {
+  eng::EngineHarness h(0.02f);
+  std::vector<eng::Transform*> movers;
+  for (int i = 0; i < 2000; ++i) {
+    eng::GameObject* go = h.scene().CreateGameObject("c");
+    go->transform().SetPosition({(i % 50) * 4.0f - 100, 0, (i / 50) * 4.0f - 80});
+    go->AddComponent<eng::SphereCollider>();
+    if (i % 10 == 0) movers.push_back(&go->transform());
+  }
+  h.Step();
+  std::array<eng::Collider*, kOverlapBuffer> buffer{};
+  float t = 0;
+  for (auto _ : state) {
+    t += 0.01f;
+    for (size_t i = 0; i < movers.size(); ++i) {
+      movers[i]->Translate({std::sin(t + static_cast<float>(i)) * 0.01f, 0, 0}, true);
+      if (i % 4 == 0) eng::Physics::OverlapSphere(movers[i]->position(), 10, buffer);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(movers.size() / 4));
+}
+BENCHMARK(BM_QueriesInterleavedWithMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_300CharacterControllersMovePerStep(benchmark::State& state) {
   eng::EngineHarness h(0.02f);

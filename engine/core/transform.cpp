@@ -11,14 +11,14 @@
 namespace eng {
 
 namespace {
-uint64_t g_poseChanges = 0;
+Transform::WatchHook g_watchHook = nullptr;
 }  // namespace
 
-uint64_t Transform::changeCount() { return g_poseChanges; }
+void Transform::SetWatchHook(WatchHook hook) { g_watchHook = hook; }
 
 void Transform::MarkDirty() {
   ++version_;
-  ++g_poseChanges;
+  if (watchers_ > 0 && g_watchHook) g_watchHook(*this);
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

@@ -79,9 +79,15 @@ class Transform final : public Component {
 
   /// Increases whenever the world pose may have changed (for back ends that mirror transforms).
   uint32_t version() const { return version_; }
-  /// Increases whenever any transform's world pose may have changed, so a mirror can skip a scan
-  /// when nothing moved.
-  static uint64_t changeCount();
+  /// A back end mirroring this transform (physics) watches it: while watched, every possible
+  /// change of its world pose calls the watch hook. The hook only takes note; it must not read or
+  /// change transforms.
+  using WatchHook = void (*)(Transform&);
+  static void SetWatchHook(WatchHook hook);
+  void AddWatcher() { ++watchers_; }
+  void RemoveWatcher() {
+    if (watchers_ > 0) --watchers_;
+  }
 
   const char* typeName() const override { return "Transform"; }
 
@@ -100,6 +106,7 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint32_t version_ = 1;
+  uint32_t watchers_ = 0;
 };
 
 }  // namespace eng

@@ -107,9 +107,8 @@ int CharacterController::Move(const glm::vec3& motion) {
   }
 
   const glm::vec3 offset = pos - start.center;
-  const uint64_t before = Transform::changeCount();
   transform().SetPosition(transform().position() + offset);
-  world->PlaceController(*this, before);
+  world->PlaceController(*this);
   const float dt = Time::deltaTime();
   velocity_ = dt > 0 ? offset / dt : glm::vec3(0);
   flags_ = flags;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -213,7 +214,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool structureDirty = false;
-  uint64_t seenChanges = ~0ull;
+  /// Transforms of registered colliders and bodies; the watch hook queues the moved ones.
+  struct WatchEntry {
+    std::vector<ColliderRec*> colliders;
+    BodyRec* body = nullptr;
+    bool queued = false;
+  };
+  std::unordered_map<const Transform*, WatchEntry> watched;
+  std::vector<const Transform*> moved;
   int64_t scannedFrame = -1;
   unsigned matrixVersion = LayerCollisionMatrix::version();
   int nextGroup = 1;
@@ -493,9 +501,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
   // ---- sync ----------------------------------------------------------------------------------
 
-  void ScanBody(BodyRec& b) {
+  void ScanBodyFields(BodyRec& b) {
     Rigidbody& rb = *b.rb;
-    if (b.dirty || !b.body) return;
     if (rb.isKinematic != b.kinematic || rb.gameObject().layer() != b.layer) {
       MarkDirty(b);
       return;
@@ -521,6 +528,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       b.angularDrag = rb.angularDrag;
       ApplyFields(b);
     }
+  }
+
+  /// Mirrors a moved transform (a teleport) and, with `fields`, changed authored fields.
+  void ScanBody(BodyRec& b, bool fields = true) {
+    Rigidbody& rb = *b.rb;
+    if (b.dirty || !b.body) return;
+    if (fields) ScanBodyFields(b);
+    if (b.dirty) return;
     const uint32_t v = rb.transform().version();
     if (v != b.version) {
       b.version = v;
@@ -537,10 +552,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
   }
 
-  void ScanCollider(ColliderRec& c) {
+  /// Mirrors a moved transform and, with `fields`, changed authored fields.
+  void ScanCollider(ColliderRec& c, bool fields = true) {
     if (c.dirty) return;
-    const Authored a = Read(c);
     const uint32_t v = c.collider->transform().version();
+    if (!fields && v == c.version) return;
+    const Authored a = Read(c);
     if (a == c.authored && v == c.version) return;
     const ColliderShape ws = c.collider->shape();
     if (c.badPose || !Finite(ws)) {
@@ -589,19 +606,55 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
   }
 
+  void Moved(const Transform& t) {
+    auto it = watched.find(&t);
+    if (it == watched.end() || it->second.queued) return;
+    it->second.queued = true;
+    moved.push_back(&t);
+  }
+
+  void Watch(const Transform& t, ColliderRec* c, BodyRec* b) {
+    auto& w = watched[&t];
+    if (c) w.colliders.push_back(c);
+    if (b) w.body = b;
+    const_cast<Transform&>(t).AddWatcher();
+  }
+
+  void Unwatch(const Transform& t, ColliderRec* c, BodyRec* b) {
+    const_cast<Transform&>(t).RemoveWatcher();
+    auto it = watched.find(&t);
+    if (it == watched.end()) return;
+    auto& w = it->second;
+    if (c)
+      w.colliders.erase(std::remove(w.colliders.begin(), w.colliders.end(), c), w.colliders.end());
+    if (b && w.body == b) w.body = nullptr;
+    if (w.colliders.empty() && !w.body) watched.erase(it);
+  }
+
   void Sync(bool full) {
-    const uint64_t changes = Transform::changeCount();
     const bool matrixChanged = matrixVersion != LayerCollisionMatrix::version();
-    // Field changes (sizes, trigger flags, layers) have no change counter: a full scan runs at
-    // least once a frame, so queries see them from the next frame at the latest.
+    // Field changes (sizes, trigger flags, layers) have no hook: every collider is scanned at
+    // least once a frame and in every step, so queries see them from the next frame at the latest.
+    // In between only the queued moved transforms are looked at.
     const int64_t frame = engine.time().frameCount;
-    if (!full && !structureDirty && !matrixChanged && changes == seenChanges &&
-        frame == scannedFrame)
-      return;
-    seenChanges = changes;
-    scannedFrame = frame;
-    for (auto& b : bodies) ScanBody(*b);
-    for (auto& c : colliders) ScanCollider(*c);
+    if (full || frame != scannedFrame || matrixChanged) {
+      scannedFrame = frame;
+      for (const Transform* t : moved)
+        if (auto it = watched.find(t); it != watched.end()) it->second.queued = false;
+      moved.clear();
+      for (auto& b : bodies) ScanBody(*b, true);
+      for (auto& c : colliders) ScanCollider(*c, true);
+    } else if (!moved.empty()) {
+      std::vector<const Transform*> batch;
+      batch.swap(moved);
+      for (const Transform* t : batch) {
+        auto it = watched.find(t);
+        if (it == watched.end()) continue;
+        it->second.queued = false;
+        if (it->second.body) ScanBody(*it->second.body, false);
+        for (ColliderRec* c : it->second.colliders) ScanCollider(*c, false);
+      }
+    }
     if (structureDirty) {
       structureDirty = false;
       for (auto& c : colliders)
@@ -640,6 +693,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
     r->index = colliders.size();
     c.physicsData().record = r.get();
+    Watch(c.transform(), r.get(), nullptr);
     colliders.push_back(std::move(r));
     structureDirty = true;
   }
@@ -662,6 +716,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       }
     }
     Detach(*r);
+    Unwatch(c.transform(), r, nullptr);
     const size_t idx = r->index;
     std::unique_ptr<ColliderRec> owned = std::move(colliders[idx]);
     if (idx + 1 != colliders.size()) {
@@ -692,6 +747,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     r->group = nextGroup++;
     r->index = bodies.size();
     rb.physicsData().record = r.get();
+    Watch(rb.transform(), nullptr, r.get());
     bodies.push_back(std::move(r));
     structureDirty = true;
     for (Collider* c : rb.GetComponentsInChildren<Collider>())
@@ -714,6 +770,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     b->children.clear();
     for (auto& c : colliders)
       if (c->follows == b) MarkDirty(*c);
+    Unwatch(rb.transform(), nullptr, b);
     const size_t idx = b->index;
     std::unique_ptr<BodyRec> owned = std::move(bodies[idx]);
     if (idx + 1 != bodies.size()) {
@@ -1159,8 +1216,17 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------
 
+namespace {
+void OnWatchedMove(Transform& t) {
+  Engine* e = t.engine();
+  if (PhysicsWorld* w = e ? e->GetModule<PhysicsWorld>() : nullptr) w->NoteMoved(t);
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), impl_(std::make_unique<Impl>(engine)) {}
+    : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
+  Transform::SetWatchHook(&OnWatchedMove);
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
@@ -1410,24 +1476,15 @@ glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::ve
   return c;
 }
 
-void PhysicsWorld::PlaceController(CharacterController& cc, uint64_t changesBefore) {
+void PhysicsWorld::PlaceController(CharacterController& cc) {
   ColliderRec* r = Impl::Rec(cc);
   if (!r || r->dirty || !r->object) return;
   r->world = cc.shape();
   r->version = cc.transform().version();
   r->object->setWorldTransform(MakePose(r->world.center, r->world.rotation));
   impl_->world.updateSingleAabb(r->object.get());
-  // When the world was current before this move, only the controller's own subtree moved:
-  // catch up with it here, so the next query need not scan every collider.
-  if (impl_->seenChanges != changesBefore || impl_->structureDirty) return;
-  if (cc.transform().childCount() > 0) {
-    for (Collider* c : cc.GetComponentsInChildren<Collider>())
-      if (ColliderRec* cr = Impl::Rec(*c); cr && cr != r) impl_->ScanCollider(*cr);
-    for (Rigidbody* rb : cc.GetComponentsInChildren<Rigidbody>())
-      if (BodyRec* br = Impl::Rec(*rb)) impl_->ScanBody(*br);
-    if (impl_->structureDirty) return;
-  }
-  impl_->seenChanges = Transform::changeCount();
 }
+
+void PhysicsWorld::NoteMoved(const Transform& t) { impl_->Moved(t); }
 
 }  // namespace eng

@@ -21,6 +21,7 @@ namespace eng {
 
 class Collider;
 struct ColliderShape;
+class Transform;
 class CharacterController;
 class Rigidbody;
 
@@ -93,9 +94,10 @@ class PhysicsWorld : public EngineModule {
   glm::vec3 Depenetrate(const CharacterController& cc, const glm::vec3& center);
   /// Catches up with moved transforms before a query (cheap when nothing moved).
   void SyncForQuery();
-  /// Puts the controller's capsule where its transform now is. `changesBefore` is
-  /// Transform::changeCount() from just before the controller moved.
-  void PlaceController(CharacterController& cc, uint64_t changesBefore);
+  /// Puts the controller's capsule where its transform now is.
+  void PlaceController(CharacterController& cc);
+  /// A watched transform moved (called by the transform watch hook).
+  void NoteMoved(const Transform& t);
 
   struct Impl;
 

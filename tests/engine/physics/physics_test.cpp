@@ -152,6 +152,18 @@ TEST_F(PhysicsQueryTest, QueriesSeeMovedAndChangedColliders) {
   EXPECT_TRUE(Physics::CheckSphere({17.5f, 0, 0}, 0.1f));
   eng::Destroy(&c->gameObject());
   EXPECT_FALSE(Physics::CheckSphere({20, 0, 0}, 0.1f));
+
+  // A collider under a plain parent moves with it, seen in the same frame.
+  eng::GameObject* parent = h.scene().CreateGameObject("parent");
+  eng::GameObject* child = h.scene().CreateGameObject("child", &parent->transform());
+  child->transform().SetLocalPosition({0, 0, 1});
+  child->AddComponent<eng::SphereCollider>();
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 1}, 0.1f));
+  parent->transform().SetPosition({0, 5, 0});
+  EXPECT_TRUE(Physics::CheckSphere({0, 5, 1}, 0.1f));
+  parent->transform().SetEulerAngles({0, 90, 0});
+  EXPECT_TRUE(Physics::CheckSphere({1, 5, 0}, 0.1f));
+  EXPECT_FALSE(Physics::CheckSphere({0, 5, 1}, 0.1f));
 }
 
 TEST_F(PhysicsQueryTest, MeshColliderIsHitByRaysAndOverlaps) {
