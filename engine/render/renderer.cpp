@@ -633,6 +633,7 @@ struct Renderer::Impl {
   void UploadInstances();
   void DrawImmediate(const std::vector<detail::ImmediateVertex>& verts, const glm::mat4& viewProj);
   Light* PickSun() const;
+  void RunTextureCommands();
 
   // Camera state while drawing.
   struct CameraLights {
@@ -1137,6 +1138,57 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+void Renderer::Impl::RunTextureCommands() {
+  auto& commands = detail::Immediate().commands;
+  if (commands.empty()) return;
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  std::vector<detail::ImmediateVertex> verts;
+  for (auto& c : commands) {
+    GpuTarget* t = EnsureTarget(*c.target);
+    if (!t) continue;
+    // Start from the resolved picture so earlier commands and cameras are kept.
+    GLuint drawFbo = t->samples > 1 ? t->msFbo : t->fbo;
+    if (t->samples > 1 && t->drawn && c.kind != detail::TextureCommand::Kind::Clear) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->msFbo);
+      glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
+    switch (c.kind) {
+      case detail::TextureCommand::Kind::Clear:
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        glDepthMask(GL_TRUE);
+        glClearColor(c.color.r, c.color.g, c.color.b, c.color.a);
+        glClear(GL_COLOR_BUFFER_BIT | (t->withDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        break;
+      case detail::TextureCommand::Kind::Copy: {
+        GpuTarget* s = EnsureTarget(*c.source);
+        if (!s || s == t) break;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
+        SystemAllocationScope driver;
+        glBlitFramebuffer(0, 0, s->width, s->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        break;
+      }
+      case detail::TextureCommand::Kind::Triangles: {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        glViewport(0, 0, t->width, t->height);
+        verts.clear();
+        for (const glm::vec2& p : c.points) verts.push_back({glm::vec3(p, 0), c.color});
+        DrawImmediate(verts, glm::orthoLH_NO(0.0f, static_cast<float>(t->width), 0.0f,
+                                             static_cast<float>(t->height), -1.0f, 1.0f));
+        break;
+      }
+    }
+    t->drawn = true;
+    Resolve(*t);
+  }
+  commands.clear();
+  glEnable(GL_DEPTH_TEST);
+}
+
 void Renderer::Impl::RenderFrame() {
   window.MakeCurrent();
   stats = RenderStats();
@@ -1154,6 +1206,7 @@ void Renderer::Impl::RenderFrame() {
   if (!screen.live || screen.width != sw || screen.height != sh || screen.samples != samples)
     BuildTarget(screen, sw, sh, samples, true);
 
+  RunTextureCommands();
   PrepareRenderers();
 
   // Render-texture cameras first so screen cameras can show their pictures, then by depth.
