@@ -320,6 +320,11 @@ bool Content::IsAssetLoaded(const std::string& contentPath) const {
 }
 
 int Content::UnloadUnusedAssets() {
+  unloadPending_ = true;
+  return ReleaseUnused();
+}
+
+int Content::ReleaseUnused() {
   int dropped = 0;
   // An asset held only by another unused asset goes in a later round.
   for (bool changed = true; changed;) {
@@ -474,6 +479,15 @@ std::string Content::DebugString(const Object& object) const {
   return j.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-void Content::PreFrame() { engine_.scenes().TickOperations(); }
+void Content::PreFrame() {
+  if (unloadPending_) {
+    unloadPending_ = false;
+    // Nothing of a frame is running yet: the memory of destroyed objects can go now, and with it
+    // their hold on assets.
+    engine_.scenes().CollectDestroyed();
+    ReleaseUnused();
+  }
+  engine_.scenes().TickOperations();
+}
 
 }  // namespace eng

@@ -70,7 +70,9 @@ class Content final : public EngineModule, public SceneSource {
   /// Reads an asset from JSON text (for tools and tests); `label` names it in messages. The asset
   /// is not cached.
   std::shared_ptr<Asset> AssetFromText(std::string_view json, const std::string& label);
-  /// Drops the assets and templates that nothing outside the cache holds; returns how many.
+  /// Drops the assets and templates that nothing outside the cache holds; returns how many. As
+  /// destroyed objects keep their fields until the end of the frame, the release runs again at
+  /// the start of the next frame.
   int UnloadUnusedAssets();
   size_t loadedAssetCount() const { return assets_.size(); }
   bool IsAssetLoaded(const std::string& contentPath) const;
@@ -121,6 +123,7 @@ class Content final : public EngineModule, public SceneSource {
   void LogWrongAssetType(const std::string& path, const char* wanted) const;
   void ReadLayers();
   void ReadBuildList();
+  int ReleaseUnused();
 
   Engine& engine_;
   std::string root_;
@@ -129,6 +132,7 @@ class Content final : public EngineModule, public SceneSource {
   std::unordered_map<std::string, std::shared_ptr<const detail::TemplateData>> templates_;
   std::vector<std::string> buildList_;
   int errorCount_ = 0;
+  bool unloadPending_ = false;
 };
 
 }  // namespace eng

@@ -252,6 +252,17 @@ TEST_F(ContentTest, AssetsAreSharedByPathAndUnloadedWhenUnused) {
   EXPECT_EQ(all.size(), 2u);
 }
 
+TEST_F(ContentTest, AssetsHeldByObjectsDestroyedThisFrameGoAtTheNextFrame) {
+  Scene& s = LoadText(R"({"objects": [{"id": 1, "name": "Holder", "components": [
+      {"type": "Everything", "fields": {"weapon": "assets/test/weapon.json"}}]}]})");
+  ASSERT_TRUE(content->IsAssetLoaded("assets/test/weapon.json"));
+  EXPECT_EQ(content->UnloadUnusedAssets(), 0);  // a live object holds it
+  h.engine().scenes().UnloadScene(s);
+  content->UnloadUnusedAssets();  // the unloaded objects' memory is still there this frame
+  h.Step();
+  EXPECT_FALSE(content->IsAssetLoaded("assets/test/weapon.json"));
+}
+
 TEST_F(ContentTest, AssetFieldErrorsNameTheFile) {
   ScopedLogCapture log;
   auto a = content->AssetFromText(R"({"type": "Bow", "fields": {"range": "far", "damage": 3}})",
