@@ -122,6 +122,26 @@ TEST_F(CharacterControllerTest, DoesNotWalkUpSlopesSteeperThanTheLimit) {
   }
 }
 
+TEST_F(CharacterControllerTest, WalksOnATriangleMeshAndAMovingPlatform) {
+  auto mesh = std::make_shared<eng::TriangleMesh>();
+  mesh->positions = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+  mesh->indices = {0, 2, 1, 0, 3, 2};
+  eng::GameObject* floor = h.scene().CreateGameObject("floor");
+  floor->transform().SetPosition({0, 2, 20});
+  floor->AddComponent<eng::MeshCollider>()->sharedMesh = mesh;
+  hero->transform().SetPosition({0, 4, 20});
+  Walk(glm::vec3(0), 50);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(Foot(), 2, 0.03f);
+  Walk({2, 0, 0}, 50);
+  EXPECT_NEAR(hero->transform().position().x, 2, 0.05f);
+  EXPECT_NEAR(Foot(), 2, 0.03f);
+  // The floor rises under the hero: the next move pushes it out on top.
+  floor->transform().SetPosition({0, 2.3f, 20});
+  Walk(glm::vec3(0), 2);
+  EXPECT_NEAR(Foot(), 2.3f, 0.05f);
+}
+
 TEST_F(CharacterControllerTest, SwitchedOffItTeleports) {
   Box({0, 1, 3}, {20, 2, 1});
   Walk(glm::vec3(0), 10);
