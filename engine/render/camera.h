@@ -75,6 +75,7 @@ class Camera : public Behaviour {
   const char* typeName() const override { return "Camera"; }
 
  private:
+  friend class Renderer;
   Renderer* registered_ = nullptr;
 };
 

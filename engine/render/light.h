@@ -40,6 +40,7 @@ class Light : public Behaviour {
   int rendererSlot = -1;  ///< Renderer bookkeeping.
 
  private:
+  friend class Renderer;
   Renderer* registered_ = nullptr;
 };
 

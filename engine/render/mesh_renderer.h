@@ -48,6 +48,7 @@ class MeshRenderer : public Behaviour {
   int rendererSlot = -1;  ///< Renderer bookkeeping.
 
  private:
+  friend class Renderer;
   std::vector<std::shared_ptr<Material>> sharedMaterials_;
   MaterialPropertyBlock block_;
   Renderer* registered_ = nullptr;

@@ -244,6 +244,7 @@ struct Renderer::Impl {
   std::vector<Vertex> vertexScratch;
 
   RenderStats stats;
+  bool adopted = false;
   std::string screenshotPath;
   bool screenshotWritten = false;
 
@@ -1296,6 +1297,25 @@ Renderer* Renderer::Current() { return g_current; }
 
 void Renderer::Render() {
   g_current = this;
+  if (!impl_->adopted) {
+    // Components enabled before the renderer joined the engine register now.
+    impl_->adopted = true;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>())
+      if (!r->registered_ && r->isActiveAndEnabled()) {
+        r->registered_ = this;
+        Add(*r);
+      }
+    for (Camera* c : FindObjectsOfType<Camera>())
+      if (!c->registered_ && c->isActiveAndEnabled()) {
+        c->registered_ = this;
+        Add(*c);
+      }
+    for (Light* l : FindObjectsOfType<Light>())
+      if (!l->registered_ && l->isActiveAndEnabled()) {
+        l->registered_ = this;
+        Add(*l);
+      }
+  }
   impl_->RenderFrame();
 }
 

@@ -215,3 +215,31 @@ TEST_F(GlTest, TexturedAndTransparentMaterials) {
 }
 
 }  // namespace
+
+TEST(RendererJoinsLate, ComponentsEnabledBeforeTheRendererAreDrawn) {
+  eng::WindowSettings ws;
+  ws.width = 32;
+  ws.height = 32;
+  ws.hidden = true;
+  ws.allowOffscreen = true;
+  std::string error;
+  auto window = eng::Window::Create(ws, &error);
+  if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
+  eng::QualitySettings::antiAliasing = 0;
+  {
+    eng::EngineHarness harness;
+    auto* go = harness.scene().CreateGameObject("Camera");
+    go->transform().SetPosition({0, 0, -5});
+    go->AddComponent<eng::Camera>()->backgroundColor = glm::vec4(1, 1, 0, 1);
+    harness.Step();
+    auto* renderer = harness.engine().AddModule(std::make_unique<eng::Renderer>(*window));
+    harness.Step();
+    int w = 0, h = 0;
+    auto px = renderer->ReadScreenPixels(w, h);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(glm::ivec4(px[0], px[1], px[2], px[3]), glm::ivec4(255, 255, 0, 255));
+    EXPECT_EQ(renderer->stats().cameras, 1);
+  }
+  eng::QualitySettings::Reset();
+  eng::Screen::Reset();
+}
