@@ -129,7 +129,8 @@ Bounds ColliderShape::WorldBounds() const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (physics_.record) return physics_.attached.get();
+  // The world's answer once it has placed the collider; the hierarchy's before that.
+  if (Rigidbody* rb = physics_.attached.get()) return rb;
   return GetComponentInParent<Rigidbody>();
 }
 

@@ -142,6 +142,20 @@ TEST_F(CharacterControllerTest, WalksOnATriangleMeshAndAMovingPlatform) {
   EXPECT_NEAR(Foot(), 2.3f, 0.05f);
 }
 
+TEST_F(CharacterControllerTest, PassesThroughAColliderTurnedTrigger) {
+  eng::BoxCollider* wall = Box({0, 1, 2}, {6, 2, 1});  // face at z = 1.5
+  Walk({0, 0, 3}, 25);
+  EXPECT_NEAR(hero->transform().position().z, 1.0f, 0.05f);
+  wall->isTrigger = true;
+  h.Step();  // field changes reach the world by the next frame
+  Walk({0, 0, 3}, 50);
+  EXPECT_GT(hero->transform().position().z, 3.0f);
+  wall->isTrigger = false;
+  h.Step();
+  Walk({0, 0, -3}, 50);  // solid again: blocked from the far side
+  EXPECT_NEAR(hero->transform().position().z, 3.0f, 0.05f);
+}
+
 TEST_F(CharacterControllerTest, SwitchedOffItTeleports) {
   Box({0, 1, 3}, {20, 2, 1});
   Walk(glm::vec3(0), 10);
