@@ -146,7 +146,7 @@ bool Window::SetVSync(bool on) {
   SystemAllocationScope system;
   bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
   impl_->vSync = ok ? on : false;
-  if (!ok && on) Log::Warning(std::string("Vertical sync unavailable: ") + SDL_GetError());
+  if (!ok && on) Log::Info(std::string("Vertical sync unavailable: ") + SDL_GetError());
   return ok;
 }
 
