@@ -768,8 +768,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
       MarkDirty(*c);
     }
     b->children.clear();
-    for (auto& c : colliders)
-      if (c->follows == b) MarkDirty(*c);
+    for (auto& c : colliders) {
+      if (c->follows != b) continue;
+      c->follows = nullptr;
+      MarkDirty(*c);
+    }
     Unwatch(rb.transform(), nullptr, b);
     const size_t idx = b->index;
     std::unique_ptr<BodyRec> owned = std::move(bodies[idx]);

@@ -267,6 +267,24 @@ TEST_F(PhysicsWorldTest, ChildCollidersMoveWithTheirBody) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], c);
   EXPECT_EQ(found[0]->attachedRigidbody(), rb);
+
+  // Two more parts: a box overlap picks the touched ones out of the compound.
+  eng::GameObject* box = h.scene().CreateGameObject("box", &root->transform());
+  box->transform().SetLocalPosition({-2, 0, 0});
+  auto* b = box->AddComponent<eng::BoxCollider>();
+  eng::GameObject* far = h.scene().CreateGameObject("far", &root->transform());
+  far->transform().SetLocalPosition({0, 0, 3});
+  far->AddComponent<eng::BoxCollider>();
+  const glm::vec3 p = root->transform().position();
+  found = eng::Physics::OverlapBox(p + glm::vec3(-2.7f, 0, 0), glm::vec3(0.3f));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], b);
+  found = eng::Physics::OverlapBox(p, glm::vec3(2.2f, 0.2f, 0.2f));
+  EXPECT_EQ(found.size(), 2u);  // the sphere and the box, not the far part
+  eng::Destroy(rb);
+  h.Step();
+  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  EXPECT_EQ(eng::Physics::OverlapBox(p, glm::vec3(2.2f, 0.2f, 0.2f)).size(), 2u);
 }
 
 TEST_F(PhysicsWorldTest, WorldIsCreatedOnFirstUseAndStepsInFixedUpdate) {
