@@ -1,5 +1,6 @@
 // Builds objects from scene and template documents: objects with local ids, names, active flag,
 // parent, layer, transform and components, and template instances with overrides.
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/content/content.h"
@@ -11,6 +12,9 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;  ///< Deeper nesting is a template that contains itself.
+
+// Files whose objects are being built, outermost first (one load runs at a time per thread).
+thread_local std::vector<std::string> g_building;
 
 // Where in the file a message is about; the text is made only when an error is logged.
 struct Where {
@@ -215,6 +219,16 @@ class Builder {
       Fail(where, "template", "cannot load template '" + path + "'");
       return nullptr;
     }
+    // A template that contains itself, directly or through others, stops at once.
+    if (std::find(g_building.begin(), g_building.end(), tpl.path()) != g_building.end() ||
+        tpl.path() == reader_.file()) {
+      Fail(where, "template", "templates nest too deep ('" + path + "' contains itself)");
+      return nullptr;
+    }
+    struct Building {
+      explicit Building(const std::string& file) { g_building.push_back(file); }
+      ~Building() { g_building.pop_back(); }
+    } building(reader_.file());
     std::vector<GameObject*> roots =
         BuildObjects(content_, scene_, tpl.data()->document, tpl.path(), nullptr, depth_ + 1);
     if (roots.empty()) {

@@ -152,7 +152,8 @@ TEST_F(InstantiateTest, NestedTemplatesTakeOverridesAndSelfNestingStops) {
   ScopedLogCapture log;
   GameObject* loop = Instantiate(content->LoadTemplate("templates/test/recursive.json"));
   ASSERT_NE(loop, nullptr);  // what could be built is there
-  EXPECT_TRUE(log.Contains("templates nest too deep", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("'templates/test/recursive.json' contains itself", LogLevel::Error));
+  EXPECT_EQ(loop->transform().childCount(), 0);  // stopped at the first repeat
   EXPECT_EQ(Instantiate(Template()), nullptr);
   EXPECT_TRUE(log.Contains("the template is empty", LogLevel::Error));
 }
