@@ -140,15 +140,23 @@ bool Files::AtomicWrite(const std::string& path, std::string_view bytes) {
 }
 
 bool Files::Copy(const std::string& from, const std::string& to, bool overwrite) {
-  std::string bytes;
-  if (!ReadText(from, bytes)) return false;
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    Log::Error("Cannot copy '" + from + "': " + std::strerror(errno));
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    Log::Error("Error while reading '" + from + "'.");
+    return false;
+  }
   if (!overwrite && Exists(to)) {
     Log::Error("Cannot copy '" + from + "' to '" + to + "': the target exists.");
     return false;
   }
-  // Through the atomic write, so a copy is never seen half done. ReadText drops a byte-order
-  // mark; files we copy are our own, written without one.
-  return AtomicWrite(to, bytes);
+  // Byte for byte, through the atomic write, so a copy is never seen half done.
+  return AtomicWrite(to, ss.str());
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "tests/engine/services/temp_folder.h"
@@ -56,6 +57,11 @@ TEST(Files, CopyDeleteListAndMissingFiles) {
   std::string text;
   Files::ReadText(dir / "b.json", text);
   EXPECT_EQ(text, "1");
+  Files::WriteText(dir / "bom.txt", "\xEF\xBB\xBFx");
+  ASSERT_TRUE(Files::Copy(dir / "bom.txt", dir / "bom2.txt"));  // byte for byte
+  EXPECT_EQ(std::filesystem::file_size(dir / "bom2.txt"), 4u);
+  Files::Delete(dir / "bom.txt");
+  Files::Delete(dir / "bom2.txt");
   ScopedLogCapture log;
   EXPECT_FALSE(Files::Copy(dir / "a.json", dir / "b.json", false));
   EXPECT_TRUE(Files::Delete(dir / "a.json"));
