@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/game_start.h"
 #include "core/register_types.h"
 #include "core/tagged_object.h"
 #include "core/target_priority.h"
@@ -14,6 +18,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/services/files.h"
 #include "tests/core/tag_test_world.h"
 
 namespace vostamar {
@@ -382,6 +387,37 @@ TEST(TagContent, TagsAreAuthoredByNameAndBadValuesNeverReachTheMask) {
   ASSERT_NE(rule, nullptr);
   ASSERT_NE(rule->fields->FindField("mayNotHaveTags"), nullptr);
   EXPECT_EQ(rule->fields->FindField("rangeSqr"), nullptr);
+}
+
+TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("vostamar_tags_level_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  eng::Files::SetPersistentDataPath(data.string());
+  {
+    eng::EngineHarness h;
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
+    ASSERT_NE(h.engine().scenes().LoadScene("DemoLevel"), nullptr);
+    h.Step(2);
+    TagManager* registry = TagManager::instance();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 4);
+    EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
+              4);
+
+    // An enemy coming from the north picks the watch tower first.
+    TargetPriority rule;
+    rule.mustHaveTags = {ETag::PlayerOwned, ETag::Building, ETag::AUTO_Alive};
+    rule.mayNotHaveTags = {ETag::AUTO_KnockedOutAndHealOnDawn};
+    rule.range = 20;
+    TaggedObject* target = rule.FindClosestTaggedObject({0, 0, 30});
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->gameObject().name(), "Watch Tower");
+    h.engine().scenes().DestroyEverything();
+  }
+  EXPECT_EQ(TagManager::instance(), nullptr);
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace
