@@ -1,0 +1,28 @@
+#pragma once
+// The abstract base of the unit and enemy movers. Hit points, weapons, weapon effects, barricades
+// and knockback reach a mover only through these operations.
+#include "engine/core/component.h"
+
+namespace eng {
+class NavAgent;
+}  // namespace eng
+
+namespace vostamar {
+
+class TaggedObject;
+
+class PathfindMovement : public eng::Behaviour {
+ public:
+  /// Drops the path being followed (a knocked-out mover stops at once).
+  virtual void ClearCurrentPath() = 0;
+  /// Slows the mover for `duration` scaled seconds.
+  virtual void Slow(float duration) = 0;
+  /// Told before each hit who dealt it (none for hits without a source).
+  virtual void GetAgroFromObject(TaggedObject* source) = 0;
+  virtual bool IsSlowed() const = 0;
+  /// The mover's local-avoidance agent; none when it has none.
+  virtual eng::NavAgent* RVO() const = 0;
+  const char* typeName() const override { return "PathfindMovement"; }
+};
+
+}  // namespace vostamar

@@ -1,0 +1,60 @@
+#include "combat/register_types.h"
+
+#include "combat/auto_attack.h"
+#include "combat/hp.h"
+#include "combat/projectiles/aimbot_projectile.h"
+#include "combat/splash_damage_area.h"
+#include "combat/weapon.h"
+#include "combat/weapon_damage_dealer.h"
+#include "economy/blacksmith_upgrades.h"
+#include "economy/player_upgrade_manager.h"
+#include "engine/content/type_registry.h"
+
+namespace vostamar {
+
+void RegisterCombatTypes(eng::TypeRegistry& r) {
+  r.Component<Hp>("Hp");
+  r.Asset<Weapon>("Weapon");
+  r.Record<DamageModifyer>("DamageModifyer");
+  r.Enum<Weapon::EDamageAffectedByBlacksmithUpgrade>(
+      {{"Null", Weapon::EDamageAffectedByBlacksmithUpgrade::Null},
+       {"MultiplyBy_MeleeDamage",
+        Weapon::EDamageAffectedByBlacksmithUpgrade::MultiplyBy_MeleeDamage},
+       {"MultiplyBy_RangedDamage",
+        Weapon::EDamageAffectedByBlacksmithUpgrade::MultiplyBy_RangedDamage},
+       {"DivideBy_MeleeResistance",
+        Weapon::EDamageAffectedByBlacksmithUpgrade::DivideBy_MeleeResistance},
+       {"DivideBy_RangedResistance",
+        Weapon::EDamageAffectedByBlacksmithUpgrade::DivideBy_RangedResistance}});
+  r.Enum<Weapon::EFacingDirection>({{"Uniform", Weapon::EFacingDirection::Uniform},
+                                    {"FaceVictim", Weapon::EFacingDirection::FaceVictim},
+                                    {"FaceAttacker", Weapon::EFacingDirection::FaceAttacker},
+                                    {"Random", Weapon::EFacingDirection::Random}});
+  r.Component<SplashDamageArea>("SplashDamageArea");
+  r.Enum<SplashDamageArea::EShape>(
+      {{"Sphere", SplashDamageArea::EShape::Sphere}, {"Box", SplashDamageArea::EShape::Box}});
+  r.Component<WeaponDamageDealer>("WeaponDamageDealer");
+  r.Component<AimbotProjectile>("AimbotProjectile");
+  r.Record<AimbotProjectile::LingeringObject>("AimbotProjectile.LingeringObject");
+
+  r.Component<AutoAttack>("AutoAttack");
+  r.Component<AutoAttackHighestHealth>("AutoAttackHighestHealth");
+  r.Component<AutoAttackLowestHealth>("AutoAttackLowestHealth");
+  r.Component<AutoAttackRandom>("AutoAttackRandom");
+  r.Component<AutoAttackTower>("AutoAttackTower");
+  r.Enum<AutoAttackTower::ETargetingMode>(
+      {{"TargetClosest", AutoAttackTower::ETargetingMode::TargetClosest},
+       {"TargetRandom", AutoAttackTower::ETargetingMode::TargetRandom},
+       {"TargetHighestHealth", AutoAttackTower::ETargetingMode::TargetHighestHealth},
+       {"TargetLowestHealthDamaging", AutoAttackTower::ETargetingMode::TargetLowestHealthDamaging},
+       {"TargetLowestHealthHealing", AutoAttackTower::ETargetingMode::TargetLowestHealthHealing}});
+  r.Component<AutoAttackLowestInRangeMulti>("AutoAttackLowestInRangeMulti");
+  r.Component<AutoAttackTwoTargets>("AutoAttackTwoTargets");
+  r.Component<AutoAttackWithWarning>("AutoAttackWithWarning");
+  r.Component<IncreaseAttackSpeedOverTime>("IncreaseAttackSpeedOverTime");
+
+  r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
+  r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
+}
+
+}  // namespace vostamar
