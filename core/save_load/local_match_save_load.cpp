@@ -42,14 +42,15 @@ void LocalMatchSaveLoad::Awake() {
   for (SaveLoadEntity* e : eng::FindObjectsOfType<SaveLoadEntity>(true))
     allSaveLoadEntities.emplace_back(e);
 
-  // A save belongs to one level: when the save in memory is another level's (the level was
-  // entered without its menu), this level starts fresh and writes its own file, never the other.
+  // A save belongs to one level. When the save in memory is another level's (the level was
+  // entered without its menu, which reads the level's own file), this level reads its own file
+  // here, so that another level's values are never loaded nor written over this level's file.
   const std::string expected = ExpectedMapName();
   if (!expected.empty() && MatchSaveLoadHandler::currentMap != expected) {
-    eng::Log::Warning("The match save in memory belongs to '" + MatchSaveLoadHandler::currentMap +
-                      "', not to '" + expected + "'; the level starts fresh.");
-    MatchSaveLoadHandler::currentMap = expected;
-    MatchSaveLoadHandler::currentSave.reset();
+    MatchSaveLoadHandler::TryLoadRun(expected);
+    // As the level's menu does: a won save is not continued but replaced.
+    if (MatchSave* s = MatchSaveLoadHandler::CurrentSave(); s && s->runComplete)
+      MatchSaveLoadHandler::OverwriteCurrentSave = true;
   }
 
   if (!MatchSaveLoadHandler::IsLoadingPermitted()) return;

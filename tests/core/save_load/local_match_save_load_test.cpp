@@ -80,14 +80,31 @@ TEST_F(LocalMatchSaveLoadTest, NoLoadWhenStartingAfresh) {
 }
 
 TEST_F(LocalMatchSaveLoadTest, AnotherLevelsSaveIsNeitherLoadedNorOverwritten) {
+  // Durststein's save is in memory; Nordfels has a file of its own.
+  MatchSaveLoadHandler::currentMap = "Nordfels";
+  MatchSaveLoadHandler::currentSave = MatchSave();
+  MatchSaveLoadHandler::SaveValue("guid-a", "level", 2);
+  MatchSaveLoadHandler::SaveRun();
   MatchSaveLoadHandler::currentMap = "Durststein";
   MatchSaveLoadHandler::currentSave = MatchSave();
-  eng::ScopedLogCapture log;
+  MatchSaveLoadHandler::SaveValue("guid-a", "level", 9);
+  BuildLevel();
+  EXPECT_EQ(MatchSaveLoadHandler::currentMap, "Nordfels");
+  int level = 0;
+  EXPECT_TRUE(MatchSaveLoadHandler::TryLoadValue("guid-a", "level", level));
+  EXPECT_EQ(level, 2);  // its own file was read, not the other level's memory
+  EXPECT_EQ(calls.size(), 6u);
+}
+
+TEST_F(LocalMatchSaveLoadTest, AWonSaveIsReplacedNotContinued) {
+  MatchSaveLoadHandler::currentMap = "Nordfels";
+  MatchSaveLoadHandler::currentSave = MatchSave();
+  MatchSaveLoadHandler::MarkRunCompleteAndSave();
+  MatchSaveLoadHandler::currentMap = "elsewhere";
   BuildLevel();
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(MatchSaveLoadHandler::currentMap, "Nordfels");
-  EXPECT_EQ(MatchSaveLoadHandler::CurrentSave(), nullptr);
-  EXPECT_EQ(MatchSaveLoadHandler::SavePath(), "Nordfels.json");
+  EXPECT_TRUE(MatchSaveLoadHandler::OverwriteCurrentSave);
+  MatchSaveLoadHandler::OverwriteCurrentSave = false;
 }
 
 }  // namespace
