@@ -12,9 +12,11 @@
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "menus/hud/nightscore_ui.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "waves/enemy_spawner.h"
 
@@ -308,8 +310,9 @@ eng::Coroutine AutoDayNight::ApplyAfterLevelIsUp() {
   if (!cycle) co_return;
   if (autoDayLength) cycle->SetToAutoDayLength(dayLength);
   if (autoNightLength) cycle->SetToAutoNightLength(nightLength);
-  // The countdown display belongs under the HUD's night-score display, which levels do not
-  // have yet; without it there is nowhere to show the countdown.
+  if (countdownTemplate && NightscoreUI::instance) {
+    eng::Instantiate(countdownTemplate, &NightscoreUI::instance->transform());
+  }
 }
 
 void AutoKillAllEnemiesBeforeSunrise::Start() {

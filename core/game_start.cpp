@@ -13,9 +13,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "menus/register_types.h"
+#include "platform/register_types.h"
 #include "presentation/audio/music_manager.h"
 #include "presentation/audio/vostamar_audio_manager.h"
+#include "presentation/register_types.h"
+#include "progression/register_types.h"
 #include "waves/enemy_spawner.h"
+#include "waves/register_types.h"
 
 namespace vostamar {
 
@@ -49,6 +54,11 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
 void RegisterAllGameTypes(eng::TypeRegistry& r) {
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
+  RegisterWavesTypes(r);
+  RegisterProgressionTypes(r);
+  RegisterPresentationTypes(r);
+  RegisterPlatformTypes(r);
+  RegisterMenusTypes(r);
   // Types whose folders have no registration of their own yet.
   if (!r.Find("Hp")) r.Component<Hp>("Hp");
   if (!r.Find("EnemySpawner")) r.Component<EnemySpawner>("EnemySpawner");

@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
+#include "presentation/rendering/shadow_auto_fallback.h"
 #include "ui/ui_frame_manager.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 
@@ -58,6 +59,7 @@ void SceneTransitionManager::Describe(eng::Fields<SceneTransitionManager>& f) {
   f.Field("onSceneChangeStart", &SceneTransitionManager::onSceneChangeStart);
   f.Field("onSceneChangeMid", &SceneTransitionManager::onSceneChangeMid);
   f.Field("onSceneChangeWithAnimation", &SceneTransitionManager::onSceneChangeWithAnimation);
+  f.Field("checkShadow", &SceneTransitionManager::checkShadow);
   f.Method("TransitionToScene", &SceneTransitionManager::TransitionToScene);
   f.Method("TransitionFromLevelSelectToLevel",
            &SceneTransitionManager::TransitionFromLevelSelectToLevel);
@@ -215,6 +217,9 @@ void SceneTransitionManager::SetCurtain(const eng::Color& color, float textAlpha
 
 eng::Coroutine SceneTransitionManager::TransitionSequence(std::string scenename) {
   sceneTransitionIsRunning = true;
+  // Only the scenes loaded now are replaced; one added during the fade-in stays.
+  eng::Engine* e = engine();
+  const int notedSceneCount = e ? e->scenes().sceneCount() : 0;
   ShowCurtain(true);
 
   float clock = 0;
@@ -226,7 +231,7 @@ eng::Coroutine SceneTransitionManager::TransitionSequence(std::string scenename)
   }
   SetCurtain(cloudsIn, 1);
 
-  co_await ReplaceScenes(scenename);
+  co_await ReplaceScenes(scenename, notedSceneCount);
 
   clock = 0;
   while (clock <= cloudFadeOutTime) {
@@ -241,14 +246,13 @@ eng::Coroutine SceneTransitionManager::TransitionSequence(std::string scenename)
   onSceneChangeWithAnimation.Invoke();
 }
 
-eng::Coroutine SceneTransitionManager::ReplaceScenes(std::string scenename) {
+eng::Coroutine SceneTransitionManager::ReplaceScenes(std::string scenename, int sceneCount) {
   eng::Engine* e = engine();
   if (!e) co_return;
   eng::SceneManager& scenes = e->scenes();
 
   std::vector<std::function<bool()>> operations;
-  const int count = scenes.sceneCount();
-  for (int i = count - 1; i >= 0; --i) {
+  for (int i = sceneCount - 1; i >= 0; --i) {
     eng::Scene* s = scenes.GetSceneAt(i);
     if (s && s->name() != uiScene) operations.push_back(UnloadSceneAsync(*s));
   }
@@ -268,7 +272,7 @@ eng::Coroutine SceneTransitionManager::ReplaceScenes(std::string scenename) {
     if (scenename != mainMenuScene && SceneExists(mainMenuScene)) {
       lastSceneState = currentSceneState;
       currentSceneState = SceneState::MainMenu;
-      co_await ReplaceScenes(mainMenuScene);
+      co_await ReplaceScenes(mainMenuScene, scenes.sceneCount());
     }
     co_return;
   }
@@ -340,7 +344,9 @@ void SceneTransitionManager::ReleaseUnusedAssets() {
   eng::Engine* e = engine();
   if (eng::Content* content = e ? eng::Content::Of(*e) : nullptr) content->UnloadUnusedAssets();
 }
-void SceneTransitionManager::CheckShadows() {}
+void SceneTransitionManager::CheckShadows() {
+  if (ShadowAutoFallback* shadows = checkShadow.get()) shadows->CheckShadow();
+}
 void SceneTransitionManager::CloseAllFramesForTarget(const std::string& scenename) {
   UIFrameManager* frames = UIFrameManager::instance;
   if (!frames) return;

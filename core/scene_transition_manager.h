@@ -114,7 +114,9 @@ class SceneTransitionManager : public eng::Behaviour {
 
  private:
   eng::Coroutine TransitionSequence(std::string scenename);
-  eng::Coroutine ReplaceScenes(std::string scenename);
+  /// Unloads the first `sceneCount` loaded scenes but the UI scene, loads the target and makes
+  /// it active.
+  eng::Coroutine ReplaceScenes(std::string scenename, int sceneCount);
   void ShowCurtain(bool visible);
   void SetCurtain(const eng::Color& color, float textAlpha);
   void OnSceneLoaded(eng::Scene* scene);

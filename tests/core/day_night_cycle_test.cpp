@@ -45,6 +45,7 @@ class Recorder : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive 
 
 class DayNightCycleTest : public ::testing::Test {
  public:
+  eng::ScopedLogCapture quiet;  // dusk and dawn notes, and no audio in these levels
   void SetUp() override {
     cycle = h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
     timeChange = cycle->OnTimeChange.Connect([this] { trace.push_back("OnTimeChange"); });
@@ -264,6 +265,7 @@ namespace {
 
 class CycleInMatchTest : public ::testing::Test {
  protected:
+  eng::ScopedLogCapture quiet;  // dusk and dawn notes, and no audio in these levels
   void SetUp() override {
     eng::GameObject* managers = h.scene().CreateGameObject("Level Managers");
     managers->SetActive(false);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,16 @@ class GameStartTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    eng::Files::SetPersistentDataPath(dataDir.string());
+    eng::Files::SetPersistentDataPath((dataDir / "save").string());
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
     LocalGamestate::gameModeSet = false;
-    content = &eng::Content::Install(engine, std::string(VOSTAMAR_SOURCE_DIR) + "/content");
+    // A copy of the game's content, plus one asset that nothing refers to.
+    const std::filesystem::path root = dataDir / "content";
+    std::filesystem::copy(std::filesystem::path(VOSTAMAR_SOURCE_DIR) / "content", root,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(root / "assets" / "loose_level.json")
+        << R"({ "type": "LevelInfo", "fields": { "sceneName": "Nowhere" } })";
+    content = &eng::Content::Install(engine, root.string());
     RegisterAllGameTypes(content->types());
   }
   void TearDown() override {
@@ -91,7 +98,7 @@ TEST_F(GameStartTest, StartUpToTheTitle) {
 TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   eng::ScopedLogCapture log;
   // An asset nothing holds any more: released on the way to the level select only.
-  const std::string looseAsset = "assets/levels/totend.json";
+  const std::string looseAsset = "assets/loose_level.json";
   ASSERT_NE(content->LoadAsset(looseAsset), nullptr);
   StartGame(engine, "DemoLevel");
   const int frames = RunUntil(

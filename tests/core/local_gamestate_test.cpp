@@ -19,6 +19,7 @@ namespace {
 
 class LocalGamestateTest : public ::testing::Test {
  protected:
+  eng::ScopedLogCapture quiet;  // dusk and dawn notes, and no audio in these levels
   void SetUp() override {
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
     // The transition manager records the end; it believes a level is shown.

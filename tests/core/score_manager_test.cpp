@@ -109,6 +109,7 @@ namespace {
 
 class ScoreInLevelTest : public ::testing::Test {
  protected:
+  eng::ScopedLogCapture quiet;  // dusk and dawn notes, and no audio in these levels
   void SetUp() override {
     h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
     scores = h.scene().CreateGameObject("Scores")->AddComponent<ScoreManager>();
