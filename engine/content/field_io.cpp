@@ -1,6 +1,8 @@
 #include "engine/content/field_io.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -112,7 +114,18 @@ bool ReadInts(const Json& j, int* out, size_t n) {
 
 // A float that JSON can hold: non-finite values are written as null, which reads back as an error
 // rather than as a silent zero.
-Json Num(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+Json Num(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  if (v == 0) return 0.0;  // no "-0.0" in files
+  // The shortest decimal that reads back as the same float: files show 0.5019608, not
+  // 0.501960813999176.
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  if (ec != std::errc()) return static_cast<double>(v);
+  double d = v;
+  std::from_chars(buf, end, d);  // not strtod: that one follows the locale's decimal point
+  return d;
+}
 Json Num(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 }  // namespace
