@@ -1,12 +1,17 @@
 #include "waves/enemy_spawner.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tag_manager.h"
+#include "core/tagged_object.h"
+#include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 
 namespace vostamar {
@@ -52,11 +57,83 @@ void EnemySpawner::Start() {
     loadedBalanceFromSave = false;
   }
   wavenumber = wavenumberLoadedFromSave;
-  if (PerkManager* pm = PerkManager::instance()) {
+  PerkManager* pm = PerkManager::instance();
+  if (pm) ApplyPerksToWaves(*pm);
+  if (!loadedBalanceFromSave) PayEveryHero(goldBalanceAtStart);
+  if (LevelProgressManager* lpm = LevelProgressManager::instance())
+    if (auto record = lpm->GetLevelDataForActiveScene())
+      record->dayToDayNetworth.push_back(goldBalanceAtStart);
+  if (pm) {
     treasureHunterActive = pm->TreasureHunterActive();
     cheeseGodActive = pm->CheeseGodActive();
   }
+  if (cheeseGodActive && pm) {
+    int nights = std::min(pm->cheeseGod_affectedNights, WaveCount());
+    float speed = pm->cheeseGod_firstWavesSpawnSpeed;
+    for (int i = 0; i < nights; ++i)
+      for (Spawn& sp : waves[static_cast<size_t>(i)].spawns) {
+        sp.count = eng::RoundToInt(pm->cheeseGod_spawnAmountMulti * static_cast<float>(sp.count));
+        // A speed of 0 or below would make the timers infinite; such a factor changes nothing.
+        if (speed > 0) {
+          sp.interval /= speed;
+          sp.delay /= speed;
+        }
+      }
+  }
   OnStartOfTheDay();
+}
+
+void EnemySpawner::ApplyPerksToWaves(const PerkManager& pm) {
+  if (pm.EliteGodEquipped()) {
+    int counter = pm.eliteGodSpawnInterval;
+    for (Wave& w : waves)
+      for (Spawn& sp : w.spawns) {
+        if (sp.eliteEnemies) continue;
+        if (--counter <= 0) {
+          sp.eliteEnemies = true;
+          counter = pm.eliteGodSpawnInterval;
+        }
+      }
+  }
+  if (pm.RatGodActive()) {
+    float carry = 0;
+    for (Wave& w : waves)
+      for (Spawn& sp : w.spawns) {
+        carry += pm.ratGod_GoldModifyer * static_cast<float>(sp.goldCoins);
+        sp.goldCoins = static_cast<int>(std::ceil(std::max(carry, 0.0f)));
+        carry -= static_cast<float>(sp.goldCoins);
+      }
+  }
+  if (pm.LoanEquipped()) {
+    goldBalanceAtStart += pm.loanBonusMoney;
+    int interest = pm.loanInterestMoney;
+    for (Wave& w : waves)
+      for (Spawn& sp : w.spawns) {
+        if (interest <= 0) break;
+        int taken = std::max(0, std::min(sp.goldCoins, interest));
+        sp.goldCoins -= taken;
+        interest -= taken;
+      }
+  }
+  if (pm.RoyalMintActive() && !loadedBalanceFromSave)
+    goldBalanceAtStart += pm.royalMint_startGoldBonus;
+}
+
+void EnemySpawner::PayEveryHero(int amount) {
+  if (amount == 0) return;
+  TagManager* tags = TagManager::instance();
+  bool paid = false;
+  if (tags) {
+    for (TaggedObject* hero : tags->Players()) {
+      if (!hero) continue;
+      if (auto* purse = hero->GetComponent<PlayerInteraction>()) {
+        purse->AddCoin(amount);
+        paid = true;
+      }
+    }
+  }
+  // Without a tag registry the one hero is reached through its static instance.
+  if (!paid && !tags && PlayerInteraction::instance) PlayerInteraction::instance->AddCoin(amount);
 }
 
 int EnemySpawner::CountEnemies() const {
@@ -107,7 +184,13 @@ void EnemySpawner::StartSpawning() {
 
 void EnemySpawner::OnDawn_AfterSunrise() { OnStartOfTheDay(); }
 
-void EnemySpawner::OnStartOfTheDay() { timeSinceSpaningEnded = 0; }
+void EnemySpawner::OnStartOfTheDay() {
+  timeSinceSpaningEnded = 0;
+  if (wavenumber + 1 >= WaveCount()) return;
+  int bonus = 0;
+  if (treasureHunterActive && !loadedFromSave && GetTreasureHunterBonus(wavenumber, bonus))
+    PayEveryHero(bonus);
+}
 
 bool EnemySpawner::GetTreasureHunterBonus(int wave, int& amount) const {
   amount = 0;

@@ -104,6 +104,9 @@ class EnemySpawner : public eng::Behaviour,
 
  private:
   void StartSpawning();
+  /// The perks that reshape the wave list and the start gold.
+  void ApplyPerksToWaves(const PerkManager& pm);
+  void PayEveryHero(int amount);
   void OnStartOfTheDay();
   int CountEnemies() const;
   bool registered_ = false;

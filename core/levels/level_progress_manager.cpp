@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/local_gamestate.h"
+#include "core/scene_transition_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -51,7 +52,9 @@ void LevelProgressManager::Init() {
 
 std::shared_ptr<LevelData> LevelProgressManager::GetLevelDataForScene(
     const std::string& sceneName) {
-  if (sceneName == kLevelSelectScene || StartsWithUnderscore(sceneName)) return nullptr;
+  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  const std::string& levelSelect = stm ? stm->levelSelectScene : std::string(kLevelSelectScene);
+  if (sceneName == levelSelect || StartsWithUnderscore(sceneName)) return nullptr;
   return sceneNameToLevelData.GetOrAdd(sceneName);
 }
 

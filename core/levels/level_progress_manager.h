@@ -74,7 +74,7 @@ class LevelProgressManager : public MonoSingleton<LevelProgressManager> {
   int CrownsAchieved() const;
   bool AreAllBuildOptionsUnlockedInThisLevel() const;
 
-  /// The scene the level select runs in; its name never gets a record.
+  /// The level-select scene while no transition manager names it; it never gets a record.
   static constexpr const char* kLevelSelectScene = "_LevelSelect";
 
  private:

@@ -5,6 +5,7 @@
 #include "core/day_night_cycle.h"
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "economy/player_interaction.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -141,6 +142,70 @@ TEST(EnemySpawnerSave, CoinsAreDealtOverTheEnemies) {
   EXPECT_EQ(total, 9);
   s.Reset(false);
   EXPECT_EQ(s.goldCoinsPerEnemy, std::vector<int>(4, 0));
+}
+
+TEST(EnemySpawnerPerks, StartGoldAndWaveReshaping) {
+  eng::EngineHarness h;
+  PerkManager* pm;
+  PlayerInteraction* hero;
+  EnemySpawner* s;
+  std::shared_ptr<Equippable> mint = std::make_shared<EquippablePerk>(),
+                              loan = std::make_shared<EquippablePerk>(),
+                              rat = std::make_shared<EquippableMutation>(),
+                              elite = std::make_shared<EquippableMutation>(),
+                              cheese = std::make_shared<EquippableMutation>();
+  {
+    eng::ActivationBatch batch(h.engine());
+    pm = h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+    hero = h.scene().CreateGameObject("Hero")->AddComponent<PlayerInteraction>();
+    s = h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+    pm->royalMint = mint;
+    pm->loan = loan;
+    pm->loanBonusMoney = 30;
+    pm->loanInterestMoney = 7;
+    pm->ratGodPerk = rat;
+    pm->eliteGod = elite;
+    pm->eliteGodSpawnInterval = 2;
+    pm->cheeseGod = cheese;
+    pm->cheeseGod_affectedNights = 1;
+    pm->currentlyEquipped = {mint, loan, rat, elite, cheese};
+    Wave first = WaveOf(3, 3), second = WaveOf(2, 3);
+    first.spawns[0].count = 3;
+    first.spawns[0].interval = 2;
+    s->waves = {first, second};
+  }
+  h.Step();
+  EXPECT_EQ(hero->balance, 10 + 30 + 1);  // start gold, loan, royal mint
+  // Rat god: half of 3 coins each, the fractions carried (2, 1, 2, 1, 2); then the loan takes 7
+  // coins from the earliest spawns.
+  std::vector<int> gold;
+  for (auto& w : s->waves)
+    for (auto& sp : w.spawns) gold.push_back(sp.goldCoins);
+  EXPECT_EQ(gold, (std::vector<int>{0, 0, 0, 0, 1}));
+  // Elite god: every second spawn; cheese god: the first night doubled and twice as fast.
+  EXPECT_FALSE(s->waves[0].spawns[0].eliteEnemies);
+  EXPECT_TRUE(s->waves[0].spawns[1].eliteEnemies);
+  EXPECT_TRUE(s->waves[1].spawns[0].eliteEnemies);
+  EXPECT_EQ(s->waves[0].spawns[0].count, 6);
+  EXPECT_FLOAT_EQ(s->waves[0].spawns[0].interval, 1.6f);
+  EXPECT_EQ(s->waves[1].spawns[0].count, 1);
+}
+
+TEST(EnemySpawnerPerks, LoadedMatchPaysNoStartGold) {
+  eng::EngineHarness h;
+  PlayerInteraction* hero;
+  {
+    eng::ActivationBatch batch(h.engine());
+    hero = h.scene().CreateGameObject("Hero")->AddComponent<PlayerInteraction>();
+    auto* s = h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+    s->waves = {WaveOf(1), WaveOf(1), WaveOf(1)};
+    s->wavenumberLoadedFromSave = 1;
+    s->loadedBalanceFromSave = true;
+    s->goldBalanceAtStart = 0;
+  }
+  h.Step();
+  EXPECT_EQ(hero->balance, 0);
+  EXPECT_EQ(EnemySpawner::instance->wavenumber, 1);
 }
 
 }  // namespace
