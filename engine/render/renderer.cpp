@@ -15,6 +15,7 @@
 #include "engine/platform/system_allocation_scope.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_device.h"
 #include "engine/render/image_io.h"
 #include "engine/render/immediate.h"
 #include "engine/render/light.h"
@@ -688,6 +689,16 @@ std::vector<uint8_t> ReadTargetPixels(const GpuLink& target, int width, int heig
 void Renderer::Impl::Init() {
   window.MakeCurrent();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  {
+    GraphicsDeviceInfo info;
+    info.vendor = window.glVendor();
+    info.deviceName = window.glRenderer();
+    info.version = "OpenGL " + window.glVersion();
+    info.supportsShadows = true;
+    const int gl = epoxy_gl_version();
+    info.shaderLevel = gl >= 43 ? 50 : (gl >= 40 ? 46 : 40);
+    GraphicsDeviceInfo::Set(std::move(info));
+  }
   std::string log;
   BuildProgram(depthProgram, "Depth", kDepthVertex, kDepthFragment);
   depthViewProj = glGetUniformLocation(depthProgram.id, "u_ViewProj");

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/draw.h"
+#include "engine/render/graphics_device.h"
 #include "engine/render/texture.h"
 #include "gl_fixture.h"
 
@@ -242,4 +243,12 @@ TEST(RendererJoinsLate, ComponentsEnabledBeforeTheRendererAreDrawn) {
   }
   eng::QualitySettings::Reset();
   eng::Screen::Reset();
+}
+
+TEST_F(GlTest, ReportsTheGraphicsDevice) {
+  const auto& d = eng::GraphicsDeviceInfo::Current();
+  EXPECT_FALSE(d.deviceName.empty());
+  EXPECT_EQ(d.version.rfind("OpenGL ", 0), 0u);
+  EXPECT_TRUE(d.supportsShadows);
+  EXPECT_GE(d.shaderLevel, 40);
 }
