@@ -10,7 +10,8 @@
 // A subclass whose base has fields calls f.Base<Base>() first; a type with no Describe of its own
 // uses its base's.
 //
-// Field kinds: bool, int, int64_t, float, double, std::string, enums (registered names),
+// Field kinds: bool, int, int64_t (and other integer types, range-checked), float, double,
+// std::string, enums (registered names),
 // glm::vec2/3/4, glm::ivec2/3, glm::quat (Euler degrees in files), Color, AnimationCurve,
 // LayerMask, std::vector and std::array of these, records (structs with a Describe),
 // Ref<T> to objects/components of the same file, std::shared_ptr<T> to assets (T derives
@@ -446,7 +447,7 @@ class Fields {
   }
 
   /// A method authored event listeners may call: no parameters, one constant (bool, int, float,
-  /// std::string), or the event's own argument types.
+  /// std::string or an enum), or the event's own argument types.
   template <class C, class R, class... P>
   Fields& Method(std::string_view name, R (C::*method)(P...)) {
     static_assert(std::is_base_of_v<C, T>, "the method must be a member of T or of its base");
