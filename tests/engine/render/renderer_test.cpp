@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/draw.h"
 #include "engine/render/graphics_device.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/texture.h"
 #include "gl_fixture.h"
 
@@ -251,4 +252,21 @@ TEST_F(GlTest, ReportsTheGraphicsDevice) {
   EXPECT_EQ(d.version.rfind("OpenGL ", 0), 0u);
   EXPECT_TRUE(d.supportsShadows);
   EXPECT_GE(d.shaderLevel, 40);
+}
+
+TEST_F(GlTest, ABrokenShaderIsLoggedAndDrawsAsLit) {
+  eng::ShaderLibrary::Register("TestBroken", {"#version 330 core\nvoid main() { nonsense; }\n",
+                                              "#version 330 core\nvoid main() {}\n"});
+  auto* cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  AddSun({0, 0, 1});
+  AddMesh(eng::MeshBuilder::Box(), eng::Material::Create("TestBroken", glm::vec4(1)), {0, 0, 0});
+  AddMesh(eng::MeshBuilder::Box(), eng::Material::Create("NoSuchShader", glm::vec4(1)),
+          {1.5f, 0, 0});
+  eng::ScopedLogCapture log;
+  harness->Step();
+  EXPECT_TRUE(log.Contains("Shader TestBroken does not build", eng::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("Unknown shader 'NoSuchShader'", eng::LogLevel::Error));
+  EXPECT_GT(Luma(PixelAt(*cam, {0, 0, -0.5f})), 300);
+  EXPECT_GT(Luma(PixelAt(*cam, {1.5f, 0, -0.5f})), 300);
 }
