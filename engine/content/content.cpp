@@ -113,6 +113,63 @@ Json WriteObjects(const std::vector<const GameObject*>& objects, const TypeRegis
   return Json{{"objects", std::move(list)}};
 }
 
+// Indented JSON with arrays of plain values on one line ([1, 2, 3]), so saved files read like
+// the hand-written ones.
+void Pretty(const Json& j, int indent, std::string& out) {
+  auto scalar = [](const Json& v) { return !v.is_object() && !v.is_array(); };
+  auto dump = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  if (j.is_object()) {
+    if (j.empty()) {
+      out += "{}";
+      return;
+    }
+    // Small objects of plain values ({"ref": 2, "component": "Hp"}) stay on one line too.
+    if (j.size() <= 4 && std::all_of(j.begin(), j.end(), scalar)) {
+      out += "{";
+      size_t i = 0;
+      for (auto it = j.begin(); it != j.end(); ++it, ++i)
+        out += (i ? ", " : "") + dump(Json(it.key())) + ": " + dump(it.value());
+      out += "}";
+      return;
+    }
+    out += "{\n";
+    size_t i = 0;
+    for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+      out.append(static_cast<size_t>(indent + 2), ' ');
+      out += dump(Json(it.key())) + ": ";
+      Pretty(it.value(), indent + 2, out);
+      out += i + 1 < j.size() ? ",\n" : "\n";
+    }
+    out.append(static_cast<size_t>(indent), ' ');
+    out += "}";
+  } else if (j.is_array()) {
+    bool flat = std::all_of(j.begin(), j.end(), scalar);
+    if (flat || j.empty()) {
+      out += "[";
+      for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + dump(j[i]);
+      out += "]";
+      return;
+    }
+    out += "[\n";
+    for (size_t i = 0; i < j.size(); ++i) {
+      out.append(static_cast<size_t>(indent + 2), ' ');
+      Pretty(j[i], indent + 2, out);
+      out += i + 1 < j.size() ? ",\n" : "\n";
+    }
+    out.append(static_cast<size_t>(indent), ' ');
+    out += "]";
+  } else {
+    out += dump(j);
+  }
+}
+
+std::string Pretty(const Json& j) {
+  std::string out;
+  Pretty(j, 0, out);
+  out += "\n";
+  return out;
+}
+
 }  // namespace
 
 // ---- Set-up ----------------------------------------------------------------------------------
@@ -455,7 +512,7 @@ std::string Content::SaveScene(const Scene& scene) const {
   std::vector<const GameObject*> objects;
   for (auto& go : scene.objects())
     if (go->alive()) objects.push_back(go.get());
-  return WriteObjects(objects, types_).dump(2, ' ', false, Json::error_handler_t::replace);
+  return Pretty(WriteObjects(objects, types_));
 }
 
 std::string Content::SaveTemplate(const GameObject& root) const {
@@ -464,7 +521,7 @@ std::string Content::SaveTemplate(const GameObject& root) const {
     if (g.alive()) objects.push_back(&g);
     return true;
   });
-  return WriteObjects(objects, types_).dump(2, ' ', false, Json::error_handler_t::replace);
+  return Pretty(WriteObjects(objects, types_));
 }
 
 std::string Content::DebugString(const Object& object) const {
@@ -476,7 +533,7 @@ std::string Content::DebugString(const Object& object) const {
   Json j{
       {"type", info->name},
       {"fields", writer.WriteRecord(info->recordOf(const_cast<Object*>(&object)), *info->fields)}};
-  return j.dump(2, ' ', false, Json::error_handler_t::replace);
+  return Pretty(j);
 }
 
 void Content::PreFrame() {
