@@ -2,9 +2,29 @@
 
 #include <algorithm>
 
+#include "core/save_load/save_load_manager.h"
+
 namespace vostamar {
 
 AfterTutorialTipManager* AfterTutorialTipManager::instance = nullptr;
+
+void AfterTutorialTipManager::Start() {
+  if (DayNightCycle::instance) {
+    DayNightCycle::instance->RegisterDaytimeSensitiveObject(this);
+    registered_ = true;
+  }
+}
+
+void AfterTutorialTipManager::OnDestroy() {
+  if (registered_ && DayNightCycle::instance)
+    DayNightCycle::instance->UnregisterDaytimeSensitiveObject(this);
+  registered_ = false;
+  if (instance == this) instance = nullptr;
+}
+
+void AfterTutorialTipManager::OnDusk() {
+  if (SaveLoadManager* save = SaveLoadManager::instance()) save->SaveGame();
+}
 
 void AfterTutorialTipManager::AddPostTutorialTipAsComplete(const std::string& tipKey) {
   if (!instance) return;
