@@ -268,8 +268,14 @@ bool DayNightCycle::LastWaveHasPassed() const {
   return spawner && spawner->wavenumber >= spawner->WaveCount() - 1;
 }
 void DayNightCycle::CancelWaitingUpgradeChoice() {}
-void DayNightCycle::DropDawnInvulnerability() {}
-void DayNightCycle::ReviveKnockedOutDefenders() {}
+void DayNightCycle::DropDawnInvulnerability() {
+  const ETag mustHave[] = {ETag::PlayerOwned};
+  const ETag mayNotHave[] = {ETag::AUTO_NoReviveNextMorning};
+  Hp::SetAllUnitsWithTagInvulnerable(mustHave, mayNotHave, false);
+}
+void DayNightCycle::ReviveKnockedOutDefenders() {
+  Hp::ReviveAllKnockedOutPlayerUnitsAndBuildings();
+}
 void DayNightCycle::AppendNetworthToLevelRecord() {
   // Scenes that are not levels (names starting with "_") have no record to append to.
   LevelProgressManager* levels = LevelProgressManager::instance();

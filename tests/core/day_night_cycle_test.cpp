@@ -378,6 +378,27 @@ TEST_F(CycleInMatchTest, EnemiesLeftAtDawnAreKilledBeforeSunrise) {
   EXPECT_FALSE(enemy->alive());
 }
 
+TEST_F(CycleInMatchTest, DawnRevivesKnockedOutBuildingsUntilTheNextDusk) {
+  eng::GameObject* house = h.scene().CreateGameObject("House");
+  house->SetActive(false);
+  house->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::Building};
+  Hp* hp = house->AddComponent<Hp>();
+  hp->getsKnockedOutInsteadOfDying = true;
+  house->SetActive(true);
+  h.Step();
+  cycle->SwitchToNight();
+  hp->TakeDamage(1e6f, nullptr, false, true);
+  ASSERT_TRUE(hp->KnockedOut());
+  cycle->SwithToDay();
+  h.StepSeconds(1);
+  EXPECT_TRUE(hp->KnockedOut());  // not before the sun is up
+  h.StepSeconds(2);
+  EXPECT_FALSE(hp->KnockedOut());
+  EXPECT_TRUE(hp->invulnerable);
+  cycle->SwitchToNight();
+  EXPECT_FALSE(hp->invulnerable);
+}
+
 TEST_F(CycleInMatchTest, DawnWithoutLevelRecordOrHeroStillCompletes) {
   cycle->ToggleDaytime();
   cycle->ToggleDaytime();
