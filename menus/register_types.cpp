@@ -2,9 +2,14 @@
 
 #include "engine/content/type_registry.h"
 #include "menus/hud/nightscore_ui.h"
+#include "menus/pause/resign_helpers.h"
 
 namespace vostamar {
 
-void RegisterMenusTypes(eng::TypeRegistry& r) { r.Component<NightscoreUI>("NightscoreUI"); }
+void RegisterMenusTypes(eng::TypeRegistry& r) {
+  r.Component<NightscoreUI>("NightscoreUI");
+  r.Component<InGameResignUIHelper>("InGameResignUIHelper");
+  r.Component<InMatchResignHelper>("InMatchResignHelper");
+}
 
 }  // namespace vostamar
