@@ -45,9 +45,10 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   if (!DisplayAvailable() && !settings.allowOffscreen)
     return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
 
-  // SDL would turn SIGINT into a quit event; the game's own quit path handles that already, and
-  // tests must stay interruptible.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A shown window lets SDL turn Ctrl+C into a quit event, so the game closes through its normal
+  // quit path; hidden windows (tests, off-screen pictures) keep the default signals so they stay
+  // interruptible.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, settings.hidden ? "1" : "0");
   auto impl = std::make_unique<Impl>();
   std::optional<SystemAllocationScope> system(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
