@@ -194,7 +194,6 @@ struct Renderer::Impl {
 
   Window& window;
   uint64_t serial;
-  Renderer* owner = nullptr;
 
   std::vector<GpuMesh> meshes;
   std::vector<GpuTexture> textures;
@@ -699,7 +698,6 @@ void Renderer::Impl::Init() {
     info.shaderLevel = gl >= 43 ? 50 : (gl >= 40 ? 46 : 40);
     GraphicsDeviceInfo::Set(std::move(info));
   }
-  std::string log;
   BuildProgram(depthProgram, "Depth", kDepthVertex, kDepthFragment);
   depthViewProj = glGetUniformLocation(depthProgram.id, "u_ViewProj");
   BuildProgram(immediateProgram, "Immediate", kImmediateVertex, kImmediateFragment);
@@ -1286,7 +1284,6 @@ void Renderer::Impl::RenderFrame() {
 // ---- Renderer ----------------------------------------------------------------------------------
 
 Renderer::Renderer(Window& window) : impl_(std::make_unique<Impl>(window)) {
-  impl_->owner = this;
   impl_->Init();
   Devices().push_back(impl_.get());
   g_current = this;
