@@ -1,11 +1,20 @@
 #include "combat/register_types.h"
 
+#include "combat/area_damage/barricade_damage.h"
+#include "combat/area_damage/hot_oil_tower.h"
+#include "combat/area_damage/hp_behaviours.h"
 #include "combat/auto_attack.h"
+#include "combat/curse_blast_ma.h"
 #include "combat/hp.h"
 #include "combat/projectiles/aimbot_projectile.h"
+#include "combat/projectiles/block_projectiles.h"
+#include "combat/projectiles/launchable_projectile.h"
+#include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/splash_damage_area.h"
 #include "combat/weapon.h"
 #include "combat/weapon_damage_dealer.h"
+#include "combat/weapon_effects/fire_archer_burn.h"
+#include "combat/weapon_effects/weapon_effects.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/player_upgrade_manager.h"
 #include "engine/content/type_registry.h"
@@ -52,6 +61,31 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<AutoAttackTwoTargets>("AutoAttackTwoTargets");
   r.Component<AutoAttackWithWarning>("AutoAttackWithWarning");
   r.Component<IncreaseAttackSpeedOverTime>("IncreaseAttackSpeedOverTime");
+
+  r.Component<BlockProjectiles>("BlockProjectiles");
+  r.Component<LaunchableProjectile>("LaunchableProjectile");
+
+  r.Asset<AdditionalWeaponEffectScript>("AdditionalWeaponEffectScript");
+  r.Asset<HealthStealWeaponEffect>("HealthStealWeaponEffect");
+  r.Asset<PercentageHealthStealWeaponEffect>("PercentageHealthStealWeaponEffect");
+  r.Asset<HealOnKillWeaponEffect>("HealOnKillWeaponEffect");
+  r.Asset<SlowEffect>("SlowEffect");
+  r.Asset<CurseEffect>("CurseEffect");
+  r.Asset<BloodWandActiveAttEffect>("BloodWandActiveAttEffect");
+  r.Asset<BloodWandPassiveAttEffect>("BloodWandPassiveAttEffect");
+  r.Component<FireArcherBurn>("FireArcherBurn");
+  r.Component<CurseBlastMA>("CurseBlastMA");
+
+  r.Component<HotOilTower>("HotOilTower");
+  r.Component<BarricadeDamage>("BarricadeDamage");
+  r.Component<KillOnTouch>("KillOnTouch");
+  r.Component<Invulnerable>("Invulnerable");
+  r.Component<LoseHealthOverTime>("LoseHealthOverTime");
+  r.Component<ShieldOnFirstDamaged>("ShieldOnFirstDamaged");
+  r.Component<SelfDestructWhenInRangeOf>("SelfDestructWhenInRangeOf");
+  r.Component<GlobalHealing>("GlobalHealing");
+  r.Component<SpawnAttackAfter>("SpawnAttackAfter");
+  r.Component<SpawnAttackOnCollision>("SpawnAttackOnCollision");
 
   r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
   r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
