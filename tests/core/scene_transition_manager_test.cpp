@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
+#include "ui/ui_frame_manager.h"
 
 namespace vostamar {
 namespace {
@@ -256,6 +257,58 @@ TEST_F(SceneTransitionTest, SceneThatFailsToLoadEndsInTheMainMenu) {
   stm->TransitionToScene("Level");
   RunTransition();
   EXPECT_EQ(ActiveScene(), "Level");
+}
+
+TEST_F(SceneTransitionTest, FramesCloseOnEveryTransitionAndTheMainMenuOpensTheTitle) {
+  eng::GameObject* ui = h.scene().CreateGameObject("UIFrameManager");
+  ui->SetActive(false);
+  auto* frames = ui->AddComponent<UIFrameManager>();
+  eng::GameObject* title = h.scene().CreateGameObject("Title", &ui->transform());
+  eng::GameObject* end = h.scene().CreateGameObject("End", &ui->transform());
+  frames->titleFrame = title;
+  frames->endOfMatchFrame = end;
+  ui->SetActive(true);
+  h.engine().scenes().DontDestroyOnLoad(*ui);
+  h.Step();
+  UIFrameManager::TriggerEndOfMatch();
+  EXPECT_EQ(frames->ActiveFrame(), end);
+
+  stm->TransitionToScene("Level");
+  RunTransition();
+  EXPECT_EQ(frames->ActiveFrame(), nullptr);
+  EXPECT_FALSE(end->activeSelf());
+  stm->TransitionToMainMenu();
+  RunTransition();
+  EXPECT_EQ(frames->ActiveFrame(), title);
+  EXPECT_TRUE(title->activeSelf());
+  eng::Destroy(ui);
+}
+
+TEST(StartUpLoaders, LoaderReplacesTheFirstSceneWithTheSecondAndOnTopLoadsByName) {
+  FakeSceneSource source;
+  eng::EngineHarness h{0.05f};
+  h.engine().scenes().SetSource(&source);
+  h.engine().AddModule(std::make_unique<SceneTicker>(h.engine()));
+  eng::Scene& first = h.engine().scenes().CreateScene("_Loader");
+  first.CreateGameObject("Loader")->AddComponent<InitialSceneLoad>();
+  h.Step();  // Start: the first frame is waited out
+  EXPECT_EQ(h.engine().scenes().GetSceneByName("_Managers"), nullptr);
+  h.Step(4);
+  ASSERT_NE(h.engine().scenes().GetSceneByName("_Managers"), nullptr);
+  EXPECT_EQ(h.engine().scenes().GetSceneByName("_Loader"), nullptr);
+  EXPECT_EQ(h.engine().scenes().GetActiveScene()->name(), "_Managers");
+
+  eng::ScopedLogCapture log;
+  eng::GameObject* onTop = h.engine().scenes().GetActiveScene()->CreateGameObject("On Top");
+  onTop->AddComponent<LoadSceneOnTop>();  // no name
+  auto* named = onTop->AddComponent<LoadSceneOnTop>();
+  named->sceneNameToLoad = "_StartMenu";
+  h.Step(3);
+  EXPECT_TRUE(log.Contains("Scene name is not specified. Please provide a valid scene name.",
+                           eng::LogLevel::Error));
+  ASSERT_NE(h.engine().scenes().GetSceneByName("_StartMenu"), nullptr);
+  EXPECT_EQ(h.engine().scenes().GetActiveScene()->name(), "_Managers");  // added, not switched
+  h.engine().scenes().SetSource(nullptr);
 }
 
 TEST_F(SceneTransitionTest, LevelSelectBookkeeping) {
