@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/perk_system/perk_manager.h"
+#include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 
@@ -31,6 +32,15 @@ int InterestPerk::InterestAmount(int coinBalance) {
   float interest = std::ceil(static_cast<float>(coinBalance) / static_cast<float>(interestForEach));
   return std::clamp(static_cast<int>(std::min(interest, static_cast<float>(maximumInterest))), 0,
                     std::max(maximumInterest, 0));
+}
+
+}  // namespace vostamar
+
+namespace vostamar {
+
+int InterestPerk::InterestAmount() {
+  PlayerInteraction* hero = PlayerInteraction::instance;
+  return InterestAmount(hero ? hero->balance : 0);
 }
 
 }  // namespace vostamar

@@ -32,6 +32,8 @@ class InterestPerk : public eng::Behaviour {
   /// min(maximumInterest, ceil(balance / interestForEach)). An authored interestForEach of 0 or
   /// below pays nothing (warned once).
   int InterestAmount(int coinBalance);
+  /// The interest on the hero's balance (0 without a hero).
+  int InterestAmount();
 
  private:
   bool warnedBadDivisor_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/perk_system/perk_manager.h"
+#include "economy/player_interaction.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -20,6 +21,9 @@ TEST(InterestPerk, OneCoinPerStartedStepUpToTheMaximum) {
   for (auto [balance, paid] : {std::pair{0, 0}, {1, 1}, {10, 4}, {57, 19}, {58, 20}, {5000, 20}})
     EXPECT_EQ(interest->InterestAmount(balance), paid) << balance;
   EXPECT_EQ(InterestPerk::instance, interest);
+  EXPECT_EQ(interest->InterestAmount(), 0);  // no hero
+  h.scene().CreateGameObject("Hero")->AddComponent<PlayerInteraction>()->balance = 10;
+  EXPECT_EQ(interest->InterestAmount(), 4);
 }
 
 TEST(InterestPerk, NonPositiveCoinsPerInterestPaysNothingWithAWarning) {
