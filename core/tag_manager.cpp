@@ -343,6 +343,16 @@ void TagManager::FindLowestHealthTaggedObjectsWithTags(
   std::fill(array.begin(), array.end(), nullptr);
   if (array.empty()) return;
   FindAllTaggedObjectsWithTags(tempTaggedObjectList_, mustHave, mayNotHave);
+  // The percentage of each filled slot (in the entry's value field), so finding the worst slot
+  // reads no hit points again.
+  std::span<DistanceEntry> slotPct = TempDistanceBuffer::Take(array.size());
+  size_t filled = 0;
+  size_t worst = 0;
+  auto findWorst = [&] {
+    worst = 0;
+    for (size_t i = 1; i < array.size(); ++i)
+      if (slotPct[i].distanceSqr > slotPct[worst].distanceSqr) worst = i;
+  };
   for (TaggedObject* obj : tempTaggedObjectList_) {
     if (obj->GetSqrDistance(position).value > maxDistance.value) continue;
     TaggedObject::HealthReading health;
@@ -350,22 +360,15 @@ void TagManager::FindLowestHealthTaggedObjectsWithTags(
     if (!obj->ReadHealth(health)) continue;
     if (excludeFullHealthTargets && health.percentage >= 1) continue;
 
-    auto empty = std::find(array.begin(), array.end(), nullptr);
-    if (empty != array.end()) {
-      *empty = obj;
-      continue;
+    if (filled < array.size()) {
+      array[filled] = obj;
+      slotPct[filled] = {obj, health.percentage};
+      if (++filled == array.size()) findWorst();
+    } else if (health.percentage < slotPct[worst].distanceSqr) {
+      array[worst] = obj;
+      slotPct[worst] = {obj, health.percentage};
+      findWorst();
     }
-    size_t worst = 0;
-    float worstPct = std::numeric_limits<float>::lowest();
-    for (size_t i = 0; i < array.size(); ++i) {
-      TaggedObject::HealthReading slot;
-      const float pct = array[i]->ReadHealth(slot) ? slot.percentage : 0;
-      if (pct > worstPct) {
-        worstPct = pct;
-        worst = i;
-      }
-    }
-    if (health.percentage < worstPct) array[worst] = obj;
   }
 }
 

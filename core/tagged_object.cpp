@@ -57,8 +57,12 @@ TagManager* TaggedObject::Registry() {
 }
 
 vostamar::Hp* TaggedObject::Hp() {
-  if (!hp) hp = GetComponent<vostamar::Hp>();
-  return hp.get();
+  vostamar::Hp* h = hp.get();
+  if (!h) {
+    h = GetComponent<vostamar::Hp>();
+    hp = h;
+  }
+  return h;
 }
 
 bool TaggedObject::ReadHealth(HealthReading& out) {

@@ -145,9 +145,9 @@ TaggedObject* TargetPriority::FindHighestHealthObjectInRange(const glm::vec3& po
   TaggedObject* best = nullptr;
   float bestHp = 0;
   for (TaggedObject* obj : allTaggedObjects_) {
+    if (obj->GetSqrDistance(position) > range) continue;
     TaggedObject::HealthReading health;
     if (!obj->ReadHealth(health)) continue;
-    if (obj->GetSqrDistance(position) > range) continue;
     if (health.hp > bestHp) {
       bestHp = health.hp;
       best = obj;
@@ -163,9 +163,9 @@ TaggedObject* TargetPriority::FindLowestHealthObjectInRange(const glm::vec3& pos
   TaggedObject* best = nullptr;
   float bestPct = 100;
   for (TaggedObject* obj : allTaggedObjects_) {
+    if (obj->GetSqrDistance(position) > range) continue;
     TaggedObject::HealthReading health;
     if (!obj->ReadHealth(health)) continue;
-    if (obj->GetSqrDistance(position) > range) continue;
     if (excludeFullHealthTargets && health.percentage >= 1) continue;
     if (health.percentage < bestPct) {
       bestPct = health.percentage;

@@ -208,19 +208,29 @@ TEST(UnsortedInRangeQuery, UsesAPlainRangeAndReturnsTheWorkList) {
 }
 
 TEST(LowestHealthFewQuery, KeepsTheLowestPercentagesUnsorted) {
-  TagWorld w;
-  const ETag enemy[] = {ETag::EnemyOwned};
-  std::vector<TaggedObject*> byPct;
-  for (float pct : {0.9f, 0.8f, 0.7f, 0.2f}) {
-    TaggedObject* t = w.Add({ETag::EnemyOwned}, {1, 0, 0});
-    w.GiveHp(t, pct * 50, 50);
-    byPct.push_back(t);
+  struct Case {
+    std::vector<float> percentages;
+    std::set<int> kept;  // indices into percentages
+  };
+  const Case cases[] = {{{0.9f, 0.8f, 0.7f, 0.2f}, {1, 2, 3}},
+                        {{0.5f, 0.4f, 0.6f, 0.1f, 0.45f, 0.05f}, {1, 3, 5}},
+                        {{0.3f, 0.3f, 0.3f, 0.3f}, {0, 1, 2}}};
+  for (const Case& c : cases) {
+    TagWorld w;
+    const ETag enemy[] = {ETag::EnemyOwned};
+    std::vector<TaggedObject*> objects;
+    for (float pct : c.percentages) {
+      TaggedObject* t = w.Add({ETag::EnemyOwned}, {1, 0, 0});
+      w.GiveHp(t, pct * 50, 50);
+      objects.push_back(t);
+    }
+    TaggedObject* slots[3];
+    w.registry->FindLowestHealthTaggedObjectsWithTags(glm::vec3(0), enemy, {}, slots, DistSqr(4),
+                                                      false);
+    std::set<TaggedObject*> expected;
+    for (int i : c.kept) expected.insert(objects[i]);
+    EXPECT_EQ((std::set<TaggedObject*>(slots, slots + 3)), expected);
   }
-  TaggedObject* slots[3];
-  w.registry->FindLowestHealthTaggedObjectsWithTags(glm::vec3(0), enemy, {}, slots, DistSqr(4),
-                                                    false);
-  EXPECT_EQ((std::set<TaggedObject*>(slots, slots + 3)),
-            (std::set<TaggedObject*>{byPct[1], byPct[2], byPct[3]}));
 }
 
 TEST(LowestHealthFewQuery, SkipsFullHealthOutOfRangeAndObjectsWithoutHitPoints) {
