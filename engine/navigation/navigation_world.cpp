@@ -545,7 +545,7 @@ bool NavigationWorld::Impl::ApplyCutChanges() {
     rec.version = cut->transform().version();
     for (size_t g = 0; g < rec.refs.size(); ++g) {
       detail::DetourGraph* graph = Graph(static_cast<int>(g));
-      if (!graph || rec.refs[g]) continue;
+      if (!graph || rec.refs[g] || !cut->Cuts(graph->settings().name)) continue;
       dtObstacleRef ref = 0;
       const auto st = graph->AddCut(shape, ref);
       if (st == detail::DetourGraph::CutStatus::Ok) {
@@ -574,8 +574,10 @@ bool NavigationWorld::cutsUpToDate() const {
     NavmeshCut* cut = rec.cut.get();
     const bool wanted = rec.wanted && cut && cut->isActiveAndEnabled();
     for (size_t g = 0; g < rec.refs.size(); ++g) {
-      if (!impl_->Graph(static_cast<int>(g))) continue;
-      if (wanted != (rec.refs[g] != 0)) return false;
+      const detail::DetourGraph* graph = impl_->Graph(static_cast<int>(g));
+      if (!graph) continue;
+      const bool cutsGraph = wanted && cut->Cuts(graph->settings().name);
+      if (cutsGraph != (rec.refs[g] != 0)) return false;
     }
     if (wanted && cut->transform().version() != rec.version) return false;
   }

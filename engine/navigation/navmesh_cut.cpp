@@ -2,7 +2,13 @@
 
 #include "engine/navigation/navigation_world.h"
 
+#include <algorithm>
+
 namespace eng {
+
+bool NavmeshCut::Cuts(const std::string& graphName) const {
+  return graphs.empty() || std::find(graphs.begin(), graphs.end(), graphName) != graphs.end();
+}
 
 void NavmeshCut::OnEnable() {
   if (NavigationWorld* w = NavigationWorld::Of(*this)) w->RegisterCut(*this);

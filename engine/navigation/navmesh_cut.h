@@ -1,6 +1,9 @@
 #pragma once
-// Cuts a hole into every graph while enabled (a standing building, for example). Enabling,
+// Cuts a hole into the graphs while enabled (a standing building, for example). Enabling,
 // disabling or moving it rebuilds the touched tiles within a frame or two; it re-paths nothing.
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -19,6 +22,11 @@ class NavmeshCut : public Behaviour {
   glm::vec3 size{1, 2, 1};   ///< Box size (x, y, z), scaled by the object, units. Default 1, 2, 1.
   float radius = 0.5f;       ///< Cylinder radius, scaled by the object, units. Default 0.5.
   float height = 2.0f;       ///< Cylinder height, units. Default 2.
+  /// Names of the graphs cut, read when the cut is applied; empty: every graph. Default empty.
+  std::vector<std::string> graphs;
+
+  /// True when this cut applies to the graph of that name.
+  bool Cuts(const std::string& graphName) const;
 
   static void Describe(Fields<NavmeshCut>& f);
 

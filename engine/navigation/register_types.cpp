@@ -44,6 +44,7 @@ void NavmeshCut::Describe(Fields<NavmeshCut>& f) {
   f.Field("size", &NavmeshCut::size);
   f.Field("radius", &NavmeshCut::radius);
   f.Field("height", &NavmeshCut::height);
+  f.Field("graphs", &NavmeshCut::graphs);
 }
 
 void RegisterNavigationTypes(TypeRegistry& r) {

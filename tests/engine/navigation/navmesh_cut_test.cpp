@@ -41,6 +41,35 @@ TEST_F(CorridorTest, ACutAcrossTheCorridorBlocksItAndItsRemovalOpensIt) {
   EXPECT_TRUE(Open());
 }
 
+TEST(NavmeshCutGraphs, ACutNamingGraphsLeavesTheOthersWhole) {
+  NavLevel level(false);
+  NavGraphSettings ground, backup;
+  ground.name = "Ground";
+  backup.name = "Backup";
+  level.world->AddGraph(ground);
+  level.world->AddGraph(backup);
+  level.Floor({0, 0, 0}, {4, 20});
+  ASSERT_TRUE(level.world->Build());
+  GameObject* wall = level.harness.scene().CreateGameObject("Castle wall");
+  wall->SetActive(false);
+  auto* cut = wall->AddComponent<NavmeshCut>();
+  cut->size = {6, 2, 1};
+  cut->graphs = {"Ground"};
+  wall->SetActive(true);
+  level.harness.Step(2);
+  EXPECT_TRUE(level.world->cutsUpToDate());
+  auto open = [&](const char* graph) {
+    return !level.world->FindPathNow({0, 0, -8}, {0, 0, 8}, level.world->GraphMaskFromName(graph))
+                .error;
+  };
+  EXPECT_FALSE(open("Ground"));
+  EXPECT_TRUE(open("Backup"));
+  EXPECT_TRUE(cut->Cuts("Ground"));
+  EXPECT_FALSE(cut->Cuts("Backup"));
+  cut->graphs.clear();
+  EXPECT_TRUE(cut->Cuts("Backup")) << "no names: every graph";
+}
+
 TEST_F(CorridorTest, DestroyingTheCutOpensTheCorridor) {
   building->SetActive(true);
   level.harness.Step(2);
