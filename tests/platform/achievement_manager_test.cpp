@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "core/perk_system/perk_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/preferences.h"
 #include "platform/game_services/game_services_locator.h"
+#include "platform/map_achievements.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
 
@@ -73,6 +75,25 @@ TEST(Achievements, WithoutServicesNothingHappens) {
   EXPECT_FALSE(MobileSocialServices::ShowLeaderboard("Nordfels"));
   EXPECT_EQ(MobileSocialServices::GetLastFriedRank(), 0);
   EXPECT_EQ(MobileSocialServices::GetLastDownloadedLeaderboardEntires(), nullptr);
+}
+
+TEST(Achievements, MapAchievementsWaitTwoFramesAndNeedEveryItemUnlocked) {
+  PhoneWorld w;
+  auto* pm = w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  auto free = std::make_shared<EquippablePerk>(), locked = std::make_shared<EquippablePerk>();
+  free->unlockRequirement = locked->unlockRequirement =
+      Equippable::UnlockRequirement::CampaignProgress;
+  locked->requiredBeatenLevel = Equippable::LevelName::Totend;
+  pm->allEquippables = {free, locked};
+  w.h.scene().CreateGameObject("Map")->AddComponent<MapAchievements>();
+  w.h.Step(2);
+  EXPECT_TRUE(w.phone->unlockedAchievements.empty());
+  w.h.Step(2);
+  EXPECT_TRUE(w.phone->unlockedAchievements.empty());  // one item is locked
+  pm->allEquippables = {free};
+  w.h.scene().CreateGameObject("Map 2")->AddComponent<MapAchievements>();
+  w.h.Step(4);
+  EXPECT_EQ(w.phone->unlockedAchievements, std::vector<A>{A::MAXLEVEL_REACHED});
 }
 
 TEST(GameServices, LocatorFindsNoBackendAndWarnsOnce) {
