@@ -1,5 +1,6 @@
 #include "core/castle_center.h"
 
+#include "economy/build_slot.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -20,9 +21,12 @@ void CastleCenter::OnDestroy() {
 
 void CastleCenter::Start() {
   CastleCenterPosition = transform().position();
-  castleBuilding.reset();
+  castleBuilding = GetComponentInParent<BuildSlot>();
 }
 
-bool CastleCenter::IsCastleBuilt() { return false; }
+bool CastleCenter::IsCastleBuilt() {
+  const BuildSlot* slot = castleBuilding.get();
+  return slot && slot->Level() > 0;
+}
 
 }  // namespace vostamar

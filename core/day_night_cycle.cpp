@@ -9,6 +9,7 @@
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/choice_manager.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
@@ -18,6 +19,7 @@
 #include "engine/core/time.h"
 #include "menus/hud/nightscore_ui.h"
 #include "presentation/audio/vostamar_audio_manager.h"
+#include "ui/ui_frame_manager.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -267,7 +269,14 @@ bool DayNightCycle::LastWaveHasPassed() const {
   const EnemySpawner* spawner = EnemySpawner::instance;
   return spawner && spawner->wavenumber >= spawner->WaveCount() - 1;
 }
-void DayNightCycle::CancelWaitingUpgradeChoice() {}
+void DayNightCycle::CancelWaitingUpgradeChoice() {
+  // Only an open choice can be waiting for the player: the manager also reports "waiting"
+  // before the level's first choice, when there is nothing to cancel or close.
+  ChoiceManager* choices = ChoiceManager::instance;
+  if (!choices || !choices->ChoiceRunning() || !choices->ChoiceWaiting()) return;
+  choices->CancelChoice();
+  if (UIFrameManager::instance) UIFrameManager::instance->CloseAllFrames();
+}
 void DayNightCycle::DropDawnInvulnerability() {
   const ETag mustHave[] = {ETag::PlayerOwned};
   const ETag mayNotHave[] = {ETag::AUTO_NoReviveNextMorning};

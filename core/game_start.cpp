@@ -6,7 +6,9 @@
 #include "core/match_flow_types.h"
 #include "core/register_types.h"
 #include "core/scene_transition_manager.h"
+#include "economy/build_slot.h"
 #include "economy/building_interactor.h"
+#include "economy/choice_manager.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
 #include "engine/content/type_registry.h"
@@ -67,6 +69,8 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   if (!r.Find("PlayerInteraction")) r.Component<PlayerInteraction>("PlayerInteraction");
   if (!r.Find("BuildingInteractor")) r.Component<BuildingInteractor>("BuildingInteractor");
   if (!r.Find("Coin")) r.Component<Coin>("Coin");
+  if (!r.Find("ChoiceManager")) r.Component<ChoiceManager>("ChoiceManager");
+  if (!r.Find("BuildSlot")) r.Component<BuildSlot>("BuildSlot");
 }
 
 void StartGame(eng::Engine& engine, const std::string& levelToEnter) {

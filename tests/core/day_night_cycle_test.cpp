@@ -14,10 +14,12 @@
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/choice_manager.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "ui/ui_frame_manager.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -325,6 +327,32 @@ TEST_F(CycleInMatchTest, AutomaticDayCountsDownOnlyWithACastleCentre) {
   h.StepSeconds(0.6f);
   EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
   EXPECT_FLOAT_EQ(cycle->remainingAutoDayTime, 0);
+}
+
+TEST_F(CycleInMatchTest, AutomaticDayCancelsAnOpenChoiceAndClosesTheFrames) {
+  spawner->SetEnabled(false);
+  eng::GameObject* ui = h.scene().CreateGameObject("UI");
+  ui->SetActive(false);
+  auto* frames = ui->AddComponent<UIFrameManager>();
+  eng::GameObject* choiceFrame = h.scene().CreateGameObject("Choice Frame", &ui->transform());
+  frames->endOfMatchFrame = choiceFrame;  // any frame stands for the choice frame here
+  ui->SetActive(true);
+  auto* choices = h.scene().CreateGameObject("Choices")->AddComponent<ChoiceManager>();
+  AddCastle();
+  h.Step();
+  // Before any choice nothing is cancelled.
+  cycle->SetToAutoDayLength(0.5f);
+  h.StepSeconds(0.6f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  EXPECT_FALSE(choices->choiceCanceled);
+
+  cycle->ToggleDaytime();
+  UIFrameManager::TriggerEndOfMatch();
+  choices->choiceRunning = true;
+  h.StepSeconds(0.6f);
+  EXPECT_TRUE(choices->choiceCanceled);
+  EXPECT_EQ(frames->ActiveFrame(), nullptr);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
 }
 
 TEST_F(CycleInMatchTest, AutomaticNightEndsTheNightAndNothingRunsOutsideTheMatch) {
