@@ -524,6 +524,19 @@ std::string Content::SaveTemplate(const GameObject& root) const {
   return Pretty(WriteObjects(objects, types_));
 }
 
+std::string Content::SaveAsset(const Asset& asset) const {
+  const TypeInfo* info = types_.FindFor(asset);
+  if (!info || info->category != TypeInfo::Category::Asset) {
+    Log::Error("SaveAsset: '" + asset.name() + "' is not of a registered asset type.");
+    return {};
+  }
+  FieldWriter writer(types_);
+  Json j{{"type", info->name},
+         {"name", asset.name()},
+         {"fields", writer.WriteRecord(info->recordOf(const_cast<Asset*>(&asset)), *info->fields)}};
+  return Pretty(j);
+}
+
 std::string Content::DebugString(const Object& object) const {
   const TypeInfo* info = types_.FindFor(object);
   if (auto* go = dynamic_cast<const GameObject*>(&object)) return SaveTemplate(*go);

@@ -96,6 +96,9 @@ class Content final : public EngineModule, public SceneSource {
   std::string SaveScene(const Scene& scene) const;
   /// One object and its subtree as a template file.
   std::string SaveTemplate(const GameObject& root) const;
+  /// An asset as an asset file (its type, name and registered fields); empty (logged) for an
+  /// unregistered type.
+  std::string SaveAsset(const Asset& asset) const;
   /// The registered fields of an object (a component or an asset) as JSON, for debug output.
   std::string DebugString(const Object& object) const;
 

@@ -263,6 +263,19 @@ TEST_F(ContentTest, AssetsHeldByObjectsDestroyedThisFrameGoAtTheNextFrame) {
   EXPECT_FALSE(content->IsAssetLoaded("assets/test/weapon.json"));
 }
 
+TEST_F(ContentTest, AssetsSaveAndReadBack) {
+  auto bow = content->Load<Bow>("assets/test/bow.json");
+  ASSERT_NE(bow, nullptr);
+  std::string text = content->SaveAsset(*bow);
+  EXPECT_NE(text.find("\"fallback\": \"assets/test/weapon.json\""), std::string::npos);
+  auto copy = std::dynamic_pointer_cast<Bow>(content->AssetFromText(text, "copy.json"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "bow");
+  EXPECT_EQ(copy->displayName, bow->displayName);
+  EXPECT_EQ(copy->range, bow->range);
+  EXPECT_EQ(copy->fallback, bow->fallback);  // the same shared asset
+}
+
 TEST_F(ContentTest, AssetFieldErrorsNameTheFile) {
   ScopedLogCapture log;
   auto a = content->AssetFromText(R"({"type": "Bow", "fields": {"range": "far", "damage": 3}})",
