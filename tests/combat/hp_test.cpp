@@ -3,7 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "combat/auto_attack.h"
+#include "core/save_load/match_save_load_handler.h"
+#include "core/tagged_object.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
 namespace {
@@ -58,6 +71,218 @@ TEST_F(HpTest, AnObjectThatDiesIsRemoved) {
   eng::Ref<eng::GameObject> object(&hp->gameObject());
   EXPECT_TRUE(hp->TakeDamage(1e9f, nullptr, false, true));
   EXPECT_FALSE(object);
+}
+
+using testing::CombatWorld;
+
+// One hit on a 10-point object, and the events it raises in order.
+struct HitCase {
+  const char* name;
+  float startHp;
+  bool invulnerable;
+  float amount;
+  bool feedback;
+  bool expectDown;
+  float expectHp;
+  std::vector<std::string> events;
+};
+
+TEST(HpEvents, EachHitRaisesItsEventsInOrder) {
+  const std::vector<HitCase> cases = {
+      {"hit with feedback", 10, false, 3, true, false, 7,
+       {"ReceiveDamage", "ReceiveDamageDetailed", "HpChange", "HPValueChanged"}},
+      {"hit without feedback", 10, false, 3, false, false, 7, {"HpChange", "HPValueChanged"}},
+      {"exact kill", 10, false, 10, true, true, 0,
+       {"ReceiveDamage", "ReceiveDamageDetailed", "HpChange", "HPValueChanged", "KillOrKnockout",
+        "KillOrKnockoutDetailed"}},
+      {"overkill", 4, false, 10, false, true, -6,
+       {"HpChange", "HPValueChanged", "KillOrKnockout", "KillOrKnockoutDetailed"}},
+      {"negative heals", 5, false, -2, true, false, 7, {"HpChange"}},
+      {"zero heals nothing", 5, false, 0, true, false, 5, {}},
+      {"invulnerable", 10, true, 3, true, false, 10, {}},
+      {"already down", 0, false, 3, true, false, 0, {}},
+      {"not a number", 10, false, std::nanf(""), true, false, 10, {}},
+      {"infinite", 10, false, std::numeric_limits<float>::infinity(), true, false, 10, {}},
+  };
+  for (const HitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CombatWorld w;
+    Hp* hp = w.Unit({ETag::PlayerOwned}, glm::vec3(0), 10, true);
+    hp->hp = c.startHp;
+    hp->invulnerable = c.invulnerable;
+    std::vector<std::string> seen;
+    auto a = hp->OnReceiveDamage.Connect([&](bool) { seen.push_back("ReceiveDamage"); });
+    auto b = hp->OnReceiveDamageDetailed.Connect(
+        [&](TaggedObject*) { seen.push_back("ReceiveDamageDetailed"); });
+    auto d = hp->OnHpChange.Connect([&] { seen.push_back("HpChange"); });
+    auto e = hp->OnHPValueChanged.Connect([&](float) { seen.push_back("HPValueChanged"); });
+    auto f = hp->OnKillOrKnockout.Connect([&] { seen.push_back("KillOrKnockout"); });
+    auto g = hp->OnKillOrKnockoutDetailed.Connect(
+        [&](TaggedObject*, TaggedObject*) { seen.push_back("KillOrKnockoutDetailed"); });
+    EXPECT_EQ(hp->TakeDamage(c.amount, nullptr, false, c.feedback), c.expectDown);
+    EXPECT_FLOAT_EQ(hp->hp, c.expectHp);
+    EXPECT_EQ(seen, c.events);
+  }
+}
+
+TEST(HpLiveness, KnockOutSwapsTheTagsAndSwitchesTheObjectOff) {
+  CombatWorld w;
+  Hp* hp = w.Unit({ETag::PlayerOwned, ETag::PlayerUnit}, glm::vec3(0), 10, true);
+  auto* attack = hp->gameObject().AddComponent<AutoAttack>();
+  eng::GameObject* alive = w.harness.scene().CreateGameObject("alive");
+  eng::GameObject* down = w.harness.scene().CreateGameObject("down");
+  hp->aliveVisuals = alive;
+  hp->knockedOutVisuals = down;
+  hp->initilaized = false;
+  hp->Initialize();
+  TaggedObject* t = hp->TaggedObj();
+  EXPECT_TRUE(t->Contains(ETag::AUTO_Alive));
+
+  hp->TakeDamage(50, nullptr, false, true);
+  EXPECT_FALSE(t->Contains(ETag::AUTO_Alive));
+  EXPECT_TRUE(t->Contains(ETag::AUTO_KnockedOutAndHealOnDawn));
+  EXPECT_FALSE(attack->enabled());
+  EXPECT_FALSE(alive->activeSelf());
+  EXPECT_TRUE(down->activeSelf());
+  hp->Heal(5);
+  EXPECT_FLOAT_EQ(hp->hp, -40) << "a knocked-out object is not healed";
+
+  hp->Revive(true, 0.5f);
+  EXPECT_FLOAT_EQ(hp->hp, 5) << "a revival starts from 0, not from the overkill";
+  EXPECT_TRUE(t->Contains(ETag::AUTO_Alive));
+  EXPECT_FALSE(t->Contains(ETag::AUTO_KnockedOutAndHealOnDawn));
+  EXPECT_TRUE(attack->enabled());
+  EXPECT_TRUE(alive->activeSelf());
+  EXPECT_FALSE(down->activeSelf());
+}
+
+TEST(HpLiveness, DawnRevivesThePlayersSideAndMakesItInvulnerable) {
+  CombatWorld w;
+  Hp* unit = w.Unit({ETag::PlayerOwned, ETag::PlayerUnit}, glm::vec3(0), 10, true);
+  Hp* hurt = w.Unit({ETag::PlayerOwned, ETag::Building}, glm::vec3(1), 40, true);
+  Hp* stays = w.Unit({ETag::PlayerOwned, ETag::Building}, glm::vec3(2), 40, true);
+  Hp* enemy = w.Unit({ETag::EnemyOwned}, glm::vec3(3), 10, true);
+  unit->TakeDamage(100, nullptr, false, true);
+  hurt->TakeDamage(30, nullptr, false, true);
+  stays->TakeDamage(100, nullptr, false, true);
+  stays->TaggedObj()->AddTag(ETag::AUTO_NoReviveNextMorning);
+  enemy->TakeDamage(100, nullptr, false, true);
+  int revived = 0, healed = 0;
+  auto a = unit->OnRevive.Connect([&] { ++revived; });
+  auto b = hurt->OnHeal.Connect([&] { ++healed; });
+
+  Hp::ReviveAllKnockedOutPlayerUnitsAndBuildings();
+  EXPECT_FLOAT_EQ(unit->hp, 10);
+  EXPECT_TRUE(unit->invulnerable);
+  EXPECT_EQ(revived, 1);
+  EXPECT_FLOAT_EQ(hurt->hp, 40) << "standing objects are topped up too";
+  EXPECT_EQ(healed, 1);
+  EXPECT_TRUE(stays->KnockedOut());
+  EXPECT_TRUE(enemy->KnockedOut());
+  EXPECT_FALSE(enemy->invulnerable);
+}
+
+TEST(HpDeath, CoinsFillTheCentreAndARingAndTheLastAttackFires) {
+  CombatWorld w;
+  Hp* victim = w.Unit({ETag::PlayerOwned}, glm::vec3(0, 0, 5), 100, true, 0.5f);
+  Hp* enemy = w.Unit({ETag::EnemyOwned}, glm::vec3(0), 10);
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  enemy->coin = content.TemplateFromText(R"({"objects": [{"id": 1, "name": "Coin"}]})", "coin");
+  enemy->coinCount = 10;
+  enemy->coinSpawnOffset = 1;
+  auto blast = std::make_shared<Weapon>();
+  blast->directDamage.push_back({{}, 7, 1});
+  enemy->spwanAttackOnDeath = blast;
+  eng::Ref<eng::GameObject> body(&enemy->gameObject());
+  enemy->TakeDamage(100, nullptr, false, true);
+  EXPECT_FALSE(body) << "an enemy dies";
+
+  std::vector<glm::vec3> coins;
+  for (auto& go : w.harness.scene().objects())
+    if (go->alive() && go->name().rfind("Coin", 0) == 0) coins.push_back(go->transform().position());
+  ASSERT_EQ(coins.size(), 10u);
+  EXPECT_NEAR(coins[0].x, 0, 1e-4);
+  EXPECT_NEAR(coins[0].y, 1, 1e-4);
+  for (size_t i = 1; i < coins.size(); ++i)
+    EXPECT_NEAR(glm::length(glm::vec2(coins[i].x, coins[i].z)), 2, 1e-4) << i;
+  EXPECT_NEAR(glm::distance(coins[9], coins[1]), 0, 1e-4) << "a tenth coin lands on the second";
+  EXPECT_FLOAT_EQ(victim->hp, 100) << "the last attack has no target of its own";
+}
+
+TEST(HpSave, HitPointsAreClampedToTheIntRangeThenRoundedHalfToEven) {
+  const std::pair<float, int> cases[] = {
+      {12.5f, 12}, {13.5f, 14}, {-0.5f, 0}, {7.4f, 7}, {-FLT_MAX, INT_MIN}, {1e20f, INT_MAX},
+      {std::nanf(""), 0},
+  };
+  for (auto [value, stored] : cases) EXPECT_EQ(Hp::HpToSaveValue(value), stored) << value;
+}
+
+TEST(HpSave, ALoadedValueAboveTheMaximumIsClampedAndADownedOneStaysDown) {
+  CombatWorld w;
+  MatchSaveLoadHandler::currentSave = MatchSave{};
+  MatchSaveLoadHandler::SaveValue("g1", "strong_hp", 500);
+  MatchSaveLoadHandler::SaveValue("g1", "fallen_hp", -3);
+  auto make = [&](const char* name) {
+    eng::ActivationBatch batch(w.harness.engine());
+    eng::GameObject* go = w.harness.scene().CreateGameObject(name);
+    go->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned};
+    Hp* hp = go->AddComponent<Hp>();
+    hp->maxHp = 100;
+    hp->getsKnockedOutInsteadOfDying = true;
+    hp->OnLoad("g1");
+    return hp;
+  };
+  Hp* strong = make("strong");
+  Hp* fallen = make("fallen");
+  w.harness.Step();
+  EXPECT_FLOAT_EQ(strong->hp, 100);
+  EXPECT_TRUE(fallen->KnockedOut());
+  strong->hp = 12.5f;
+  strong->OnSave("g1");
+  int stored = 0;
+  EXPECT_TRUE(MatchSaveLoadHandler::TryLoadValue("g1", "strong_hp", stored));
+  EXPECT_EQ(stored, 12);
+  MatchSaveLoadHandler::currentSave.reset();
+}
+
+TEST(HpSelfDrain, NeverEndsTheObjectAndHealsBetweenZeroAndOne) {
+  const struct {
+    float startHp, amount, expectHp;
+  } cases[] = {
+      {10, 50, 1},     // at least the current points leaves 1
+      {1, 5, 1},       // at 1 nothing changes
+      {0.5f, 5, 1},    // hp − 1 is negative: the drain heals by 1 − hp
+      {10, 4, 6},      // a smaller drain is an ordinary hit
+  };
+  for (auto c : cases) {
+    CombatWorld w;
+    Hp* hp = w.Unit({ETag::PlayerOwned}, glm::vec3(0), 10, true);
+    hp->hp = c.startHp;
+    hp->invulnerable = true;
+    int feedback = 0;
+    auto a = hp->OnReceiveDamage.Connect([&](bool) { ++feedback; });
+    hp->TakeDamageSelfDrained(c.amount);
+    EXPECT_FLOAT_EQ(hp->hp, c.expectHp) << c.startHp << " drained by " << c.amount;
+    EXPECT_TRUE(hp->invulnerable) << "the flag is restored";
+    EXPECT_EQ(feedback, 0);
+  }
+}
+
+TEST(HpReentry, AListenerThatHitsAgainOrUnsubscribesDoesNotBringItDownTwice) {
+  CombatWorld w;
+  Hp* hp = w.Unit({ETag::PlayerOwned}, glm::vec3(0), 10, true);
+  int downs = 0;
+  eng::Connection again;
+  eng::Connection late;
+  again = hp->OnHpChange.Connect([&] {
+    again.Disconnect();  // changes the subscriptions during the call
+    late = hp->OnHpChange.Connect([] {});
+    hp->TakeDamage(100, nullptr, false, true);
+  });
+  auto d = hp->OnKillOrKnockout.Connect([&] { ++downs; });
+  EXPECT_FALSE(hp->TakeDamage(3, nullptr, false, true)) << "the nested hit brought it down";
+  EXPECT_EQ(downs, 1);
+  EXPECT_TRUE(hp->KnockedOut());
 }
 
 }  // namespace
