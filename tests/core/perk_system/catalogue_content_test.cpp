@@ -102,5 +102,23 @@ TEST_F(CatalogueContent, LevelInfosCoverTheCampaignAndTheTutorial) {
   EXPECT_TRUE((*bow)->IsUnlocked());
 }
 
+TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
+  eng::ScopedLogCapture log;
+  eng::EngineHarness h;
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterCoreTypes(content.types());
+  const char* scene = R"({ "objects": [
+    { "id": 1, "name": "Persistent Managers" },
+    { "id": 5, "parent": 1, "template": "templates/managers/catalogue_managers.json" } ] })";
+  ASSERT_TRUE(content.PopulateFromText(h.scene(), scene, "start-up managers"));
+  EXPECT_EQ(content.TakeErrorCount(), 0);
+  ASSERT_NE(PerkManager::instance(), nullptr);
+  ASSERT_NE(LevelProgressManager::instance(), nullptr);
+  EXPECT_FALSE(PerkManager::instance()->allEquippables.empty());
+  EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 10u);
+  // The whole root survives scene loads.
+  EXPECT_EQ(PerkManager::instance()->gameObject().scene(), &h.engine().scenes().persistentScene());
+}
+
 }  // namespace
 }  // namespace vostamar
