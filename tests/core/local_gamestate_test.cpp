@@ -3,22 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
 namespace {
 
 class LocalGamestateTest : public ::testing::Test {
- protected:
+ public:
   eng::ScopedLogCapture quiet;  // dusk and dawn notes, and no audio in these levels
   void SetUp() override {
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
@@ -119,6 +127,53 @@ TEST_F(LocalGamestateTest, NewerManagerReplacesTheOlderWithAWarning) {
   EXPECT_EQ(LocalGamestate::instance, second);
   EXPECT_FALSE(state->gameObject().alive());
   EXPECT_TRUE(log.Contains("Multiple LocalGamestate Objects detected.", eng::LogLevel::Warning));
+}
+
+// Outcomes that reach the level record, the match save and the Eternal Trials run (which write
+// files: a fresh save folder per test).
+class LocalGamestateRecordsTest : public LocalGamestateTest {
+ protected:
+  void SetUp() override {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("vostamar_gamestate_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    eng::Files::SetPersistentDataPath(dataDir.string());
+    levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
+    LocalGamestateTest::SetUp();
+  }
+  void TearDown() override {
+    LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+    std::filesystem::remove_all(dataDir);
+  }
+  std::filesystem::path dataDir;
+  LevelProgressManager* levels = nullptr;
+};
+
+TEST_F(LocalGamestateRecordsTest, VictorySetsBeatenAndEnteringTheMatchClearsIt) {
+  std::shared_ptr<LevelData> record = levels->GetLevelDataForActiveScene();
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->beaten);  // cleared when the match began
+  state->SetState(LocalGamestate::State::AfterMatchVictory);
+  EXPECT_TRUE(record->beaten);
+  record->beaten = true;
+  state->currentState = LocalGamestate::State::PreMatch;
+  state->SetState(LocalGamestate::State::InMatch);
+  EXPECT_FALSE(record->beaten);
+}
+
+TEST_F(LocalGamestateRecordsTest, EternalTrialsRunHearsTheOutcomeBeforeTheDelay) {
+  LocalGamestate::selectedGameMode = LocalGamestate::GameMode::EternalTrial;
+  EternalTrialsRunManager::CreateFreshRun();
+  const int stage = EternalTrialsRunManager::CurrentRun().stage;
+  const int runScore = EternalTrialsRunManager::CurrentRun().score;
+  scores->currentScore = 800;
+  state->SetState(LocalGamestate::State::AfterMatchVictory);
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().stage, stage + 1);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 0);  // the end screen comes 1 s later
+  h.StepSeconds(1.2f);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 800);  // score plus the gold bonus (none)
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, runScore + 800);
 }
 
 TEST(LocalGamestateSelection, SettingTheModeMarksItChosen) {

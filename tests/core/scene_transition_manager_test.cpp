@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +17,7 @@
 #include "core/local_gamestate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "engine/ui/graphic.h"
 #include "ui/ui_frame_manager.h"
 
@@ -344,6 +348,12 @@ TEST_F(SceneTransitionTest, EndScreenOutsideALevelOnlyWarns) {
 }
 
 TEST_F(SceneTransitionTest, EndScreenTotalsPerGameMode) {
+  // The Eternal Trials total is written to the run file: keep it in a fresh folder.
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() /
+      ("vostamar_transition_" + std::to_string(::getpid()) + "_end_screen");
+  std::filesystem::remove_all(dataDir);
+  eng::Files::SetPersistentDataPath(dataDir.string());
   stm->TransitionToScene("Level");
   RunTransition();
   LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
@@ -358,6 +368,7 @@ TEST_F(SceneTransitionTest, EndScreenTotalsPerGameMode) {
   EXPECT_EQ(stm->comingFromGameplayScene, "Eternal Trials");
   EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 50);
   LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace
