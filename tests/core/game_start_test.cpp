@@ -15,6 +15,7 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
+#include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
@@ -134,6 +135,16 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(record.dayToDayScore.back(), 1500);
   ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
+  // Saved four frames after each sunrise up to the day before the last night; not after it.
+  int savedWave = -99, savedScore = -1;
+  EXPECT_TRUE(MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "wavenumber", savedWave));
+  EXPECT_TRUE(
+      MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "currentScore", savedScore));
+  EXPECT_EQ(savedWave, 1);
+  EXPECT_EQ(savedScore, 1000);
+  ASSERT_NE(MatchSaveLoadHandler::CurrentSave(), nullptr);
+  EXPECT_TRUE(MatchSaveLoadHandler::CurrentSave()->runComplete);
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "DemoLevel.json"));
 
   int dusks = 0, dawns = 0;
   for (auto& e : log.entries) {
