@@ -27,9 +27,8 @@ struct CombatWorld {
 
   /// A started unit with tags, hit points and, when `colliderRadius` > 0, a sphere collider on
   /// `layer`.
-  Hp* Unit(std::initializer_list<ETag> tags, glm::vec3 position, float maxHp,
-           bool knockOut = false, float colliderRadius = 0, int layer = kEnemyLayer,
-           std::string name = "unit") {
+  Hp* Unit(std::initializer_list<ETag> tags, glm::vec3 position, float maxHp, bool knockOut = false,
+           float colliderRadius = 0, int layer = kEnemyLayer, std::string name = "unit") {
     eng::GameObject* go = nullptr;
     Hp* hp = nullptr;
     {

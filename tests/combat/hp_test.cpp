@@ -89,13 +89,31 @@ struct HitCase {
 
 TEST(HpEvents, EachHitRaisesItsEventsInOrder) {
   const std::vector<HitCase> cases = {
-      {"hit with feedback", 10, false, 3, true, false, 7,
+      {"hit with feedback",
+       10,
+       false,
+       3,
+       true,
+       false,
+       7,
        {"ReceiveDamage", "ReceiveDamageDetailed", "HpChange", "HPValueChanged"}},
       {"hit without feedback", 10, false, 3, false, false, 7, {"HpChange", "HPValueChanged"}},
-      {"exact kill", 10, false, 10, true, true, 0,
+      {"exact kill",
+       10,
+       false,
+       10,
+       true,
+       true,
+       0,
        {"ReceiveDamage", "ReceiveDamageDetailed", "HpChange", "HPValueChanged", "KillOrKnockout",
         "KillOrKnockoutDetailed"}},
-      {"overkill", 4, false, 10, false, true, -6,
+      {"overkill",
+       4,
+       false,
+       10,
+       false,
+       true,
+       -6,
        {"HpChange", "HPValueChanged", "KillOrKnockout", "KillOrKnockoutDetailed"}},
       {"negative heals", 5, false, -2, true, false, 7, {"HpChange"}},
       {"zero heals nothing", 5, false, 0, true, false, 5, {}},
@@ -199,7 +217,8 @@ TEST(HpDeath, CoinsFillTheCentreAndARingAndTheLastAttackFires) {
 
   std::vector<glm::vec3> coins;
   for (auto& go : w.harness.scene().objects())
-    if (go->alive() && go->name().rfind("Coin", 0) == 0) coins.push_back(go->transform().position());
+    if (go->alive() && go->name().rfind("Coin", 0) == 0)
+      coins.push_back(go->transform().position());
   ASSERT_EQ(coins.size(), 10u);
   EXPECT_NEAR(coins[0].x, 0, 1e-4);
   EXPECT_NEAR(coins[0].y, 1, 1e-4);
@@ -211,8 +230,8 @@ TEST(HpDeath, CoinsFillTheCentreAndARingAndTheLastAttackFires) {
 
 TEST(HpSave, HitPointsAreClampedToTheIntRangeThenRoundedHalfToEven) {
   const std::pair<float, int> cases[] = {
-      {12.5f, 12}, {13.5f, 14}, {-0.5f, 0}, {7.4f, 7}, {-FLT_MAX, INT_MIN}, {1e20f, INT_MAX},
-      {std::nanf(""), 0},
+      {12.5f, 12},         {13.5f, 14},      {-0.5f, 0},         {7.4f, 7},
+      {-FLT_MAX, INT_MIN}, {1e20f, INT_MAX}, {std::nanf(""), 0},
   };
   for (auto [value, stored] : cases) EXPECT_EQ(Hp::HpToSaveValue(value), stored) << value;
 }
@@ -249,10 +268,10 @@ TEST(HpSelfDrain, NeverEndsTheObjectAndHealsBetweenZeroAndOne) {
   const struct {
     float startHp, amount, expectHp;
   } cases[] = {
-      {10, 50, 1},     // at least the current points leaves 1
-      {1, 5, 1},       // at 1 nothing changes
-      {0.5f, 5, 1},    // hp − 1 is negative: the drain heals by 1 − hp
-      {10, 4, 6},      // a smaller drain is an ordinary hit
+      {10, 50, 1},   // at least the current points leaves 1
+      {1, 5, 1},     // at 1 nothing changes
+      {0.5f, 5, 1},  // hp − 1 is negative: the drain heals by 1 − hp
+      {10, 4, 6},    // a smaller drain is an ordinary hit
   };
   for (auto c : cases) {
     CombatWorld w;

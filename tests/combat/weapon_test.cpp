@@ -64,9 +64,9 @@ TEST(DamageFold, ModifiersFoldInListOrderAgainstTheTargetsTags) {
     Hp* target = w.Unit(c.monster ? std::initializer_list<ETag>{ETag::EnemyOwned, ETag::Monster}
                                   : std::initializer_list<ETag>{ETag::EnemyOwned},
                         glm::vec3(0), 100);
-    EXPECT_FLOAT_EQ(DamageModifyer::CalculateDamageOnTarget(target->TaggedObj(), c.list,
-                                                            c.multiplyer),
-                    c.expected)
+    EXPECT_FLOAT_EQ(
+        DamageModifyer::CalculateDamageOnTarget(target->TaggedObj(), c.list, c.multiplyer),
+        c.expected)
         << c.name;
   }
 }
