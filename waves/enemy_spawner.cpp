@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/hp.h"
+#include "combat/weapon.h"
+#include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
@@ -12,31 +15,73 @@
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navigation_world.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
+#include "waves/eternal_trials/eternal_wave_generator.h"
 
 namespace vostamar {
 
 EnemySpawner* EnemySpawner::instance = nullptr;
+EnemySpawnManager* EnemySpawnManager::instance = nullptr;
 int EnemySpawner::totalEnemiesSpawnedThisWave = 0;
+
+namespace {
+/// The range of endless-mode seeds drawn for a fresh match.
+constexpr int kEndlessSeedMin = -1000000;
+constexpr int kEndlessSeedMax = 1000000;
+/// The stage endless mode always generates for.
+constexpr int kEndlessStage = 3;
+
+/// Microseconds since start folded to 32 bits: a long session never overflows the seed.
+uint32_t FoldedMicrosecondsSinceStart() {
+  const double us = std::nearbyint(eng::Time::unscaledTimeAsDouble() * 1e6);
+  const uint64_t wide = static_cast<uint64_t>(static_cast<int64_t>(std::max(us, 0.0)));
+  return static_cast<uint32_t>(wide ^ (wide >> 32));
+}
+}  // namespace
+
+void EnemySpawnManager::Describe(eng::Fields<EnemySpawnManager>& f) {
+  f.Field("markerTemplateEnemySpawns", &EnemySpawnManager::markerTemplateEnemySpawns);
+  f.Field("weaponOnSpawn", &EnemySpawnManager::weaponOnSpawn);
+  f.Field("weaponAttackHeight", &EnemySpawnManager::weaponAttackHeight);
+}
 
 void EnemySpawner::Describe(eng::Fields<EnemySpawner>& f) {
   f.Field("currentMode", &EnemySpawner::currentMode);
   f.Field("goldBalanceAtStart", &EnemySpawner::goldBalanceAtStart);
+  f.Field("waveGeneratorScript", &EnemySpawner::waveGeneratorScript);
   f.Field("waves", &EnemySpawner::waves);
   f.Field("pauseSpawningAtEnemyCount", &EnemySpawner::pauseSpawningAtEnemyCount);
   f.Field("endlessMode", &EnemySpawner::endlessMode);
+  f.Field("endlessModeWaveGeneratorScript", &EnemySpawner::endlessModeWaveGeneratorScript);
 }
 
-void EnemySpawner::Awake() { instance = this; }
+void EnemySpawner::Awake() {
+  instance = this;
+  // Enemies created where another falls get the level's perk adjustments.
+  Hp::adjustEnemyParametersAfterSpawn = [](eng::GameObject* spawned, bool elite) {
+    Spawn::AdjustEnemyParametersAfterSpawn(spawned, elite);
+  };
+}
 
 void EnemySpawner::OnDestroy() {
   if (registered_ && DayNightCycle::instance)
     DayNightCycle::instance->UnregisterDaytimeSensitiveObject(this);
   registered_ = false;
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    Hp::adjustEnemyParametersAfterSpawn = nullptr;
+  }
 }
 
 void EnemySpawner::Start() {
+  if (eng::NavigationWorld* nav = eng::NavigationWorld::Of(*this)) {
+    flyingConstraint.graphMask = nav->GraphMaskFromName("Enemy Units Air");
+    groundConstraint.graphMask = nav->GraphMaskFromName("Enemy Units S");
+    groundConstraintLarge.graphMask = nav->GraphMaskFromName("Enemy Units L");
+  }
   pauseSpawningAtEnemyCount = std::min(pauseSpawningAtEnemyCount, kEnemyCap);
   if (LocalGamestate::GameModeSet())
     currentMode = LocalGamestate::SelectedGameMode();
@@ -47,6 +92,10 @@ void EnemySpawner::Start() {
     registered_ = true;
   }
   spawningInProgress = false;
+  BuildWaveList();
+  if (waves.empty())
+    eng::Log::Error("The level has no nights to play; it is won at the end of its first day.",
+                    this);
   // A wave number read from a file must name a night of this level.
   if (wavenumberLoadedFromSave < -1 || wavenumberLoadedFromSave >= WaveCount()) {
     eng::Log::Warning("Saved wave number " + std::to_string(wavenumberLoadedFromSave) +
@@ -60,9 +109,12 @@ void EnemySpawner::Start() {
   PerkManager* pm = PerkManager::instance();
   if (pm) ApplyPerksToWaves(*pm);
   if (!loadedBalanceFromSave) PayEveryHero(goldBalanceAtStart);
-  if (LevelProgressManager* lpm = LevelProgressManager::instance())
-    if (auto record = lpm->GetLevelDataForActiveScene())
-      record->dayToDayNetworth.push_back(goldBalanceAtStart);
+  // The starting gold opens the day-by-day record once per match; a resumed match already has
+  // its entries.
+  if (!loadedBalanceFromSave)
+    if (LevelProgressManager* lpm = LevelProgressManager::instance())
+      if (auto record = lpm->GetLevelDataForActiveScene())
+        record->dayToDayNetworth.push_back(goldBalanceAtStart);
   if (pm) {
     treasureHunterActive = pm->TreasureHunterActive();
     cheeseGodActive = pm->CheeseGodActive();
@@ -81,6 +133,33 @@ void EnemySpawner::Start() {
       }
   }
   OnStartOfTheDay();
+}
+
+void EnemySpawner::BuildWaveList() {
+  const bool eternal = currentMode == LocalGamestate::GameMode::EternalTrial && waveGeneratorScript;
+  const bool endless = !eternal && endlessMode && endlessModeWaveGeneratorScript;
+  if (!eternal && !endless) return;
+  std::shared_ptr<LevelInfo> levelInfo;
+  if (LevelProgressManager* lpm = LevelProgressManager::instance())
+    levelInfo = lpm->GetLevelInfoFromCurrentSceneName();
+  if (!levelInfo)
+    eng::Log::Error("Warning! We apparently did not recieve correct Level Info.", this);
+  std::vector<EnemySpawnLine*> lines = gameObject().GetComponentsInChildren<EnemySpawnLine>(true);
+  int gold = goldBalanceAtStart;
+  if (eternal) {
+    EternalTrialsRun& run = EternalTrialsRunManager::CurrentRun();
+    waves = waveGeneratorScript->GenerateWaves(lines, levelInfo.get(), run.stage, gold,
+                                               run.currentStageSeed, -1);
+  } else {
+    // The seed was read with the rest of the match save (OnLoad runs before Start).
+    if (!endlessSeedLoadedFromSave || MatchSaveLoadHandler::OverwriteCurrentSave) {
+      eng::Random::InitState(FoldedMicrosecondsSinceStart());
+      endlessSeed = eng::Random::Range(kEndlessSeedMin, kEndlessSeedMax);
+    }
+    waves = endlessModeWaveGeneratorScript->GenerateWaves(lines, levelInfo.get(), kEndlessStage,
+                                                          gold, endlessSeed, -1);
+  }
+  goldBalanceAtStart = gold;
 }
 
 void EnemySpawner::ApplyPerksToWaves(const PerkManager& pm) {
@@ -174,7 +253,11 @@ void EnemySpawner::OnDusk() {
 }
 
 void EnemySpawner::StartSpawning() {
-  if (spawningInProgress || waves.empty()) return;
+  if (spawningInProgress) return;
+  if (waves.empty()) {
+    eng::Log::Error("The level has no nights to play; no wave starts.", this);
+    return;
+  }
   lastSpawnPeriodDuration = 0;
   lastSpawnPeriodClock = 0;
   wavenumber = std::clamp(wavenumber + 1, 0, WaveCount() - 1);
@@ -212,19 +295,50 @@ WaveInfo EnemySpawner::GetWaveInfo(int waveNumber) const {
   WaveInfo info;
   if (waveNumber < 0 || waveNumber >= WaveCount()) return info;
   const Wave& wave = waves[static_cast<size_t>(waveNumber)];
+  wave.AddInfoToExisting(info);
   info.waveNumber = waveNumber + 1;
   info.outOfWaves = WaveCount();
   info.difficultyMulti = wave.difficultyMulti;
-  for (const Spawn& s : wave.spawns) info.goldReward += s.goldCoins;
   return info;
+}
+
+namespace {
+bool IsNight() {
+  return DayNightCycle::instance &&
+         DayNightCycle::instance->currentTimestate == DayNightCycle::Timestate::Night;
+}
+}  // namespace
+
+WaveInfo EnemySpawner::GetWaveInfoForNextWave() {
+  if (!instance) return WaveInfo{};
+  return instance->GetWaveInfo(IsNight() ? instance->wavenumber : instance->wavenumber + 1);
+}
+
+Wave& EnemySpawner::GetNextWave() {
+  static Wave detached;
+  if (!instance || instance->waves.empty()) {
+    detached = Wave{};
+    return detached;
+  }
+  const int last = instance->WaveCount() - 1;
+  const int index =
+      std::clamp(IsNight() ? instance->wavenumber : instance->wavenumber + 1, 0, last);
+  return instance->waves[static_cast<size_t>(index)];
 }
 
 WaveInfo EnemySpawner::GetWaveInfoByNumber(int waveNumber) {
   return instance ? instance->GetWaveInfo(waveNumber) : WaveInfo{};
 }
 
-glm::vec3 EnemySpawner::GetValidSpawnPointForEnemy(bool, bool, const glm::vec3& targetPosition) {
-  return targetPosition;
+glm::vec3 EnemySpawner::GetValidSpawnPointForEnemy(bool large, bool flying,
+                                                   const glm::vec3& targetPosition) {
+  if (!instance) return targetPosition;
+  const eng::NavigationWorld* nav = eng::NavigationWorld::Of(*instance);
+  if (!nav) return targetPosition;
+  const eng::NearestConstraint& c = large    ? instance->groundConstraintLarge
+                                    : flying ? instance->flyingConstraint
+                                             : instance->groundConstraint;
+  return nav->GetNearest(targetPosition, c).position;
 }
 
 void EnemySpawner::EnemySpawnersHornFocussed() {}
@@ -240,6 +354,9 @@ void EnemySpawner::OnLoad(const std::string& guid) {
   int loaded = -1;
   loadedBalanceFromSave = MatchSaveLoadHandler::TryLoadValue(guid, "wavenumber", loaded);
   wavenumberLoadedFromSave = loaded;
+  int seed = 0;
+  endlessSeedLoadedFromSave = MatchSaveLoadHandler::TryLoadValue(guid, "endlessSeed", seed);
+  if (endlessSeedLoadedFromSave) endlessSeed = seed;
   loadedFromSave = true;
 }
 

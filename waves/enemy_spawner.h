@@ -1,6 +1,7 @@
 #pragma once
 // The level's enemy spawner: the match's nights, started at dusk and fed each frame of the night,
 // with the wave number kept in the match save.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/local_gamestate.h"
 #include "core/save_load/i_save_load.h"
 #include "engine/core/component.h"
+#include "engine/navigation/nav_types.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
@@ -21,6 +23,24 @@ class Fields;
 namespace vostamar {
 
 class PerkManager;
+class EternalWaveGenerator;
+class Weapon;
+
+/// The spawner's scene companion: the marker template and the attack fired at every new enemy.
+class EnemySpawnManager : public eng::Behaviour {
+ public:
+  static EnemySpawnManager* instance;
+  eng::Template markerTemplateEnemySpawns;  ///< Template of a next-wave marker (none).
+  std::shared_ptr<Weapon> weaponOnSpawn;    ///< Fired at every enemy a spawn creates (none).
+  float weaponAttackHeight = 1;             ///< Height above the enemy it fires from. Default 1.
+
+  static void Describe(eng::Fields<EnemySpawnManager>& f);
+  void Awake() override { instance = this; }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+  const char* typeName() const override { return "EnemySpawnManager"; }
+};
 
 class EnemySpawner : public eng::Behaviour,
                      public DayNightCycle::IDaytimeSensitive,
@@ -36,10 +56,12 @@ class EnemySpawner : public eng::Behaviour,
   int goldBalanceAtStart = 10;         ///< Coins every hero receives at start. Default 10.
   bool loadedBalanceFromSave = false;  ///< The match save held a wave number.
   bool spawningInProgress = false;     ///< The current night's wave is still spawning.
-  std::vector<Wave> waves;             ///< The match's nights, index 0 first.
-  int wavenumber = -1;                 ///< Current or last started night; -1 before the first.
-  int wavenumberLoadedFromSave = -1;   ///< Wave number read from the match save.
-  float lastSpawnPeriodDuration = 0;   ///< Seconds spent spawning in the current or last night.
+  /// Generator used in Eternal Trials mode (none: the authored nights stand).
+  std::shared_ptr<EternalWaveGenerator> waveGeneratorScript;
+  std::vector<Wave> waves;            ///< The match's nights, index 0 first.
+  int wavenumber = -1;                ///< Current or last started night; -1 before the first.
+  int wavenumberLoadedFromSave = -1;  ///< Wave number read from the match save.
+  float lastSpawnPeriodDuration = 0;  ///< Seconds spent spawning in the current or last night.
   float lastSpawnPeriodClock = 0;     ///< Seconds since the current or last night's spawning began.
   bool treasureHunterActive = false;  ///< The treasure-hunter perk is active.
   bool cheeseGodActive = false;       ///< The cheese-god perk is active.
@@ -48,9 +70,14 @@ class EnemySpawner : public eng::Behaviour,
   int numberOfEnemiesOnTheMap = 0;    ///< Enemy-owned objects counted this frame.
   int pauseSpawningAtEnemyCount = 275;  ///< Spawning holds at this many enemies (capped to 200).
   bool endlessMode = false;             ///< Classic endless mode: generated waves.
-  int endlessSeed = 0;                  ///< Seed of the endless-mode generator.
+  /// Generator used in endless mode (none: the authored nights stand).
+  std::shared_ptr<EternalWaveGenerator> endlessModeWaveGeneratorScript;
+  int endlessSeed = 0;  ///< Seed of the endless-mode generator.
   bool endlessSeedLoadedFromSave = false;
-  float timeSinceSpaningEnded = 0;  ///< Seconds since spawning last ended.
+  float timeSinceSpaningEnded = 0;               ///< Seconds since spawning last ended.
+  eng::NearestConstraint flyingConstraint;       ///< Graphs of flying enemies.
+  eng::NearestConstraint groundConstraint;       ///< Graphs of small ground enemies.
+  eng::NearestConstraint groundConstraintLarge;  ///< Graphs of large ground enemies.
 
   static constexpr int kEnemyCap = 200;  ///< Most enemies alive before spawning holds.
 
@@ -62,6 +89,8 @@ class EnemySpawner : public eng::Behaviour,
   int Wavenumber() const { return wavenumber; }
   int NumberOfEnemiesOnTheMap() const { return numberOfEnemiesOnTheMap; }
   float LastSpawnPeriodDuration() const { return lastSpawnPeriodDuration; }
+  float LastSpawnPeriodClock() const { return lastSpawnPeriodClock; }
+  float TimeSinceSpawningEnded() const { return timeSinceSpaningEnded; }
   bool InfinitelySpawning() const { return infinitelySpawning; }
   void SetInfinitelySpawning(bool on) { infinitelySpawning = on; }
   int WaveCount() const { return static_cast<int>(waves.size()); }
@@ -81,6 +110,11 @@ class EnemySpawner : public eng::Behaviour,
   WaveInfo GetWaveInfo(int waveNumber) const;
   /// That wave's summary from the level's spawner; an empty summary without one.
   static WaveInfo GetWaveInfoByNumber(int waveNumber);
+  /// The running night's summary at night, the coming one's by day; empty without a spawner.
+  static WaveInfo GetWaveInfoForNextWave();
+  /// The live record of the running (night) or coming (day) wave; callers may add spawns to it.
+  /// Without a spawner, or with no nights, a fresh empty wave that nothing runs.
+  static Wave& GetNextWave();
   /// The walkable point nearest to the target for that kind of enemy; the target itself while no
   /// path graph answers.
   static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,
@@ -104,6 +138,8 @@ class EnemySpawner : public eng::Behaviour,
 
  private:
   void StartSpawning();
+  /// Replaces the authored nights with a generator's when the mode asks for one.
+  void BuildWaveList();
   /// The perks that reshape the wave list and the start gold.
   void ApplyPerksToWaves(const PerkManager& pm);
   void PayEveryHero(int amount);

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
@@ -9,6 +10,18 @@ namespace vostamar {
 
 void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EnemySpawner>("EnemySpawner");
+  r.Component<EnemySpawnManager>("EnemySpawnManager");
+  r.Component<EnemySpawnLine>("EnemySpawnLine");
+  r.Enum<EnemySpawnLine::ESpawnDifficulty>(
+      {{"Normal", EnemySpawnLine::ESpawnDifficulty::Normal},
+       {"EasierForPlayerToDealWith", EnemySpawnLine::ESpawnDifficulty::EasierForPlayerToDealWith},
+       {"HarderForPlayerToDealWith", EnemySpawnLine::ESpawnDifficulty::HarderForPlayerToDealWith}});
+  r.Asset<EternalWaveGenerator>("EternalWaveGenerator");
+  r.Asset<EternalTrialEnemySet>("EternalTrialEnemySet");
+  r.Record<EternalTrialEnemy>("EternalTrialEnemy");
+  r.Enum<EternalTrialEnemy::EGroup>({{"BreadAndButter", EternalTrialEnemy::EGroup::BreadAndButter},
+                                     {"Flavour", EternalTrialEnemy::EGroup::Flavour},
+                                     {"Flying", EternalTrialEnemy::EGroup::Flying}});
   r.Record<Wave>("Wave");
   r.Record<Spawn>("Spawn");
   r.Record<WaveInfo>("WaveInfo");

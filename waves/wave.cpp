@@ -1,21 +1,192 @@
 #include "waves/wave.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "combat/auto_attack.h"
+#include "combat/hp.h"
+#include "combat/weapon.h"
+#include "core/castle_center.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/tagged_object.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "waves/enemy_spawner.h"
 #include "waves/wave_info.h"
 
+#if __has_include("combat/pathfind_movement_enemy.h")
+#include "combat/pathfind_movement_enemy.h"
+#define VOSTAMAR_HAS_ENEMY_MOVEMENT 1
+#endif
+
 namespace vostamar {
 
 namespace {
+using ETag = TagManager::ETag;
+
 /// The longest an empty map waits for the next enemy, in seconds.
 constexpr float kMaxDelayOnEmptyMap = 5.0f;
+/// Flying enemies start this far above their line, units.
+constexpr float kFlyingHeight = 5.0f;
+/// The chaos perk spreads each group of this many enemies towards the castle.
+constexpr int kChaosGroupSize = 5;
+/// Cooldown the chaos perk gives every attacker of a new enemy, seconds.
+constexpr float kChaosCooldown = 3.0f;
+/// Elite enemies: health and damage factors.
+constexpr float kEliteHp = 4.0f;
+constexpr float kEliteDamage = 3.0f;
+
+bool Has(const TaggedObject* t, ETag tag) { return t && t->Contains(tag); }
+
+float DamageOfDifficulty(float m) { return (m - 1.0f) * 0.5f + 1.0f; }
+
+/// The growth god's per-night factor: the maximum reached on the last night.
+float GrowthStep(float maxMulti, int waveCount) {
+  return std::pow(maxMulti, 1.0f / static_cast<float>(std::max(waveCount - 1, 1)));
+}
+
+int SpawnerWaveCount() { return EnemySpawner::instance ? EnemySpawner::instance->WaveCount() : 0; }
+int SpawnerWavenumber() {
+  return EnemySpawner::instance ? std::max(EnemySpawner::instance->wavenumber, 0) : 0;
+}
+
+/// Perk factors shared by wave releases and enemies created outside a wave (chaos, afterlife and
+/// the elite treatment are the callers').
+void ApplyPerkFactors(const Spawn& flags, const PerkManager& pm, const TaggedObject* tags,
+                      EnemyScaling& k) {
+  if (flags.tauntTheTurtle) k.hp *= pm.tauntTheTurtle_hpMultiplyer;
+  if (flags.tauntTheTiger) k.damage *= pm.tauntTheTiger_damageMultiplyer;
+  if (flags.tauntTheFalcon) {
+    k.agro = pm.tauntTheFalcon_chasePlayerTimeMultiplyer;
+    k.speed = pm.tauntTheFalcon_speedMultiplyer;
+  }
+  if (flags.antiAirTelescope && Has(tags, ETag::Flying)) {
+    k.hp *= pm.antiAir_helathMultiplyer;
+    k.damage *= pm.antiAir_damageMultiplyer;
+  }
+}
+
+void ApplyLateFactors(const Spawn& flags, const PerkManager& pm, const TaggedObject* tags,
+                      EnemyScaling& k) {
+  if (flags.prayToWarGods) {
+    k.hp *= pm.prayWarGods_hpMulti;
+    k.damage *= pm.prayWarGods_dmgMulti;
+  }
+  if (flags.tauntTheGrowth) {
+    const float w = static_cast<float>(SpawnerWavenumber());
+    k.damage *= std::pow(flags.addDmgGrowthDiffPerWave, w);
+    k.hp *= std::pow(flags.addHpGrowthDiffPerWave, w);
+  }
+  if (flags.tauntTheRange && Has(tags, ETag::RangedFighter) && !Has(tags, ETag::Flying)) {
+    k.hp *= pm.rangeGodHealthMultiplyer;
+    k.range = pm.rangeGodRangeMultiplyer;
+    k.damage *= pm.rangeGodDamageMultiplyer;
+    k.speed *= pm.rangeGodMoveSpeedMultiplyer;
+    k.cooldown = pm.rangeGodAttackCooldownMultiplyer;
+  }
+}
+
+void ReadPerkFlags(Spawn& s) {
+  PerkManager* pm = PerkManager::instance();
+  if (!pm) {
+    s.tauntTheTiger = s.tauntTheTurtle = s.tauntTheFalcon = s.antiAirTelescope = false;
+    s.prayToWarGods = s.godOfChaos = s.tauntTheGrowth = s.tauntTheRange = false;
+    s.godOfAfterlife = false;
+    s.addDmgGrowthDiffPerWave = s.addHpGrowthDiffPerWave = 1;
+    return;
+  }
+  s.tauntTheTiger = PerkManager::IsEquipped(pm->tigerGodPerk);
+  s.tauntTheTurtle = PerkManager::IsEquipped(pm->turtleGodPerk);
+  s.tauntTheFalcon = PerkManager::IsEquipped(pm->falconGodPerk);
+  s.antiAirTelescope = PerkManager::IsEquipped(pm->antiAirTelescope);
+  s.prayToWarGods = PerkManager::IsEquipped(pm->prayToWarGods);
+  s.godOfChaos = pm->GodOfChaosEquipped();
+  s.tauntTheGrowth = pm->GrowthGodEquipped();
+  s.tauntTheRange = pm->RangeGodEquipped();
+  s.godOfAfterlife = pm->GodOfAfterlifeEquipped();
+  const int n = SpawnerWaveCount();
+  s.addDmgGrowthDiffPerWave = GrowthStep(pm->growthGodMaxDamageMulti, n);
+  s.addHpGrowthDiffPerWave = GrowthStep(pm->growthGodMaxHpMulti, n);
+}
+
+EnemyCacheObject* CacheOf(eng::GameObject& enemy) {
+  EnemyCacheObject* cache = enemy.GetComponent<EnemyCacheObject>();
+  if (!cache) {
+    cache = enemy.AddComponent<EnemyCacheObject>();
+    cache->Fill(enemy);
+  }
+  return cache;
+}
 }  // namespace
+
+// ---- EnemyCacheObject --------------------------------------------------------------------
+
+void EnemyCacheObject::Fill(eng::GameObject& root) {
+  rootObject = &root;
+  taggedObject = root.GetComponentInChildren<TaggedObject>(true);
+  hp = taggedObject ? root.GetComponentInChildren<Hp>(true) : nullptr;
+  autoAttacks.clear();
+  for (AutoAttack* a : root.GetComponentsInChildren<AutoAttack>(true)) autoAttacks.emplace_back(a);
+  enemyMovements.clear();
+  for (PathfindMovement* m : root.GetComponentsInChildren<PathfindMovement>(true))
+    enemyMovements.emplace_back(m);
+  if (hasBase_) return;
+  hasBase_ = true;
+  baseMaxHp_ = hp ? hp->maxHp : 0;
+  for (auto& ref : autoAttacks) {
+    AttackBase b;
+    b.damageMultiplyer = ref->damageMultiplyer;
+    b.cooldownDuration = ref->cooldownDuration;
+    if (auto* warn = dynamic_cast<AutoAttackWithWarning*>(ref.get()))
+      b.breakTargetingDistance = warn->breakTargetingDistance;
+    for (const TargetPriority& p : ref->targetPriorities) b.ranges.push_back(p.range);
+    attackBase_.push_back(std::move(b));
+  }
+#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
+  for (auto& ref : enemyMovements) {
+    MoveBase b;
+    if (auto* m = dynamic_cast<PathfindMovementEnemy*>(ref.get())) {
+      b.movementSpeed = m->movementSpeed;
+      b.agro = m->agroTimeWhenAttackedByPlayer;
+      b.keepDistance = m->keepDistanceOf;
+    }
+    moveBase_.push_back(b);
+  }
+#endif
+}
+
+void EnemyCacheObject::RestoreBaseStats() {
+  if (!hasBase_) return;
+  if (hp) hp->maxHp = baseMaxHp_;
+  for (size_t i = 0; i < autoAttacks.size() && i < attackBase_.size(); ++i) {
+    AutoAttack* a = autoAttacks[i].get();
+    if (!a) continue;
+    const AttackBase& b = attackBase_[i];
+    a->damageMultiplyer = b.damageMultiplyer;
+    a->cooldownDuration = b.cooldownDuration;
+    if (auto* warn = dynamic_cast<AutoAttackWithWarning*>(a); warn && b.breakTargetingDistance >= 0)
+      warn->breakTargetingDistance = b.breakTargetingDistance;
+    for (size_t p = 0; p < a->targetPriorities.size() && p < b.ranges.size(); ++p) {
+      a->targetPriorities[p].range = b.ranges[p];
+      a->targetPriorities[p].rangeSqr = b.ranges[p] * b.ranges[p];
+    }
+  }
+#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
+  for (size_t i = 0; i < enemyMovements.size() && i < moveBase_.size(); ++i) {
+    if (auto* m = dynamic_cast<PathfindMovementEnemy*>(enemyMovements[i].get())) {
+      m->movementSpeed = moveBase_[i].movementSpeed;
+      m->agroTimeWhenAttackedByPlayer = moveBase_[i].agro;
+      m->keepDistanceOf = moveBase_[i].keepDistance;
+    }
+  }
+#endif
+}
+
+// ---- Spawn -------------------------------------------------------------------------------
 
 Spawn::Spawn(eng::Template enemyTemplate_, eng::Ref<eng::Transform> spawnLine_, int count_,
              float interval_, int goldCoins_, float delay_, bool eliteEnemies_)
@@ -30,6 +201,7 @@ Spawn::Spawn(eng::Template enemyTemplate_, eng::Ref<eng::Transform> spawnLine_, 
 void Spawn::Describe(eng::Fields<Spawn>& f) {
   f.Field("delay", &Spawn::delay);
   f.Field("enemyTemplate", &Spawn::enemyTemplate);
+  f.Field("enemyInScene", &Spawn::enemyInScene);
   f.Field("eliteEnemies", &Spawn::eliteEnemies);
   f.Field("count", &Spawn::count);
   f.Field("interval", &Spawn::interval);
@@ -38,14 +210,16 @@ void Spawn::Describe(eng::Fields<Spawn>& f) {
 }
 
 void Spawn::Reset(bool resetGold) {
+  ReadPerkFlags(*this);
   spawnedUnits = 0;
-  finished = false;
   waitBeforeNextSpawn = delay;
   goldCoinsPerEnemy.assign(static_cast<size_t>(std::max(count, 0)), 0);
+  // Nothing to release: no enemy can carry the coins, so the entry is over before it starts.
+  finished = count <= 0;
   if (!resetGold || goldCoinsPerEnemy.empty()) return;
+  const int slots = static_cast<int>(goldCoinsPerEnemy.size());
   for (int i = 0; i < goldCoins; ++i)
-    ++goldCoinsPerEnemy[static_cast<size_t>(
-        eng::Random::Range(0, static_cast<int>(goldCoinsPerEnemy.size())))];
+    ++goldCoinsPerEnemy[static_cast<size_t>(eng::Random::Range(0, slots))];
 }
 
 float Spawn::GetTotalSpawnLineLength() const {
@@ -58,26 +232,39 @@ float Spawn::GetTotalSpawnLineLength() const {
   return length;
 }
 
-glm::vec3 Spawn::GetRandomPointOnSpawnLine(bool) const {
+glm::vec3 Spawn::GetRandomPointOnSpawnLine(bool flying) const {
   eng::Transform* line = spawnLine.get();
   if (!line) return glm::vec3(0);
   const auto& points = line->children();
-  float t = GetTotalSpawnLineLength() * eng::Random::value();
+  if (points.empty()) return line->position();
+  const glm::vec3 up = flying ? glm::vec3(0, kFlyingHeight, 0) : glm::vec3(0);
+  const float t = GetTotalSpawnLineLength() * eng::Random::value();
   float walked = 0;
   for (size_t i = 1; i < points.size(); ++i) {
-    glm::vec3 a = points[i - 1]->position(), b = points[i]->position();
-    float len = glm::distance(a, b);
+    const glm::vec3 a = points[i - 1]->position(), b = points[i]->position();
+    const float len = glm::distance(a, b);
     if (len <= 0) continue;
-    if (walked + len >= t) return a + (b - a) * std::clamp((t - walked) / len, 0.0f, 1.0f);
+    if (walked + len >= t) return a + (b - a) * std::clamp((t - walked) / len, 0.0f, 1.0f) + up;
     walked += len;
   }
-  return points.empty() ? line->position() : points.front()->position();
+  return points.front()->position() + up;
 }
 
-void Spawn::Update(float) {
+eng::GameObject* Spawn::Release(const glm::vec3& point) {
+  if (eng::GameObject* placed = enemyInScene.get()) {
+    placed->SetActive(true);
+    return placed;
+  }
+  if (!enemyTemplate) return nullptr;
+  return eng::Instantiate(enemyTemplate, point, glm::quat(1, 0, 0, 0));
+}
+
+void Spawn::Update(float difficultyMulti) {
   if (finished) return;
   if (!spawnLine) {
-    std::string name = enemyTemplate ? enemyTemplate.path() : "?";
+    std::string name = enemyTemplate  ? enemyTemplate.path()
+                       : enemyInScene ? enemyInScene->name()
+                                      : "?";
     eng::Log::Warning("Spawn line for enemy '" + name +
                       "' was destroyed - skipping remaining spawns of this entry.");
     finished = true;
@@ -86,12 +273,133 @@ void Spawn::Update(float) {
   waitBeforeNextSpawn -= eng::Time::deltaTime();
   if (waitBeforeNextSpawn > 0) return;
   waitBeforeNextSpawn = interval;
-  if (enemyTemplate)
-    eng::Instantiate(enemyTemplate, GetRandomPointOnSpawnLine(false), glm::quat(1, 0, 0, 0));
+
+  const bool placed = enemyInScene.get() != nullptr;
+  eng::GameObject* enemy = Release(GetRandomPointOnSpawnLine(false));
+  if (!enemy) {
+    ++spawnedUnits;
+    if (spawnedUnits >= count) finished = true;
+    return;
+  }
+  EnemyCacheObject& cache = *CacheOf(*enemy);
+  TaggedObject* tags = cache.taggedObject.get();
+  if (placed && !tags) {
+    // A plain group of level objects: it is switched on once.
+    finished = true;
+    return;
+  }
+  if (placed) cache.RestoreBaseStats();
+
+  const bool flying = Has(tags, ETag::Flying);
+  if (!placed) {
+    glm::vec3 p = enemy->transform().position();
+    eng::Transform* line = spawnLine.get();
+    if (flying && line && !line->children().empty()) p.y += kFlyingHeight;
+    if (godOfChaos && !Has(tags, ETag::Exploding)) {
+      glm::vec3 target = CastleCenter::CastleCenterPosition;
+      if (flying) target.y += kFlyingHeight;
+      const float share = std::clamp(
+          static_cast<float>(spawnedUnits % kChaosGroupSize) / kChaosGroupSize, 0.0f, 1.0f);
+      p = p + (target - p) * share;
+    }
+    enemy->transform().SetPosition(p);
+    EnemySpawnManager* manager = EnemySpawnManager::instance;
+    if (manager && manager->weaponOnSpawn)
+      manager->weaponOnSpawn->Attack(p + glm::vec3(0, manager->weaponAttackHeight, 0), nullptr,
+                                     glm::vec3(0, 0, 1), tags, 1, 1);
+  }
+
+  Hp* hp = cache.hp.get();
+  if (hp && spawnedUnits < static_cast<int>(goldCoinsPerEnemy.size()))
+    hp->coinCount = goldCoinsPerEnemy[static_cast<size_t>(spawnedUnits)];
+
+  EnemyScaling k;
+  k.hp = difficultyMulti;
+  k.damage = DamageOfDifficulty(difficultyMulti);
+  if (eliteEnemies) {
+    if (hp) hp->elite = true;
+    k.hp *= kEliteHp;
+    k.damage *= kEliteDamage;
+  }
+  if (PerkManager* pm = PerkManager::instance()) {
+    ApplyPerkFactors(*this, *pm, tags, k);
+    if (godOfAfterlife && spawnedUnits % 2 == 0 && Has(tags, ETag::Humanoid) && hp)
+      hp->enemyToSpawnOnDeath = pm->godOfAfterlifeEnemy;
+    ApplyLateFactors(*this, *pm, tags, k);
+  }
+  k.chaos = godOfChaos && !Has(tags, ETag::Exploding);
+  ApplyScaling(cache, k, placed);
+
   ++EnemySpawner::totalEnemiesSpawnedThisWave;
   ++spawnedUnits;
   if (spawnedUnits >= count) finished = true;
 }
+
+void Spawn::ApplyScaling(EnemyCacheObject& enemy, const EnemyScaling& k, bool setHpToMaxAlways) {
+  if (Hp* hp = enemy.hp.get()) {
+    hp->hpOritinal = hp->maxHp;
+    if (k.hp != 1) hp->maxHp *= k.hp;
+    if (k.hp != 1 || setHpToMaxAlways) hp->SetHpToMaxHp();
+  }
+  if (k.range != 1 || k.cooldown != 1 || k.damage != 1 || k.chaos) {
+    for (auto& ref : enemy.autoAttacks) {
+      AutoAttack* a = ref.get();
+      if (!a) continue;
+      if (k.chaos) a->SetCooldownTo(kChaosCooldown);
+      a->damageMultiplyer *= k.damage;
+      a->cooldownDuration *= k.cooldown;
+      if (k.range != 1) {
+        if (auto* warn = dynamic_cast<AutoAttackWithWarning*>(a))
+          warn->breakTargetingDistance *= k.range;
+        for (TargetPriority& p : a->targetPriorities) {
+          p.range *= k.range;
+          p.rangeSqr = p.range * p.range;
+        }
+      }
+    }
+  }
+#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
+  if (k.range != 1 || k.agro != 1 || k.speed != 1) {
+    for (auto& ref : enemy.enemyMovements) {
+      auto* m = dynamic_cast<PathfindMovementEnemy*>(ref.get());
+      if (!m) continue;
+      m->movementSpeed *= k.speed;
+      m->agroTimeWhenAttackedByPlayer *= k.agro;
+      m->keepDistanceOf *= k.range;
+    }
+  }
+#endif
+}
+
+void Spawn::AdjustEnemyParametersAfterSpawn(eng::GameObject* enemy, bool elite) {
+  if (!enemy) return;
+  EnemyCacheObject& cache = *CacheOf(*enemy);
+  TaggedObject* tags = cache.taggedObject.get();
+  EnemyScaling k;
+  Spawn flags;
+  ReadPerkFlags(flags);
+  if (PerkManager* pm = PerkManager::instance()) {
+    ApplyPerkFactors(flags, *pm, tags, k);
+    ApplyLateFactors(flags, *pm, tags, k);
+  }
+  if (elite) {
+    if (Hp* hp = cache.hp.get()) hp->elite = true;
+    k.damage *= kEliteDamage;
+    k.hp *= kEliteHp;
+  }
+  // Enemies made outside a wave always start at their (new) maximum, and their attackers and
+  // movers take the factors even when they are 1.
+  if (Hp* hp = cache.hp.get()) {
+    hp->hpOritinal = hp->maxHp;
+    hp->maxHp *= k.hp;
+    hp->SetHpToMaxHp();
+  }
+  EnemyScaling rest = k;
+  rest.hp = 1;
+  ApplyScaling(cache, rest, false);
+}
+
+// ---- Wave --------------------------------------------------------------------------------
 
 void Wave::Describe(eng::Fields<Wave>& f) {
   f.Field("spawns", &Wave::spawns);
@@ -111,9 +419,82 @@ bool Wave::HasFinished() const {
 }
 
 void Wave::ReduceMaxDelayTillNextSpawn() {
+  bool any = false;
+  float soonest = 0;
+  for (const Spawn& s : spawns) {
+    if (s.finished) continue;
+    soonest = any ? std::min(soonest, s.waitBeforeNextSpawn) : s.waitBeforeNextSpawn;
+    any = true;
+  }
+  if (!any) return;
+  const float by = std::max(soonest - kMaxDelayOnEmptyMap, 0.0f);
+  if (by <= 0) return;
   for (Spawn& s : spawns)
-    if (!s.finished) s.waitBeforeNextSpawn = std::min(s.waitBeforeNextSpawn, kMaxDelayOnEmptyMap);
+    if (!s.finished) s.waitBeforeNextSpawn -= by;
 }
+
+namespace {
+/// Name of an enemy for summaries: the template's file name without folder and extension, or the
+/// placed object's name.
+std::string SummaryName(const Spawn& s) {
+  if (s.enemyInScene) return s.enemyInScene->name();
+  std::string p = s.enemyTemplate.path();
+  if (auto slash = p.find_last_of('/'); slash != std::string::npos) p = p.substr(slash + 1);
+  if (auto dot = p.rfind(".json"); dot != std::string::npos) p = p.substr(0, dot);
+  return p;
+}
+}  // namespace
+
+void Wave::AddInfoToExisting(WaveInfo& info) const {
+  for (const Spawn& s : spawns) {
+    if (!s.HasEnemy()) continue;
+    const std::string name = SummaryName(s);
+    WaveEnemyInfo* entry = nullptr;
+    for (WaveEnemyInfo& e : info.enemies)
+      if (e.enemyName == name && e.eliteEnemy == s.eliteEnemies && e.enemyIcon.empty()) {
+        entry = &e;
+        break;
+      }
+    if (!entry) {
+      info.enemies.push_back(WaveEnemyInfo{});
+      entry = &info.enemies.back();
+      entry->enemyName = name;
+      entry->eliteEnemy = s.eliteEnemies;
+    }
+    entry->enemyCount += s.count;
+    info.goldReward += s.goldCoins;
+  }
+}
+
+WaveInfo Wave::GetWaveInfo() const {
+  WaveInfo info;
+  AddInfoToExisting(info);
+  return info;
+}
+
+// ---- EnemySpawnLine ----------------------------------------------------------------------
+
+void EnemySpawnLine::Describe(eng::Fields<EnemySpawnLine>& f) {
+  f.Field("difficulty", &EnemySpawnLine::difficulty);
+  f.Field("canSpawnFlying", &EnemySpawnLine::canSpawnFlying);
+  f.Field("canSpawnSmallGround", &EnemySpawnLine::canSpawnSmallGround);
+  f.Field("canSpawnBigGround", &EnemySpawnLine::canSpawnBigGround);
+  f.Field("mostlySharedAttackpaths", &EnemySpawnLine::mostlySharedAttackpaths);
+  f.Field("mostlySeperatedAttackPaths", &EnemySpawnLine::mostlySeperatedAttackPaths);
+}
+
+float EnemySpawnLine::DifficultyBudgetMultiplyer() const {
+  switch (difficulty) {
+    case ESpawnDifficulty::EasierForPlayerToDealWith:
+      return 1.15f;
+    case ESpawnDifficulty::HarderForPlayerToDealWith:
+      return 0.85f;
+    default:
+      return 1.0f;
+  }
+}
+
+// ---- Summaries ---------------------------------------------------------------------------
 
 void WaveEnemyInfo::Describe(eng::Fields<WaveEnemyInfo>& f) {
   f.Field("enemyIcon", &WaveEnemyInfo::enemyIcon);
@@ -136,6 +517,22 @@ void WaveInfo::Describe(eng::Fields<WaveInfo>& f) {
   f.Field("goldReward", &WaveInfo::goldReward);
   f.Field("enemies", &WaveInfo::enemies);
   f.Field("difficultyMulti", &WaveInfo::difficultyMulti);
+}
+
+std::string WaveInfo::ToDebugString() const {
+  std::string out =
+      "Wave " + std::to_string(waveNumber) + "/" + std::to_string(outOfWaves) + ":\n\n";
+  for (const WaveEnemyInfo& e : enemies)
+    out += std::to_string(e.enemyCount) + "x " + e.enemyName + ":\n" + e.enemyDescription + "\n\n";
+  return out;
+}
+
+std::vector<int> WaveInfo::DistributeEvenly(int total, int divisions) {
+  if (divisions <= 0) return {};
+  std::vector<int> out(static_cast<size_t>(divisions), total / divisions);
+  const int extra = total % divisions;
+  for (int i = 0; i < extra; ++i) ++out[static_cast<size_t>(i)];
+  return out;
 }
 
 }  // namespace vostamar

@@ -1,22 +1,72 @@
 #pragma once
 // A night's attack: spawns that each release copies of one enemy template along a spawn line on
 // their own timer, and a difficulty multiplier for the whole night.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/content/template.h"
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 namespace eng {
 template <class T>
 class Fields;
+class GameObject;
 }  // namespace eng
 
 namespace vostamar {
 
 struct WaveInfo;
+class Hp;
+class AutoAttack;
+class TaggedObject;
+class PathfindMovement;
+
+/// The factors one released enemy gets, all starting at 1.
+struct EnemyScaling {
+  float hp = 1;        ///< Maximum hit points.
+  float damage = 1;    ///< Auto-attack damage.
+  float range = 1;     ///< Attack and keep distances.
+  float cooldown = 1;  ///< Auto-attack cooldown.
+  float speed = 1;     ///< Movement speed.
+  float agro = 1;      ///< Time spent chasing a hero who hit it.
+  bool chaos = false;  ///< The chaos perk resets attack cooldowns to 3 s.
+};
+
+/// The components of one enemy a spawn adjusts, found once, and for an enemy placed in the level
+/// the stats it had before its first release, so that releasing it again never compounds the
+/// night's factors.
+class EnemyCacheObject : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> rootObject;                    ///< The enemy's root.
+  eng::Ref<TaggedObject> taggedObject;                     ///< First tag carrier found.
+  eng::Ref<Hp> hp;                                         ///< First hit points found.
+  std::vector<eng::Ref<AutoAttack>> autoAttacks;           ///< Every auto-attacker.
+  std::vector<eng::Ref<PathfindMovement>> enemyMovements;  ///< Every enemy mover.
+
+  /// Finds the components below `root`; takes the base stats once.
+  void Fill(eng::GameObject& root);
+  /// Puts the base stats back (placed enemies released again).
+  void RestoreBaseStats();
+  const char* typeName() const override { return "EnemyCacheObject"; }
+
+ private:
+  struct AttackBase {
+    float damageMultiplyer = 1, cooldownDuration = 1, breakTargetingDistance = -1;
+    std::vector<float> ranges;
+  };
+  struct MoveBase {
+    float movementSpeed = 0, agro = 0, keepDistance = 0;
+  };
+  bool hasBase_ = false;
+  float baseMaxHp_ = 0;
+  std::vector<AttackBase> attackBase_;
+  std::vector<MoveBase> moveBase_;
+};
 
 struct Spawn {
   Spawn() = default;
@@ -24,8 +74,10 @@ struct Spawn {
   Spawn(eng::Template enemyTemplate, eng::Ref<eng::Transform> spawnLine, int count, float interval,
         int goldCoins, float delay, bool eliteEnemies);
 
-  float delay = 0;                     ///< Seconds before the first enemy. Default 0.
-  eng::Template enemyTemplate;         ///< The enemy's object template.
+  float delay = 0;              ///< Seconds before the first enemy. Default 0.
+  eng::Template enemyTemplate;  ///< The enemy's object template.
+  /// An enemy placed in the level instead of a template: activated at each release. Default none.
+  eng::Ref<eng::GameObject> enemyInScene;
   bool eliteEnemies = false;           ///< Every enemy of the entry is elite. Default false.
   int count = 0;                       ///< Number of enemies. Default 0.
   float interval = 0;                  ///< Seconds between enemies. Default 0.
@@ -37,18 +89,34 @@ struct Spawn {
   float waitBeforeNextSpawn = 0;       ///< Seconds until the next enemy.
   int spawnedUnits = 0;                ///< Enemies released since the reset.
   bool finished = false;
+  bool tauntTheTiger = false, tauntTheTurtle = false, tauntTheFalcon = false,
+       antiAirTelescope = false, prayToWarGods = false, godOfChaos = false, tauntTheGrowth = false,
+       tauntTheRange = false, godOfAfterlife = false;
+  float addDmgGrowthDiffPerWave = 1;  ///< Growth god's damage factor per night.
+  float addHpGrowthDiffPerWave = 1;   ///< Growth god's hit-point factor per night.
 
   static void Describe(eng::Fields<Spawn>& f);
 
   int SpawnedUnits() const { return spawnedUnits; }
   bool Finished() const { return finished; }
+  /// Whether the entry has something to release (a template or a placed enemy).
+  bool HasEnemy() const { return enemyTemplate.valid() || enemyInScene.get() != nullptr; }
   /// Re-arms the entry; with `resetGold` its coins go to random entries of a fresh coin table.
+  /// An entry of 0 enemies or fewer carries no gold and is finished at once.
   void Reset(bool resetGold);
   /// Advances the entry by one frame of scaled time, releasing an enemy when its wait is over.
   void Update(float difficultyMulti);
-  /// A random point of the spawn line (the origin without one); `flying` is not consulted yet.
+  /// A random point of the spawn line (the origin without one); 5 units up for flying enemies.
   glm::vec3 GetRandomPointOnSpawnLine(bool flying) const;
   float GetTotalSpawnLineLength() const;
+  /// The level's perk adjustments for an enemy created outside a wave (where another died).
+  static void AdjustEnemyParametersAfterSpawn(eng::GameObject* enemy, bool elite);
+  /// Applies the factors to the enemy's hit points, attackers and movers.
+  static void ApplyScaling(EnemyCacheObject& enemy, const EnemyScaling& scaling,
+                           bool setHpToMaxAlways);
+
+ private:
+  eng::GameObject* Release(const glm::vec3& point);
 };
 
 struct Wave {
@@ -66,8 +134,34 @@ struct Wave {
   void Update();
   /// Every spawn has finished (a wave without spawns has).
   bool HasFinished() const;
-  /// Keeps an empty map from waiting more than 5 s for the next enemy.
+  /// Keeps an empty map from waiting more than 5 s for the next enemy: every unfinished wait
+  /// moves forward by the same amount, so their spacing stays.
   void ReduceMaxDelayTillNextSpawn();
+  /// The bare summary (names, icons, counts, elite flags and gold).
+  WaveInfo GetWaveInfo() const;
+  void AddInfoToExisting(WaveInfo& info) const;
+};
+
+/// A spawn line: its children, in order, are the points of a polyline enemies start on.
+class EnemySpawnLine : public eng::Behaviour {
+ public:
+  enum class ESpawnDifficulty {
+    Normal = 0,
+    EasierForPlayerToDealWith = 1,
+    HarderForPlayerToDealWith = 2
+  };
+  ESpawnDifficulty difficulty = ESpawnDifficulty::Normal;  ///< How hard the line is to defend.
+  bool canSpawnFlying = true;       ///< Generators may send flying enemies here. Default true.
+  bool canSpawnSmallGround = true;  ///< Generators may send small ground enemies. Default true.
+  bool canSpawnBigGround = true;    ///< Generators may send big ground enemies. Default true.
+  std::vector<eng::Ref<EnemySpawnLine>> mostlySharedAttackpaths;     ///< Lines with shared paths.
+  std::vector<eng::Ref<EnemySpawnLine>> mostlySeperatedAttackPaths;  ///< Lines with other paths.
+
+  static void Describe(eng::Fields<EnemySpawnLine>& f);
+  /// 1.15 for easier lines, 0.85 for harder ones, else 1.
+  float DifficultyBudgetMultiplyer() const;
+  eng::Transform& SpawnLine() const { return transform(); }
+  const char* typeName() const override { return "EnemySpawnLine"; }
 };
 
 }  // namespace vostamar

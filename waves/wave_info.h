@@ -28,6 +28,12 @@ struct WaveInfo {
   std::vector<WaveEnemyInfo> enemies;
   float difficultyMulti = 1;
   static void Describe(eng::Fields<WaveInfo>& f);
+
+  /// "Wave n/m:" and one block per enemy entry with its count, name and description.
+  std::string ToDebugString() const;
+  /// `divisions` shares of `total`, the first (total mod divisions) of them one larger; none for
+  /// a division count of 0 or below.
+  static std::vector<int> DistributeEvenly(int total, int divisions);
 };
 
 }  // namespace vostamar

@@ -2,20 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/register_types.h"
 #include "core/day_night_cycle.h"
+#include "core/game_start.h"
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/local_gamestate.h"
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
 #include "economy/player_interaction.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "waves/eternal_trials/eternal_wave_generator.h"
 
 namespace vostamar {
 namespace {
 
-Wave WaveOf(int spawns, int gold = 0) {
+Wave WaveOf(int spawns, int gold = 0, const eng::Template& enemy = {}) {
   Wave w;
   for (int i = 0; i < spawns; ++i) {
     Spawn s;
+    s.enemyTemplate = enemy;
     s.count = 1;
     s.goldCoins = gold;
     w.spawns.push_back(s);
@@ -23,17 +34,31 @@ Wave WaveOf(int spawns, int gold = 0) {
   return w;
 }
 
+eng::Content& InstallContent(eng::EngineHarness& h) {
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  // Combat first: the game-wide registration only fills in what no folder registered.
+  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
+  RegisterAllGameTypes(content.types());
+  return content;
+}
+
 struct SpawnerWorld {
-  explicit SpawnerWorld(int waves) {
+  explicit SpawnerWorld(int waves, float delta = 1.0f / 60.0f) : h(delta) {
+    enemy = InstallContent(h).LoadTemplate("templates/waves/test_enemy.json");
     eng::ActivationBatch batch(h.engine());
+    h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
     auto* go = h.scene().CreateGameObject("Spawner");
     line = h.scene().CreateGameObject("Line");
     spawner = go->AddComponent<EnemySpawner>();
-    for (int i = 0; i < waves; ++i) spawner->waves.push_back(WaveOf(1, 3 * (i + 1)));
+    for (int i = 0; i < waves; ++i) spawner->waves.push_back(WaveOf(1, 3 * (i + 1), enemy));
     for (Wave& w : spawner->waves)
       for (Spawn& s : w.spawns) s.spawnLine = &line->transform();
   }
+  int Enemies() const {
+    return TagManager::instance()->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned);
+  }
   eng::EngineHarness h;
+  eng::Template enemy;
   eng::GameObject* line = nullptr;
   EnemySpawner* spawner = nullptr;
 };
@@ -81,11 +106,18 @@ TEST(EnemySpawnerQueries, WaveInfoByNumber) {
     EXPECT_EQ(info.waveNumber, 2);
     EXPECT_EQ(info.outOfWaves, 3);
     EXPECT_EQ(info.goldReward, 6);
+    ASSERT_EQ(info.enemies.size(), 1u);
+    EXPECT_EQ(info.enemies[0].enemyCount, 1);
+    // By day the coming night is summarised; the live record is the one the night will run.
+    EXPECT_EQ(EnemySpawner::GetWaveInfoForNextWave().waveNumber, 1);
+    EXPECT_EQ(&EnemySpawner::GetNextWave(), &w.spawner->waves[0]);
     EXPECT_EQ(EnemySpawner::GetWaveInfoByNumber(3).waveNumber, 0);
   }
   // The spawner went with its level: the static reads none and the query answers empty.
   EXPECT_EQ(EnemySpawner::instance, nullptr);
   EXPECT_EQ(EnemySpawner::GetWaveInfoByNumber(0).goldReward, 0);
+  EXPECT_EQ(EnemySpawner::GetWaveInfoForNextWave().waveNumber, 0);
+  EXPECT_TRUE(EnemySpawner::GetNextWave().spawns.empty());
   glm::vec3 target(1, 2, 3);
   EXPECT_EQ(EnemySpawner::GetValidSpawnPointForEnemy(true, false, target), target);
 }
@@ -102,6 +134,8 @@ TEST(EnemySpawnerNights, DuskStartsTheNextWaveAndSpawningEnds) {
     w.h.Step(2);
     EXPECT_FALSE(s.spawningInProgress);
     EXPECT_EQ(EnemySpawner::totalEnemiesSpawnedThisWave, 1);
+    // Spawning is over while its enemy still stands: the night is not the spawner's to end.
+    EXPECT_EQ(s.numberOfEnemiesOnTheMap, night + 1);
   }
   EXPECT_TRUE(s.MatchOver());
 }
@@ -206,6 +240,141 @@ TEST(EnemySpawnerPerks, LoadedMatchPaysNoStartGold) {
   h.Step();
   EXPECT_EQ(hero->balance, 0);
   EXPECT_EQ(EnemySpawner::instance->wavenumber, 1);
+}
+
+TEST(EnemySpawnerNights, TheEnemyCapHoldsSpawningAndReleasesBelowIt) {
+  struct Case {
+    int authored, effective;
+  } cases[] = {{275, 200}, {150, 150}};
+  for (const Case& c : cases) {
+    SpawnerWorld w(1);
+    w.spawner->pauseSpawningAtEnemyCount = c.authored;
+    Spawn& spawn = w.spawner->waves[0].spawns[0];
+    spawn.count = 2;
+    spawn.delay = 0;
+    spawn.interval = 0.5f;
+    std::vector<eng::GameObject*> crowd;
+    {
+      eng::ActivationBatch batch(w.h.engine());
+      for (int i = 0; i < c.effective; ++i) {
+        auto* go = w.h.scene().CreateGameObject("Crowd");
+        go->AddComponent<TaggedObject>()->tags = {TagManager::ETag::EnemyOwned};
+        crowd.push_back(go);
+      }
+    }
+    w.h.Step(2);
+    EXPECT_EQ(w.spawner->pauseSpawningAtEnemyCount, c.effective);
+    w.spawner->OnDusk();
+    w.h.Step(30);
+    EXPECT_EQ(spawn.spawnedUnits, 0) << c.authored;
+    EXPECT_FLOAT_EQ(spawn.waitBeforeNextSpawn, 0) << "timers stand still at the cap";
+    eng::Destroy(crowd.back());
+    w.h.Step();  // the frame that counts one fewer
+    EXPECT_EQ(spawn.spawnedUnits, 0);
+    w.h.Step();  // the next due enemy comes the following frame
+    EXPECT_EQ(spawn.spawnedUnits, 1) << c.authored;
+    w.h.Step(5);
+    EXPECT_EQ(spawn.spawnedUnits, 1) << "back at the cap";
+  }
+}
+
+TEST(EnemySpawnerNights, AnEmptyWaveListIsWonAtTheEndOfTheFirstDay) {
+  eng::ScopedLogCapture log;
+  eng::EngineHarness h(0.1f);
+  InstallContent(h);
+  LocalGamestate* game;
+  DayNightCycle* cycle;
+  EnemySpawner* spawner;
+  {
+    eng::ActivationBatch batch(h.engine());
+    auto* go = h.scene().CreateGameObject("Level");
+    go->AddComponent<TagManager>();
+    game = go->AddComponent<LocalGamestate>();
+    cycle = go->AddComponent<DayNightCycle>();
+    spawner = go->AddComponent<EnemySpawner>();
+  }
+  h.Step(2);
+  EXPECT_TRUE(
+      log.Contains("The level has no nights to play; it is won at the end of its first day.",
+                   eng::LogLevel::Error));
+  ASSERT_TRUE(LocalGamestate::InMatch());
+  cycle->SwitchToNight();
+  EXPECT_EQ(spawner->wavenumber, -1);
+  EXPECT_FALSE(spawner->spawningInProgress);
+  EXPECT_TRUE(
+      log.Contains("The level has no nights to play; no wave starts.", eng::LogLevel::Error));
+  h.StepSeconds(4);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+  EXPECT_EQ(game->currentState, LocalGamestate::State::AfterMatchVictory);
+}
+
+TEST(EnemySpawnerSave, StartingGoldOpensTheNetworthRecordOncePerMatch) {
+  for (bool resumed : {false, true}) {
+    eng::EngineHarness h;
+    InstallContent(h);
+    LevelProgressManager* levels;
+    {
+      eng::ActivationBatch batch(h.engine());
+      levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
+      auto* s = h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+      s->waves = {WaveOf(1), WaveOf(1)};
+      if (resumed) {
+        s->wavenumberLoadedFromSave = 0;
+        s->loadedBalanceFromSave = true;
+      }
+    }
+    auto record = levels->GetLevelDataForActiveScene();
+    ASSERT_NE(record, nullptr);
+    record->dayToDayNetworth = {10, 25};  // two days of an earlier session
+    h.Step();
+    EXPECT_EQ(record->dayToDayNetworth,
+              resumed ? std::vector<int>({10, 25}) : std::vector<int>({10, 25, 10}));
+    h.engine().scenes().DestroyEverything();
+  }
+}
+
+/// Records what the spawner asked for and makes one night per call.
+class RecordingGenerator : public EternalWaveGenerator {
+ public:
+  std::vector<int> seeds, stages;
+  std::vector<Wave> GenerateWaves(const std::vector<EnemySpawnLine*>& lines, const LevelInfo*,
+                                  int stage, int& startingGold, int seed, int) override {
+    seeds.push_back(seed);
+    stages.push_back(stage);
+    startingGold = 33;
+    lineCount = static_cast<int>(lines.size());
+    return {Wave{}};
+  }
+  int lineCount = 0;
+};
+
+TEST(EnemySpawnerGenerated, EndlessSeedsComeFromALongClockWithoutOverflow) {
+  auto gen = std::make_shared<RecordingGenerator>();
+  for (double hoursSinceStart : {0.0, 3.0, 3.0, 2000.0}) {
+    eng::EngineHarness h;
+    InstallContent(h);
+    EnemySpawner* s;
+    {
+      eng::ActivationBatch batch(h.engine());
+      auto* go = h.scene().CreateGameObject("Spawner");
+      s = go->AddComponent<EnemySpawner>();
+      s->endlessMode = true;
+      s->endlessModeWaveGeneratorScript = gen;
+      auto* line = h.scene().CreateGameObject("Line", &go->transform());
+      line->AddComponent<EnemySpawnLine>();
+    }
+    eng::Time::State().unscaledTime = hoursSinceStart * 3600.0;
+    h.Step();
+    EXPECT_EQ(s->WaveCount(), 1);
+    EXPECT_EQ(s->goldBalanceAtStart, 33);
+    EXPECT_EQ(gen->lineCount, 1);
+    EXPECT_EQ(s->endlessSeed, gen->seeds.back());
+    EXPECT_GE(s->endlessSeed, -1000000);
+    EXPECT_LT(s->endlessSeed, 1000000);
+  }
+  EXPECT_EQ(gen->stages, std::vector<int>(4, 3));
+  EXPECT_EQ(gen->seeds[1], gen->seeds[2]);  // the same clock gives the same seed
+  EXPECT_NE(gen->seeds[0], gen->seeds[1]);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "waves/eternal_trials/eternal_wave_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "core/utils/randomize_extensions_for_lists.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace vostamar {
+namespace {
+
+TEST(WaveGenerator, TheBaseMakesNoNightsAndTenGold) {
+  EternalWaveGenerator base;
+  int gold = -1;
+  EXPECT_TRUE(base.GenerateWaves({}, nullptr, 0, gold, 123, -1).empty());
+  EXPECT_EQ(gold, 10);
+  EXPECT_EQ(base.ReturnDebugInfoAboutWave(Wave{}), "");
+}
+
+TEST(WaveGenerator, DistributeEnemiesKeepsTheTotalInDescendingWeightOrder) {
+  EXPECT_EQ(WaveGenUtility::DistributeEnemies(0, 2), (std::vector<int>{0, 0}));
+  EXPECT_TRUE(WaveGenUtility::DistributeEnemies(10, 0).empty());
+  eng::Random::InitState(42);
+  const std::vector<int> first = WaveGenUtility::DistributeEnemies(10, 3);
+  eng::Random::InitState(42);
+  EXPECT_EQ(WaveGenUtility::DistributeEnemies(10, 3), first);
+  EXPECT_EQ(std::accumulate(first.begin(), first.end(), 0), 10);
+  EXPECT_EQ(first, (std::vector<int>{6, 3, 1}));
+  for (int seed = 0; seed < 50; ++seed) {
+    eng::Random::InitState(static_cast<uint32_t>(seed));
+    auto counts = WaveGenUtility::DistributeEnemies(37, 4);
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 37) << seed;
+  }
+}
+
+TEST(WaveGenerator, SeededPicksAndShufflesArePinned) {
+  const std::vector<int> list = {1, 2, 3, 4, 5, 6, 7, 8};
+  eng::SeededRandom a(2024);
+  EXPECT_EQ(WaveGenUtility::GetRandomElements(list, 3, a), (std::vector<int>{5, 1, 6}));
+  eng::SeededRandom b(2024);
+  auto all = WaveGenUtility::GetRandomElements(list, 100, b);
+  EXPECT_EQ(all.size(), list.size());
+  EXPECT_TRUE(std::is_permutation(all.begin(), all.end(), list.begin()));
+  eng::SeededRandom c(2024);
+  EXPECT_TRUE(WaveGenUtility::GetRandomElements(list, 0, c).empty());
+
+  std::vector<int> shuffled = list;
+  eng::SeededRandom d(7);
+  RandomizeExtensionsForLists::ETShuffle(shuffled, d);
+  EXPECT_EQ(shuffled, (std::vector<int>{6, 5, 3, 2, 1, 8, 7, 4}));
+  std::vector<int> again = list;
+  eng::SeededRandom e(7);
+  RandomizeExtensionsForLists::ETShuffle(again, e);
+  EXPECT_EQ(again, shuffled);
+}
+
+TEST(WaveGenerator, RoundingGoesHalfToEven) {
+  struct Case {
+    double in;
+    int out;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4},
+               {2.4, 2}, {2.6, 3}, {0.5, 0},   {1e12, 2147483647}};
+  for (const Case& c : cases) EXPECT_EQ(RoundHalfToEven(c.in), c.out) << c.in;
+}
+
+TEST(WaveGenerator, EnemiesThatWouldNeverUseUpABudgetAreRefused) {
+  eng::ScopedLogCapture log;
+  EternalTrialEnemySet set;
+  set.enemies.resize(3);
+  set.enemies[0].difficultyValue = 1.5f;
+  set.enemies[1].difficultyValue = 0;
+  set.enemies[2].difficultyValue = -2;
+  set.OnLoaded();
+  ASSERT_EQ(set.enemies.size(), 1u);
+  EXPECT_FLOAT_EQ(set.enemies[0].difficultyValueTemp, 1.5f);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 2);
+}
+
+}  // namespace
+}  // namespace vostamar
