@@ -9,6 +9,7 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
+#include "core/utils/coroutine_helper.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -165,15 +166,15 @@ void OnDeathKillAllPlayerUnits::Start() {
 }
 
 void OnDeathStartNextDay::Start() {
+  // The wait runs on the persistent runner: an enemy that dies is destroyed at once, and its own
+  // sequences would go with it.
   if (Hp* hp = GetComponent<Hp>()) {
-    connection_ =
-        hp->OnKillOrKnockout.Connect(this, [this] { StartCoroutine(StartNextDayLater()); });
+    connection_ = hp->OnKillOrKnockout.Connect(this, [] {
+      CoroutineHelper::After(kDelaySeconds, [] {
+        if (DayNightCycle::instance) DayNightCycle::instance->SwithToDay();
+      });
+    });
   }
-}
-
-eng::Coroutine OnDeathStartNextDay::StartNextDayLater() {
-  co_await eng::WaitForSeconds(kDelaySeconds);
-  if (DayNightCycle::instance) DayNightCycle::instance->SwithToDay();
 }
 
 }  // namespace vostamar

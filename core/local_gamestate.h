@@ -109,7 +109,6 @@ class OnDeathStartNextDay : public eng::Behaviour {
   const char* typeName() const override { return "OnDeathStartNextDay"; }
 
  private:
-  eng::Coroutine StartNextDayLater();
   eng::Connection connection_;
 };
 

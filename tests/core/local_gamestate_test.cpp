@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
@@ -16,6 +17,8 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
@@ -202,6 +205,60 @@ TEST_F(LocalGamestateTest, SunriseAfterTheLastWaveIsVictory) {
   EXPECT_EQ(state->currentState, LocalGamestate::State::InMatch);  // sunrise still running
   h.StepSeconds(0.2f);
   EXPECT_EQ(state->currentState, LocalGamestate::State::AfterMatchVictory);
+}
+
+}  // namespace
+}  // namespace vostamar
+
+// The hooks that turn one object's fall into a level-wide effect.
+namespace vostamar {
+namespace {
+
+class FallHooksTest : public ::testing::Test {
+ protected:
+  Hp* AddUnit(const std::string& name, std::vector<ETag> tags) {
+    eng::GameObject* go = h.scene().CreateGameObject(name);
+    go->SetActive(false);
+    go->AddComponent<TaggedObject>()->tags = std::move(tags);
+    Hp* hp = go->AddComponent<Hp>();
+    go->SetActive(true);
+    return hp;
+  }
+  void Kill(Hp* hp) { hp->TakeDamage(1e6f, nullptr, false, true); }
+
+  eng::ScopedLogCapture quiet;
+  eng::EngineHarness h{0.1f};
+};
+
+TEST_F(FallHooksTest, NextDayHookBringsTheDayTwoSecondsAfterTheFall) {
+  h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
+  auto* cycle = h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
+  Hp* boss = AddUnit("Boss", {ETag::EnemyOwned, ETag::Boss});
+  boss->gameObject().AddComponent<OnDeathStartNextDay>();
+  h.Step();
+  cycle->SwitchToNight();
+  Kill(boss);
+  h.StepSeconds(1.9f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Night);
+  h.StepSeconds(0.2f);
+  EXPECT_EQ(cycle->currentTimestate, DayNightCycle::Timestate::Day);
+}
+
+TEST_F(FallHooksTest, KillHooksClearTheirSide) {
+  h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
+  Hp* chief = AddUnit("Chief", {ETag::EnemyOwned});
+  chief->gameObject().AddComponent<OnDeathKillAllEnemies>();
+  Hp* raider = AddUnit("Raider", {ETag::EnemyOwned});
+  Hp* banner = AddUnit("Banner", {ETag::PlayerOwned});
+  banner->getsKnockedOutInsteadOfDying = true;
+  banner->gameObject().AddComponent<OnDeathKillAllPlayerUnits>();
+  Hp* soldier = AddUnit("Soldier", {ETag::PlayerOwned, ETag::PlayerUnit});
+  soldier->getsKnockedOutInsteadOfDying = true;
+  h.Step();
+  Kill(chief);
+  EXPECT_FALSE(raider->alive());
+  Kill(banner);
+  EXPECT_TRUE(soldier->KnockedOut());
 }
 
 }  // namespace
