@@ -206,6 +206,19 @@ TEST_F(SceneTransitionTest, StatesFollowTheTargetAndEventsComeInOrder) {
   }
 }
 
+TEST_F(SceneTransitionTest, RestartLoadsTheLevelAfresh) {
+  stm->TransitionToScene("Level");
+  RunTransition();
+  eng::Ref<eng::GameObject> firstRoot =
+      h.engine().scenes().GetActiveScene()->GetRootGameObjects()[0];
+  stm->RestartCurrentLevel();
+  RunTransition();
+  EXPECT_EQ(ActiveScene(), "Level");
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_UI", "Level"}));
+  EXPECT_FALSE(firstRoot);  // the old level's objects are gone
+  EXPECT_EQ(h.engine().scenes().GetActiveScene()->GetRootGameObjects().size(), 1u);
+}
+
 TEST_F(SceneTransitionTest, SecondRequestWhileOneRunsIsRefused) {
   stm->TransitionToScene("Level");
   h.Step(3);
