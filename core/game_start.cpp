@@ -15,6 +15,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/navigation/register_types.h"
+#include "engine/physics/register_types.h"
 #include "menus/register_types.h"
 #include "platform/register_types.h"
 #include "presentation/audio/music_manager.h"
@@ -54,6 +57,10 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
 }  // namespace
 
 void RegisterAllGameTypes(eng::TypeRegistry& r) {
+  // The engine's own scene types that levels use (the renderer's are registered by the app,
+  // which alone may have a window).
+  if (!r.Find("BoxCollider")) eng::RegisterPhysicsTypes(r);
+  if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
   RegisterWavesTypes(r);
@@ -74,6 +81,9 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
 }
 
 void StartGame(eng::Engine& engine, const std::string& levelToEnter) {
+  // Levels walk on navmesh graphs, rebuilt whenever a scene finishes loading.
+  if (!engine.GetModule<eng::NavigationWorld>())
+    engine.AddModule(std::make_unique<eng::NavigationWorld>(&engine));
   if (!levelToEnter.empty()) {
     engine.AddModule(std::make_unique<EnterLevelAfterStartUp>(engine, levelToEnter));
   }
