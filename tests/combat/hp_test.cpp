@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "combat/auto_attack.h"
+#include "combat/register_types.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tagged_object.h"
 #include "engine/content/content.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "tests/combat/combat_test_world.h"
@@ -226,6 +228,29 @@ TEST(HpDeath, CoinsFillTheCentreAndARingAndTheLastAttackFires) {
     EXPECT_NEAR(glm::length(glm::vec2(coins[i].x, coins[i].z)), 2, 1e-4) << i;
   EXPECT_NEAR(glm::distance(coins[9], coins[1]), 0, 1e-4) << "a tenth coin lands on the second";
   EXPECT_FLOAT_EQ(victim->hp, 100) << "the last attack has no target of its own";
+}
+
+TEST(HpDeath, TheLastAttackOfADyingEnemyNamesNoGoneAttacker) {
+  CombatWorld w;
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterCombatTypes(content.types());
+  Hp* near = w.Unit({ETag::PlayerOwned}, glm::vec3(1, 0, 0), 100, true, 0.5f, 10);
+  Hp* bomber = w.Unit({ETag::EnemyOwned}, glm::vec3(0), 10);
+  auto blast = std::make_shared<Weapon>();
+  blast->fxSpawnOnAttacker = content.TemplateFromText(
+      R"({"objects": [{"id": 1, "name": "Blast", "components": [{"type": "SplashDamageArea",
+          "fields": {"sphereRadius": 3, "layerMaskRecieveDamage": ["PlayerUnits"]}}]}]})",
+      "blast");
+  blast->splashDamage.push_back({{ETag::PlayerOwned}, 30, 1});
+  bomber->spwanAttackOnDeath = blast;
+  bomber->damageMultiplyer = 2;
+  std::vector<TaggedObject*> sources;
+  auto c = near->OnReceiveDamageDetailed.Connect([&](TaggedObject* s) { sources.push_back(s); });
+  bomber->TakeDamage(100, nullptr, false, true);
+  EXPECT_FLOAT_EQ(near->hp, 40) << "the blast's splash, with the multiplier";
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0], nullptr) << "the destroyed bomber is no longer named";
+  EXPECT_EQ(content.TakeErrorCount(), 0);
 }
 
 TEST(HpSave, HitPointsAreClampedToTheIntRangeThenRoundedHalfToEven) {
