@@ -107,8 +107,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
         auto* stm = SceneTransitionManager::instance;
         return stm && stm->levelDataFromLastMatch && !stm->sceneTransitionIsRunning;
       },
-      60 * 30);
-  EXPECT_LT(frames, 60 * 30);
+      60 * 240);
+  EXPECT_LT(frames, 60 * 240);
   EXPECT_EQ(content->TakeErrorCount(), 0);
   SceneTransitionManager* stm = SceneTransitionManager::instance;
   ASSERT_NE(stm, nullptr);
@@ -119,20 +119,20 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
 
-  // Three quick nights with every building standing: 500 each; no coins, no mutator.
-  EXPECT_EQ(stm->ingameScoreFromLastMatch, 1500);
+  // Five nights fought off by the towers with every building standing; no coins, no mutator.
+  EXPECT_EQ(stm->ingameScoreFromLastMatch, 2342);
   EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
   EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 0);
-  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, 151);
-  EXPECT_EQ(stm->totalScoreFromLastMatch, 1651);
+  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, 235);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, 2577);
   EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
   EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
   LevelData& record = *stm->levelDataFromLastMatch;
   EXPECT_TRUE(record.beaten);
-  EXPECT_EQ(record.highscore, 1651);
-  EXPECT_EQ(record.dayToDayNetworth.size(), 3u);  // the last day is recorded too
+  EXPECT_EQ(record.highscore, 2577);
+  EXPECT_EQ(record.dayToDayNetworth.size(), 5u);  // the last day is recorded too
   ASSERT_FALSE(record.dayToDayScore.empty());
-  EXPECT_EQ(record.dayToDayScore.back(), 1500);
+  EXPECT_EQ(record.dayToDayScore.back(), 2342);
   ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
   // Saved four frames after each sunrise up to the day before the last night; not after it.
@@ -140,8 +140,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_TRUE(MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "wavenumber", savedWave));
   EXPECT_TRUE(
       MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "currentScore", savedScore));
-  EXPECT_EQ(savedWave, 1);
-  EXPECT_EQ(savedScore, 1000);
+  EXPECT_EQ(savedWave, 3);
+  EXPECT_EQ(savedScore, 1954);
   ASSERT_NE(MatchSaveLoadHandler::CurrentSave(), nullptr);
   EXPECT_TRUE(MatchSaveLoadHandler::CurrentSave()->runComplete);
   EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "DemoLevel.json"));
@@ -151,8 +151,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
     dusks += e.message == "Dusk: the night begins." ? 1 : 0;
     dawns += e.message == "Dawn: the night is over." ? 1 : 0;
   }
-  EXPECT_EQ(dusks, 3);
-  EXPECT_EQ(dawns, 3);
+  EXPECT_EQ(dusks, 5);
+  EXPECT_EQ(dawns, 5);
   EXPECT_TRUE(log.Contains("Scene transition to 'DemoLevel'."));
   EXPECT_TRUE(log.Contains("The match is won."));
 
