@@ -10,7 +10,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/save_load/atomic_file.h"
+#include "engine/services/files.h"
 
 namespace vostamar {
 
@@ -105,9 +105,9 @@ void SafeFileWriter::FileWriteAllLinesSafe(const std::filesystem::path& path,
   try {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     const std::string text = JoinLines(content);
-    WriteFileAtomic(path, text);
+    eng::Files::AtomicWriteOrThrow(path.string(), text);
     // The backup is written from the same bytes, after the main file is safely in place.
-    WriteFileAtomic(GenerateBackupPath(path), text);
+    eng::Files::AtomicWriteOrThrow(GenerateBackupPath(path).string(), text);
     ManageBackups(path);
   } catch (const std::exception& e) {
     std::cout << "Error during save: " << e.what() << std::endl;

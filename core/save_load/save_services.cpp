@@ -1,6 +1,5 @@
 #include "core/save_load/save_services.h"
 
-#include "core/save_load/atomic_file.h"
 #include "core/save_load/safe_file_writer.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
@@ -78,7 +77,7 @@ void SaveServicesFallback::WriteAllText(const std::string& path, const std::stri
   }
   const std::filesystem::path target(path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
-  WriteFileAtomic(target, contents);
+  eng::Files::AtomicWriteOrThrow(target.string(), contents);
 }
 
 }  // namespace vostamar

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 
@@ -104,39 +105,53 @@ bool Files::WriteLines(const std::string& path, const std::vector<std::string>& 
   return AtomicWrite(path, text);
 }
 
-bool Files::AtomicWrite(const std::string& path, std::string_view bytes) {
+std::function<void(const std::string&)> Files::beforeAtomicRename;
+
+void Files::AtomicWriteOrThrow(const std::string& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path() && !fs::exists(target.parent_path(), ec)) {
     fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      LogFsError("Cannot create the folder for", path, ec);
-      return false;
-    }
+    if (ec)
+      throw std::runtime_error("Cannot create the folder for '" + path + "': " + ec.message());
   }
   std::string tmp = (target.has_parent_path() ? target.parent_path() / "" : fs::path()).string() +
                     "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
                     std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Cannot write '" + path + "': " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) throw std::runtime_error("Cannot write '" + path + "': " + std::strerror(errno));
+  // The data must be on the disk before the rename makes it the file's content.
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   int err = errno;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
-    Log::Error("Cannot write '" + path + "': " + std::strerror(err));
     ::unlink(tmp.c_str());
-    return false;
+    throw std::runtime_error("Cannot write '" + path + "': " + std::strerror(err));
+  }
+  if (beforeAtomicRename) {
+    try {
+      beforeAtomicRename(tmp);
+    } catch (...) {
+      ::unlink(tmp.c_str());
+      throw;
+    }
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    Log::Error("Cannot replace '" + path + "': " + std::strerror(errno));
+    err = errno;
     ::unlink(tmp.c_str());
+    throw std::runtime_error("Cannot replace '" + path + "': " + std::strerror(err));
+  }
+}
+
+bool Files::AtomicWrite(const std::string& path, std::string_view bytes) {
+  try {
+    AtomicWriteOrThrow(path, bytes);
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
     return false;
   }
-  return true;
 }
 
 bool Files::Copy(const std::string& from, const std::string& to, bool overwrite) {

@@ -3,6 +3,7 @@
 // AtomicWrite: a temporary file in the same folder, flushed, then renamed over the target, so a
 // crash never leaves a half-written file. Failures are logged with the path and return false.
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ class Files {
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
   /// Temporary file in the target's folder (created if missing), flushed to disk, renamed.
   static bool AtomicWrite(const std::string& path, std::string_view bytes);
+  /// As AtomicWrite, for callers that report on their own: throws std::runtime_error with the
+  /// reason instead of logging. The old file is untouched and no temporary file remains.
+  static void AtomicWriteOrThrow(const std::string& path, std::string_view bytes);
+  /// Called after the temporary file is flushed and before the rename; tests make it throw to
+  /// stand for a crash at that moment. Null in the game.
+  static std::function<void(const std::string& tempFile)> beforeAtomicRename;
   static bool Copy(const std::string& from, const std::string& to, bool overwrite = true);
   static bool Move(const std::string& from, const std::string& to);
   /// Deletes a file; true when it is gone (also when it never existed).

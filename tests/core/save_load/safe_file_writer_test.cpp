@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/save_load/atomic_file.h"
+#include "engine/services/files.h"
 
 namespace vostamar {
 namespace {
@@ -47,7 +47,7 @@ class SafeFileWriterTest : public ::testing::Test {
   }
   void TearDown() override {
     SafeFileWriter::SetClockForTesting(nullptr);
-    test_hooks::beforeAtomicRename = nullptr;
+    eng::Files::beforeAtomicRename = nullptr;
     fs::remove_all(folder);
   }
   void Put(const fs::path& p, const std::string& text) {
@@ -150,17 +150,19 @@ TEST_F(SafeFileWriterTest, AnEmptyOrUnreadableMainFileIsAnsweredByTheNewestBacku
 
 TEST_F(SafeFileWriterTest, AWriteKilledBeforeTheRenameLosesNothing) {
   SaveAndTick({"before"});
-  test_hooks::beforeAtomicRename = [](const fs::path&) { throw std::runtime_error("power cut"); };
+  eng::Files::beforeAtomicRename = [](const std::string&) {
+    throw std::runtime_error("power cut");
+  };
   ::testing::internal::CaptureStdout();
   EXPECT_THROW(SafeFileWriter::FileWriteAllLinesSafe(main, {"after"}), std::runtime_error);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("Error during save: power cut"),
             std::string::npos);
-  test_hooks::beforeAtomicRename = nullptr;
+  eng::Files::beforeAtomicRename = nullptr;
   EXPECT_EQ(Get(main), "before\n");
   EXPECT_EQ(SafeFileWriter::ListBackups(main).size(), 1u);
   EXPECT_EQ(SafeFileWriter::FileReadAllLinesSafe(main), (Lines{"before"}));
   // A temporary file left by a real crash is neither the file nor a backup.
-  Put(AtomicTempPath(main), "half");
+  Put(fs::path(main) += ".tmp", "half");
   EXPECT_EQ(SafeFileWriter::FileReadAllLinesSafe(main), (Lines{"before"}));
   SaveAndTick({"again"});
   EXPECT_EQ(Get(main), "again\n");
