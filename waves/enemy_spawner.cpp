@@ -77,7 +77,8 @@ void EnemySpawner::OnDestroy() {
 }
 
 void EnemySpawner::Start() {
-  if (eng::NavigationWorld* nav = eng::NavigationWorld::Of(*this)) {
+  // A level without path graphs has nothing to look the names up in.
+  if (eng::NavigationWorld* nav = eng::NavigationWorld::Of(*this); nav && nav->graphCount() > 0) {
     flyingConstraint.graphMask = nav->GraphMaskFromName("Enemy Units Air");
     groundConstraint.graphMask = nav->GraphMaskFromName("Enemy Units S");
     groundConstraintLarge.graphMask = nav->GraphMaskFromName("Enemy Units L");
