@@ -141,6 +141,59 @@ TEST(AutoAttackTargets, AMultiTargetAttackerShootsOnlyTheFirstRuleThatYields) {
   EXPECT_EQ(shots, 1);
 }
 
+TEST(AutoAttackWarning, AFreshTargetIsMarkedFirstAndLosesTheMarkBeyondTheBreakDistance) {
+  CombatWorld w;
+  Hp* target = w.Unit({ETag::PlayerOwned, ETag::AUTO_Alive}, glm::vec3(0, 0, 3), 100);
+  auto* a = Attacker<AutoAttackWithWarning>(w, {Rule({ETag::PlayerOwned}, 8)});
+  a->breakTargetingDistance = 5;
+  a->cooldownAfterSpawn = 0;
+  int shots = 0;
+  auto k = a->onAttackTriggered.Connect([&] { ++shots; });
+  w.harness.Step();
+  EXPECT_EQ(shots, 0) << "the first volley only marks";
+  EXPECT_EQ(a->targeting.get(), target->TaggedObj());
+  w.harness.StepSeconds(1.05f);
+  EXPECT_EQ(shots, 1);
+  target->transform().SetPosition(glm::vec3(0, 0, 7));  // in range, beyond the break distance
+  w.harness.Step();
+  EXPECT_EQ(a->targeting.get(), nullptr);
+  w.harness.StepSeconds(1.05f);
+  EXPECT_EQ(shots, 1) << "the next volley marks again instead of shooting";
+}
+
+TEST(AutoAttackDay, TheTwoTargetAttackerFightsByDayAndTheOthersRest) {
+  CombatWorld w;
+  auto* cycle = w.harness.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
+  cycle->currentTimestate = DayNightCycle::Timestate::Day;
+  for (int i = 0; i < 3; ++i) w.Unit({ETag::EnemyOwned}, glm::vec3(0, 0, 2 + i), 1000);
+  auto* two = Attacker<AutoAttackTwoTargets>(w, {Rule({ETag::EnemyOwned}, 10)});
+  AutoAttack* one = Attacker(w, {Rule({ETag::EnemyOwned}, 10)});
+  int twoShots = 0, oneShots = 0;
+  auto a = two->onAttackTriggered.Connect([&] { ++twoShots; });
+  auto b = one->onAttackTriggered.Connect([&] { ++oneShots; });
+  w.harness.Step();
+  EXPECT_EQ(twoShots, 2);
+  EXPECT_EQ(oneShots, 0);
+}
+
+TEST(AttackSpeedOverTime, KeepsFiringFasterAndDrainsWhenIdle) {
+  CombatWorld w;
+  w.Unit({ETag::EnemyOwned}, glm::vec3(0, 0, 2), 1e9f);
+  AutoAttack* a = Attacker(w, {Rule({ETag::EnemyOwned}, 10)});
+  auto* speed = a->gameObject().AddComponent<IncreaseAttackSpeedOverTime>();
+  speed->autoAttack = a;
+  speed->increaseSpeed = 1;
+  speed->maximumAdditionalCooldownSpeed = 2;
+  int shots = 0;
+  auto k = a->onAttackTriggered.Connect([&] { ++shots; });
+  w.harness.StepSeconds(10);
+  EXPECT_FLOAT_EQ(speed->additionalCooldownSpeed, 2) << "capped";
+  EXPECT_GT(shots, 20) << "three times the normal rate once at the cap";
+  a->SetEnabled(false);
+  w.harness.StepSeconds(3);
+  EXPECT_FLOAT_EQ(speed->additionalCooldownSpeed, 0);
+}
+
 TEST(PeriodicComponents, FirstTimersStartAtARandomPointOfTheirPeriod) {
   CombatWorld w;
   std::vector<float> shields, oil, barricades;

@@ -5,6 +5,8 @@
 #include "combat/area_damage/barricade_damage.h"
 #include "combat/area_damage/hot_oil_tower.h"
 #include "combat/area_damage/hp_behaviours.h"
+#include "combat/pathfind_movement.h"
+#include "engine/core/time.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -89,6 +91,42 @@ TEST(KillZone, DestroysWhatCarriesItsTag) {
   w.harness.Step(2);
   EXPECT_FALSE(body);
   EXPECT_FLOAT_EQ(unit->hp, 100);
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+/// A mover whose slow wears off with time.
+class TimedSlowMover : public PathfindMovement {
+ public:
+  float slowedFor = 0;
+  void ClearCurrentPath() override {}
+  void Slow(float d) override { slowedFor = d; }
+  void GetAgroFromObject(TaggedObject*) override {}
+  bool IsSlowed() const override { return slowedFor > 0; }
+  eng::NavAgent* RVO() const override { return nullptr; }
+  void Update() override { slowedFor -= eng::Time::deltaTime(); }
+};
+
+TEST(Barricade, HurtsAFastEnemyOnceAndAgainOnlyAfterItsSlowWoreOff) {
+  testing::CombatWorld w;
+  Hp* runner = w.Unit({ETag::EnemyOwned, ETag::FastMoving}, glm::vec3(0), 1000, false, 0.5f);
+  Hp* walker = w.Unit({ETag::EnemyOwned}, glm::vec3(0.3f, 0, 0), 1000, false, 0.5f);
+  for (Hp* h : {runner, walker})
+    h->pathfindMovement = h->gameObject().AddComponent<TimedSlowMover>();
+  eng::GameObject* go = w.harness.scene().CreateGameObject("Barricade");
+  go->AddComponent<eng::BoxCollider>()->size = glm::vec3(3);
+  auto* barricade = go->AddComponent<BarricadeDamage>();
+  barricade->lmTakeDamage = eng::LayerMask(1u << testing::kEnemyLayer);
+  barricade->damage.push_back({{}, 10, 1});
+  w.harness.StepSeconds(2);
+  EXPECT_FLOAT_EQ(runner->hp, 990) << "once while slowed";
+  EXPECT_FLOAT_EQ(walker->hp, 1000) << "only fast enemies";
+  w.harness.StepSeconds(1.5f);
+  EXPECT_FLOAT_EQ(runner->hp, 980) << "again once the 3 s slow wore off";
 }
 
 }  // namespace
