@@ -1,0 +1,92 @@
+// The demo level's graphs, loaded from its scene file: the ground graph walks around the cliffs,
+// the river and the castle walls; the backup graph, with its narrower clearance, also takes the
+// slit between the northern cliffs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "combat/movement_types.h"
+#include "core/game_start.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/services/files.h"
+
+namespace vostamar {
+namespace {
+
+class DemoLevelPathing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = std::filesystem::temp_directory_path() /
+            ("vostamar_demo_pathing_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_);
+    eng::Files::SetPersistentDataPath(data_.string());
+    world_ = h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
+    eng::Content& content = eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
+    if (!content.types().Find("PathfindMovementEnemy")) RegisterMovementTypes(content.types());
+    ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
+    h_.Step(3);  // the castle walls' cuts are in
+  }
+  void TearDown() override {
+    h_.engine().scenes().DestroyEverything();
+    std::filesystem::remove_all(data_);
+  }
+  eng::Path PathOn(const char* graph, const glm::vec3& from, const glm::vec3& to) {
+    return world_->FindPathNow(from, to, world_->GraphMaskFromName(graph));
+  }
+  static bool Any(const eng::Path& p, bool (*test)(const glm::vec3&)) {
+    for (const glm::vec3& q : p.points)
+      if (test(q)) return true;
+    return false;
+  }
+
+  eng::EngineHarness h_{1.0f / 30.0f};
+  eng::NavigationWorld* world_ = nullptr;
+  std::filesystem::path data_;
+};
+
+TEST_F(DemoLevelPathing, BothGraphsAreBuiltAndEveryoneReachesTheCastleThroughItsGate) {
+  ASSERT_GE(world_->GraphIndexFromName("Ground"), 0);
+  ASSERT_GE(world_->GraphIndexFromName("Backup"), 0);
+  EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Ground")));
+  EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Backup")));
+  EXPECT_TRUE(world_->cutsUpToDate());
+  for (const glm::vec3 spawn : {glm::vec3(-8, 0, 34), glm::vec3(34, 0, -8), glm::vec3(-34, 0, 8)}) {
+    const eng::Path p = PathOn("Ground", spawn, {0, 0, 0});
+    ASSERT_FALSE(p.error) << spawn.x << ", " << spawn.z;
+    EXPECT_LT(eng::Distance(p.points.back(), {0, 0, 0}), 0.5f);
+    // The walls close the castle but for the southern gate.
+    EXPECT_TRUE(Any(p, [](const glm::vec3& q) { return q.z < -6.5f; })) << spawn.x;
+  }
+}
+
+TEST_F(DemoLevelPathing, TheGroundGraphGoesAroundTheCliffsAndTheRiver) {
+  const eng::Path north = PathOn("Ground", {-8, 0, 34}, {0, 0, 12});
+  ASSERT_FALSE(north.error);
+  EXPECT_TRUE(Any(north, [](const glm::vec3& q) { return std::fabs(q.x) > 16; }))
+      << "around an end of the cliffs";
+  const eng::Path east = PathOn("Ground", {34, 0, -8}, {20, 0, -8});
+  ASSERT_FALSE(east.error);
+  EXPECT_TRUE(Any(east, [](const glm::vec3& q) { return q.z > 4; })) << "around the river's end";
+}
+
+TEST_F(DemoLevelPathing, TheBackupGraphSqueezesThroughTheCliffSlit) {
+  const eng::Path backup = PathOn("Backup", {-8, 0, 34}, {0, 0, 12});
+  ASSERT_FALSE(backup.error);
+  for (const glm::vec3& q : backup.points) EXPECT_LT(std::fabs(q.x), 16) << "straight through";
+  const eng::Path ground = PathOn("Ground", {-8, 0, 34}, {0, 0, 12});
+  auto length = [](const eng::Path& p) {
+    float l = 0;
+    for (size_t i = 1; i < p.points.size(); ++i) l += eng::Distance(p.points[i - 1], p.points[i]);
+    return l;
+  };
+  EXPECT_LT(length(backup) + 5, length(ground));
+}
+
+}  // namespace
+}  // namespace vostamar
