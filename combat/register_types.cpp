@@ -22,7 +22,8 @@
 namespace vostamar {
 
 void RegisterCombatTypes(eng::TypeRegistry& r) {
-  r.Component<Hp>("Hp");
+  // The game start registers Hp itself when combat has not; either order leaves one entry.
+  if (!r.Find("Hp")) r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");
   r.Record<DamageModifyer>("DamageModifyer");
   r.Enum<Weapon::EDamageAffectedByBlacksmithUpgrade>(
