@@ -11,6 +11,7 @@
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tagged_object.h"
+#include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"

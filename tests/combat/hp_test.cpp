@@ -14,6 +14,8 @@
 #include "combat/register_types.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tagged_object.h"
+#include "economy/build_slot.h"
+#include "economy/building_interactor.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -200,6 +202,25 @@ TEST(HpLiveness, DawnRevivesThePlayersSideAndMakesItInvulnerable) {
   EXPECT_TRUE(stays->KnockedOut());
   EXPECT_TRUE(enemy->KnockedOut());
   EXPECT_FALSE(enemy->invulnerable);
+}
+
+TEST(HpLiveness, ADestroyedBuildingLosesItsHarvestAndTogglesItsStayDownMark) {
+  CombatWorld w;
+  eng::GameObject* slot = w.harness.scene().CreateGameObject("Slot");
+  slot->AddComponent<BuildSlot>();
+  auto* interactor = slot->AddComponent<BuildingInteractor>();
+  Hp* house = w.Unit({ETag::PlayerOwned, ETag::Building}, glm::vec3(0), 50, true);
+  house->transform().SetParent(&slot->transform());
+  Hp* standing = w.Unit({ETag::PlayerOwned, ETag::Building}, glm::vec3(1), 50, true);
+  house->TakeDamage(100, nullptr, false, true);
+  const ETag buildings[] = {ETag::PlayerOwned, ETag::Building};
+  Hp::MarkDestroyedBuildingsAsDontRevive(buildings, {}, 0);
+  EXPECT_TRUE(interactor->KnockedOutTonight());
+  EXPECT_TRUE(house->TaggedObj()->Contains(ETag::AUTO_NoReviveNextMorning));
+  EXPECT_FALSE(standing->TaggedObj()->Contains(ETag::AUTO_NoReviveNextMorning));
+  Hp::MarkDestroyedBuildingsAsDontRevive(buildings, {}, 0);
+  EXPECT_FALSE(house->TaggedObj()->Contains(ETag::AUTO_NoReviveNextMorning))
+      << "down through one dawn, back at the second";
 }
 
 TEST(HpDeath, CoinsFillTheCentreAndARingAndTheLastAttackFires) {
