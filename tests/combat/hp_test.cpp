@@ -20,6 +20,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -272,6 +273,34 @@ TEST(HpDeath, TheLastAttackOfADyingEnemyNamesNoGoneAttacker) {
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0], nullptr) << "the destroyed bomber is no longer named";
   EXPECT_EQ(content.TakeErrorCount(), 0);
+}
+
+TEST(HpDeath, TheDeathEffectAppearsOnlyOnScreenWhileCoinsAlwaysDrop) {
+  CombatWorld w;
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  eng::GameObject* cam = w.harness.scene().CreateGameObject("Camera");
+  cam->transform().SetPosition(glm::vec3(0, 10, -10));
+  cam->transform().LookAt(glm::vec3(0));
+  cam->AddComponent<eng::Camera>();
+  const eng::Template fx =
+      content.TemplateFromText(R"({"objects": [{"id": 1, "name": "Puff"}]})", "puff");
+  const eng::Template coin =
+      content.TemplateFromText(R"({"objects": [{"id": 1, "name": "Coin"}]})", "coin");
+  auto count = [&](const char* prefix) {
+    int n = 0;
+    for (auto& go : w.harness.scene().objects())
+      if (go->alive() && go->name().rfind(prefix, 0) == 0) ++n;
+    return n;
+  };
+  for (glm::vec3 at : {glm::vec3(0), glm::vec3(1000, 0, 0)}) {
+    Hp* enemy = w.Unit({ETag::EnemyOwned}, at, 10);
+    enemy->fxToSpawnOnDeath = fx;
+    enemy->coin = coin;
+    enemy->coinCount = 1;
+    enemy->TakeDamage(50, nullptr, false, true);
+  }
+  EXPECT_EQ(count("Puff"), 1) << "only the enemy in view";
+  EXPECT_EQ(count("Coin"), 2);
 }
 
 TEST(HpSave, HitPointsAreClampedToTheIntRangeThenRoundedHalfToEven) {
