@@ -17,6 +17,8 @@
 #include "combat/weapon_effects/weapon_effects.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/player_upgrade_manager.h"
+#include "economy/upgrade_godly_curse.h"
+#include "economy/upgrade_magic_armor.h"
 #include "engine/content/type_registry.h"
 
 namespace vostamar {
@@ -71,6 +73,7 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Asset<PercentageHealthStealWeaponEffect>("PercentageHealthStealWeaponEffect");
   r.Asset<HealOnKillWeaponEffect>("HealOnKillWeaponEffect");
   r.Asset<SlowEffect>("SlowEffect");
+  r.Asset<GodlyCurseEffect>("GodlyCurseEffect");
   r.Asset<CurseEffect>("CurseEffect");
   r.Asset<BloodWandActiveAttEffect>("BloodWandActiveAttEffect");
   r.Asset<BloodWandPassiveAttEffect>("BloodWandPassiveAttEffect");
@@ -90,6 +93,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
 
   r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
   r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
+  r.Component<UpgradeMagicArmor>("UpgradeMagicArmor");
+  r.Component<UpgradeGodlyCurse>("UpgradeGodlyCurse");
 }
 
 }  // namespace vostamar

@@ -11,6 +11,7 @@
 #include "core/utils/follow_behaviours.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/player_upgrade_manager.h"
+#include "economy/upgrade_magic_armor.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
@@ -128,9 +129,10 @@ void Weapon::DealDamage(Hp* target, float finalDamageMultiplyer, TaggedObject* a
   if (attacked->Contains(ETag::Player) && hub && hub->magicArmor && target->hp < hpBefore &&
       attacker && attacker->alive()) {
     if (Hp* attackerHp = attacker->Hp()) {
-      const float reflected = attacker->Contains(ETag::RangedFighter)
-                                  ? UpgradeMagicArmor::damageVersusRanged
-                                  : UpgradeMagicArmor::damageVersusMelee;
+      const UpgradeMagicArmor* armor = UpgradeMagicArmor::instance;
+      const bool ranged = attacker->Contains(ETag::RangedFighter);
+      const float reflected =
+          armor ? (ranged ? armor->damageVersusRanged : armor->damageVersusMelee) : 1;
       attackerHp->TakeDamage(reflected, attacked, true, true);
     }
   }

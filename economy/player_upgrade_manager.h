@@ -30,12 +30,4 @@ class PlayerUpgradeManager : public eng::Behaviour {
   const char* typeName() const override { return "PlayerUpgradeManager"; }
 };
 
-/// The magic-armour upgrade's reflected damage against melee and ranged attackers.
-class UpgradeMagicArmor {
- public:
-  static inline float damageVersusMelee = 1;  ///< Damage reflected to a melee attacker. Default 1.
-  static inline float damageVersusRanged =
-      1;  ///< Damage reflected to a ranged attacker. Default 1.
-};
-
 }  // namespace vostamar

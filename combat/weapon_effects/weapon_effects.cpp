@@ -9,6 +9,7 @@
 #include "combat/weapon.h"
 #include "core/tagged_object.h"
 #include "economy/player_upgrade_manager.h"
+#include "economy/upgrade_godly_curse.h"
 #include "engine/content/fields.h"
 #include "engine/core/time.h"
 
@@ -62,6 +63,13 @@ void SlowEffect::Describe(eng::Fields<SlowEffect>& f) {
 void SlowEffect::Effect(Hp* hpHit, TaggedObject*, TaggedObject*, Weapon*, float, bool, float) {
   if (hpHit && hpHit->alive())
     if (PathfindMovement* mover = hpHit->PathfindMovementOf()) mover->Slow(slowDuration);
+}
+
+void GodlyCurseEffect::Effect(Hp* hpHit, TaggedObject*, TaggedObject*, Weapon*, float, bool,
+                              float damageAmount) {
+  const PlayerUpgradeManager* hub = PlayerUpgradeManager::instance;
+  if (damageAmount > 0 && hub && hub->godlyCurse)
+    if (UpgradeGodlyCurse* curse = UpgradeGodlyCurse::instance) curse->Damage(hpHit);
 }
 
 void CurseEffect::Describe(eng::Fields<CurseEffect>& f) {

@@ -51,6 +51,13 @@ class SlowEffect : public AdditionalWeaponEffectScript {
               float damageMultiplyer, bool targetKilled, float damageAmount) override;
 };
 
+/// With the godly-curse upgrade, a damaging hit curses its victim once per night.
+class GodlyCurseEffect : public AdditionalWeaponEffectScript {
+ public:
+  void Effect(Hp* hpHit, TaggedObject* attacked, TaggedObject* attacker, Weapon* weapon,
+              float damageMultiplyer, bool targetKilled, float damageAmount) override;
+};
+
 /// Curses the target through the curse ability; every target already cursed is hurt first.
 class CurseEffect : public AdditionalWeaponEffectScript {
  public:

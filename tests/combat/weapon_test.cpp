@@ -10,6 +10,8 @@
 #include "combat/splash_damage_area.h"
 #include "combat/weapon_effects/additional_weapon_effect_script.h"
 #include "economy/blacksmith_upgrades.h"
+#include "economy/player_upgrade_manager.h"
+#include "economy/upgrade_magic_armor.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -125,6 +127,24 @@ TEST(WeaponDamage, ZeroDamageRunsNoEffectAndNoSlowWhileAHitSlowsFastEnemies) {
   mover->slowedFor = 0;
   weapon->DealDamage(runner, 1, nullptr, false);
   EXPECT_FLOAT_EQ(mover->slowedFor, 0) << "below 0 never slows";
+}
+
+TEST(WeaponDamage, MagicArmourHurtsTheAttackerOnlyWhenTheHeroLostHitPoints) {
+  CombatWorld w;
+  w.harness.scene().CreateGameObject("Hub")->AddComponent<PlayerUpgradeManager>();
+  auto* armor = w.harness.scene().CreateGameObject("Armour")->AddComponent<UpgradeMagicArmor>();
+  armor->damageVersusRanged = 3;
+  Hp* hero = w.Unit({ETag::PlayerOwned, ETag::Player}, glm::vec3(0), 100, true);
+  Hp* archer = w.Unit({ETag::EnemyOwned, ETag::RangedFighter}, glm::vec3(5), 20);
+  Hp* brute = w.Unit({ETag::EnemyOwned}, glm::vec3(1), 20);
+  auto weapon = CombatWorld::MakeWeapon(10);
+  weapon->Attack(glm::vec3(5), hero, glm::vec3(0), archer->TaggedObj(), 1, 1);
+  weapon->Attack(glm::vec3(1), hero, glm::vec3(0), brute->TaggedObj(), 1, 1);
+  EXPECT_FLOAT_EQ(archer->hp, 17);
+  EXPECT_FLOAT_EQ(brute->hp, 19);
+  hero->invulnerable = true;
+  weapon->Attack(glm::vec3(1), hero, glm::vec3(0), brute->TaggedObj(), 1, 1);
+  EXPECT_FLOAT_EQ(brute->hp, 19) << "nothing reflected off an invulnerable hero";
 }
 
 TEST(WeaponSplash, EachHpIsHitOnceAndAFullBufferHidesTheRest) {

@@ -8,6 +8,8 @@
 
 #include "combat/curse_blast_ma.h"
 #include "combat/weapon_effects/fire_archer_burn.h"
+#include "economy/player_upgrade_manager.h"
+#include "economy/upgrade_godly_curse.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -61,6 +63,22 @@ TEST(Curse, CursedTargetsAreHurtOnceAndACurseInsideTheWalkDoesNotWalkAgain) {
   curse->ClearCurses();
   EXPECT_FALSE(b->TaggedObj()->Contains(ETag::VodooCursed));
   EXPECT_TRUE(curse->cursedHps.empty());
+}
+
+TEST(GodlyCurse, EachVictimIsCursedOncePerNight) {
+  CombatWorld w;
+  w.harness.scene().CreateGameObject("Hub")->AddComponent<PlayerUpgradeManager>();
+  auto* curse = w.harness.scene().CreateGameObject("Curse")->AddComponent<UpgradeGodlyCurse>();
+  curse->damagePercentage = 0.25f;
+  Hp* enemy = w.Unit({ETag::EnemyOwned}, glm::vec3(0), 200);
+  auto sword = CombatWorld::MakeWeapon(10);
+  sword->additionalWeaponEffects.push_back(std::make_shared<GodlyCurseEffect>());
+  sword->DealDamage(enemy, 1, nullptr, false);
+  sword->DealDamage(enemy, 1, nullptr, false);
+  EXPECT_FLOAT_EQ(enemy->hp, 200 - 20 - 50);
+  curse->OnDuskEarly();
+  sword->DealDamage(enemy, 1, nullptr, false);
+  EXPECT_FLOAT_EQ(enemy->hp, 200 - 30 - 100);
 }
 
 TEST(BloodWandPassive, RepeatedHitsGrowTheMultiplierWithTheGapClamped) {

@@ -1,0 +1,25 @@
+#include "economy/upgrade_magic_armor.h"
+
+#include "economy/player_upgrade_manager.h"
+#include "engine/content/fields.h"
+
+namespace vostamar {
+
+UpgradeMagicArmor* UpgradeMagicArmor::instance = nullptr;
+
+void UpgradeMagicArmor::Describe(eng::Fields<UpgradeMagicArmor>& f) {
+  f.Field("damageVersusMelee", &UpgradeMagicArmor::damageVersusMelee);
+  f.Field("damageVersusRanged", &UpgradeMagicArmor::damageVersusRanged);
+}
+
+void UpgradeMagicArmor::Awake() { instance = this; }
+
+void UpgradeMagicArmor::OnEnable() {
+  if (PlayerUpgradeManager* hub = PlayerUpgradeManager::instance) hub->magicArmor = true;
+}
+
+void UpgradeMagicArmor::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vostamar
