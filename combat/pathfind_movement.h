@@ -19,9 +19,10 @@ class PathfindMovement : public eng::Behaviour {
   virtual void Slow(float duration) = 0;
   /// Told before each hit who dealt it (none for hits without a source).
   virtual void GetAgroFromObject(TaggedObject* source) = 0;
-  virtual bool IsSlowed() const = 0;
+  /// True while a slow runs; a mover that cannot be slowed never is.
+  virtual bool IsSlowed() const { return false; }
   /// The mover's local-avoidance agent; none when it has none.
-  virtual eng::NavAgent* RVO() const = 0;
+  virtual eng::NavAgent* RVO() const { return nullptr; }
   const char* typeName() const override { return "PathfindMovement"; }
 };
 
