@@ -14,6 +14,7 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "waves/enemy_spawner.h"
 
@@ -33,6 +34,7 @@ void BM_DemoLevelPeakNight(benchmark::State& state) {
     state.PauseTiming();
     eng::ScopedLogCapture quiet;
     auto h = std::make_unique<eng::EngineHarness>(kFrame);
+    h->engine().AddModule(std::make_unique<eng::NavigationWorld>(&h->engine()));
     eng::Content& content = eng::Content::Install(h->engine(), VOSTAMAR_SOURCE_DIR "/content");
     vostamar::RegisterAllGameTypes(content.types());
     h->engine().scenes().LoadScene("DemoLevel");

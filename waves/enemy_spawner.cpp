@@ -79,9 +79,13 @@ void EnemySpawner::OnDestroy() {
 void EnemySpawner::Start() {
   // A level without path graphs has nothing to look the names up in.
   if (eng::NavigationWorld* nav = eng::NavigationWorld::Of(*this); nav && nav->graphCount() > 0) {
-    flyingConstraint.graphMask = nav->GraphMaskFromName("Enemy Units Air");
-    groundConstraint.graphMask = nav->GraphMaskFromName("Enemy Units S");
-    groundConstraintLarge.graphMask = nav->GraphMaskFromName("Enemy Units L");
+    // A level whose graphs go by other names keeps searching all of them.
+    auto mask = [nav](const char* name, eng::NearestConstraint& c) {
+      if (nav->GraphIndexFromName(name) >= 0) c.graphMask = nav->GraphMaskFromName(name);
+    };
+    mask("Enemy Units Air", flyingConstraint);
+    mask("Enemy Units S", groundConstraint);
+    mask("Enemy Units L", groundConstraintLarge);
   }
   pauseSpawningAtEnemyCount = std::min(pauseSpawningAtEnemyCount, kEnemyCap);
   if (LocalGamestate::GameModeSet())

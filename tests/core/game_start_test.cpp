@@ -119,20 +119,23 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
 
-  // Five nights fought off by the towers with every building standing; no coins, no mutator.
-  EXPECT_EQ(stm->ingameScoreFromLastMatch, 2342);
+  // Five nights of enemies walking in from the coast, fought off by the towers; no coins, no
+  // mutator. How long each fight lasts depends on the random spawn points and attack timers, so
+  // the night scores are checked for their sum, not their value.
+  const int ingame = stm->ingameScoreFromLastMatch;
+  EXPECT_GT(ingame, 5 * 300);
   EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
   EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 0);
-  EXPECT_EQ(stm->noRetryBonusScoreFromLastMatch, 235);
-  EXPECT_EQ(stm->totalScoreFromLastMatch, 2577);
+  EXPECT_GT(stm->noRetryBonusScoreFromLastMatch, 0);
+  EXPECT_EQ(stm->totalScoreFromLastMatch, ingame + stm->noRetryBonusScoreFromLastMatch);
   EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
   EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
   LevelData& record = *stm->levelDataFromLastMatch;
   EXPECT_TRUE(record.beaten);
-  EXPECT_EQ(record.highscore, 2577);
+  EXPECT_EQ(record.highscore, stm->totalScoreFromLastMatch);
   EXPECT_EQ(record.dayToDayNetworth.size(), 5u);  // the last day is recorded too
   ASSERT_FALSE(record.dayToDayScore.empty());
-  EXPECT_EQ(record.dayToDayScore.back(), 2342);
+  EXPECT_EQ(record.dayToDayScore.back(), ingame);
   ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
   // Saved four frames after each sunrise up to the day before the last night; not after it.
@@ -141,7 +144,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_TRUE(
       MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "currentScore", savedScore));
   EXPECT_EQ(savedWave, 3);
-  EXPECT_EQ(savedScore, 1954);
+  ASSERT_GE(record.dayToDayScore.size(), 4u);
+  EXPECT_EQ(savedScore, record.dayToDayScore[3]);
   ASSERT_NE(MatchSaveLoadHandler::CurrentSave(), nullptr);
   EXPECT_TRUE(MatchSaveLoadHandler::CurrentSave()->runComplete);
   EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "DemoLevel.json"));

@@ -19,6 +19,7 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "waves/enemy_spawner.h"
 
@@ -43,6 +44,7 @@ class DemoLevelNights : public ::testing::Test {
             ("vostamar_demo_nights_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
     eng::Files::SetPersistentDataPath(data_.string());
+    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
     if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
