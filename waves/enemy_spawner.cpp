@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/auto_attack.h"
+#include "combat/damage_modifyer.h"
 #include "combat/hp.h"
+#include "combat/pathfind_movement_enemy.h"
 #include "combat/weapon.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
@@ -13,6 +16,7 @@
 #include "core/tagged_object.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -296,11 +300,71 @@ bool EnemySpawner::GetTreasureHunterBonus(int wave, int& amount) const {
   return true;
 }
 
+eng::GameObject* EnemySpawner::PrototypeOf(const eng::Template& enemy) const {
+  if (!enemy) return nullptr;
+  for (auto& [id, ref] : prototypes_)
+    if (id == enemy.id()) return ref.get();
+  if (!prototypeHolder_) {
+    eng::GameObject* holder = eng::CreateGameObject("Enemy Prototypes", &transform());
+    holder->SetActive(false);
+    prototypeHolder_ = holder;
+  }
+  eng::GameObject* copy = eng::Instantiate(enemy, &prototypeHolder_->transform());
+  prototypes_.emplace_back(enemy.id(), copy);
+  return copy;
+}
+
+namespace {
+template <class T>
+T* RootFirst(eng::GameObject& root) {
+  if (T* t = root.GetComponent<T>()) return t;
+  return root.GetComponentInChildren<T>(true);
+}
+
+bool Requires(const std::vector<TagManager::ETag>& tags, TagManager::ETag tag) {
+  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+/// The unscaled stats of an enemy for its summary entry.
+void FillStats(eng::GameObject& enemy, WaveEnemyInfo& e) {
+  if (Hp* hp = RootFirst<Hp>(enemy)) e.maxHP = hp->maxHp;
+  if (auto* mover = RootFirst<PathfindMovementEnemy>(enemy)) e.speed = mover->movementSpeed;
+  AutoAttack* attack = RootFirst<AutoAttack>(enemy);
+  if (!attack) return;
+  e.attackCooldown = attack->cooldownDuration;
+  if (!attack->targetPriorities.empty()) e.range = attack->targetPriorities.front().range;
+  for (const TargetPriority& p : attack->targetPriorities)
+    if (Requires(p.mustHaveTags, TagManager::ETag::Player)) {
+      e.range = p.range;
+      break;
+    }
+  if (!attack->weapon) return;
+  e.attackDamage = 0;
+  for (const DamageModifyer& m : attack->weapon->directDamage)
+    if (Requires(m.requiredTags, TagManager::ETag::PlayerOwned))
+      e.attackDamage = (e.attackDamage + m.damageAdded) * m.damageMultiplyer;
+  e.projectileSpeed = attack->weapon->projectileSpeed;
+}
+}  // namespace
+
 WaveInfo EnemySpawner::GetWaveInfo(int waveNumber) const {
   WaveInfo info;
   if (waveNumber < 0 || waveNumber >= WaveCount()) return info;
   const Wave& wave = waves[static_cast<size_t>(waveNumber)];
+  const size_t before = info.enemies.size();
   wave.AddInfoToExisting(info);
+  // New entries take their stats from the first spawn of their kind.
+  for (size_t i = before; i < info.enemies.size(); ++i) {
+    WaveEnemyInfo& e = info.enemies[i];
+    for (const Spawn& s : wave.spawns) {
+      if (!s.HasEnemy() || s.eliteEnemies != e.eliteEnemy) continue;
+      if (s.EnemyName() != e.enemyName) continue;
+      eng::GameObject* source =
+          s.enemyInScene ? s.enemyInScene.get() : PrototypeOf(s.enemyTemplate);
+      if (source) FillStats(*source, e);
+      break;
+    }
+  }
   info.waveNumber = waveNumber + 1;
   info.outOfWaves = WaveCount();
   info.difficultyMulti = wave.difficultyMulti;

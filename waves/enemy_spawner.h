@@ -1,8 +1,10 @@
 #pragma once
 // The level's enemy spawner: the match's nights, started at dusk and fed each frame of the night,
 // with the wave number kept in the match save.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -145,7 +147,12 @@ class EnemySpawner : public eng::Behaviour,
   void PayEveryHero(int amount);
   void OnStartOfTheDay();
   int CountEnemies() const;
+  /// A dormant copy of the template whose unscaled stats the summaries read; made on first need
+  /// under an inactive holder, so it never wakes, registers or fights.
+  eng::GameObject* PrototypeOf(const eng::Template& enemy) const;
   bool registered_ = false;
+  mutable eng::Ref<eng::GameObject> prototypeHolder_;
+  mutable std::vector<std::pair<uint64_t, eng::Ref<eng::GameObject>>> prototypes_;
 };
 
 }  // namespace vostamar

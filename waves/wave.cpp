@@ -433,22 +433,18 @@ void Wave::ReduceMaxDelayTillNextSpawn() {
     if (!s.finished) s.waitBeforeNextSpawn -= by;
 }
 
-namespace {
-/// Name of an enemy for summaries: the template's file name without folder and extension, or the
-/// placed object's name.
-std::string SummaryName(const Spawn& s) {
-  if (s.enemyInScene) return s.enemyInScene->name();
-  std::string p = s.enemyTemplate.path();
+std::string Spawn::EnemyName() const {
+  if (enemyInScene) return enemyInScene->name();
+  std::string p = enemyTemplate.path();
   if (auto slash = p.find_last_of('/'); slash != std::string::npos) p = p.substr(slash + 1);
   if (auto dot = p.rfind(".json"); dot != std::string::npos) p = p.substr(0, dot);
   return p;
 }
-}  // namespace
 
 void Wave::AddInfoToExisting(WaveInfo& info) const {
   for (const Spawn& s : spawns) {
     if (!s.HasEnemy()) continue;
-    const std::string name = SummaryName(s);
+    const std::string name = s.EnemyName();
     WaveEnemyInfo* entry = nullptr;
     for (WaveEnemyInfo& e : info.enemies)
       if (e.enemyName == name && e.eliteEnemy == s.eliteEnemies && e.enemyIcon.empty()) {

@@ -101,6 +101,9 @@ struct Spawn {
   bool Finished() const { return finished; }
   /// Whether the entry has something to release (a template or a placed enemy).
   bool HasEnemy() const { return enemyTemplate.valid() || enemyInScene.get() != nullptr; }
+  /// The enemy's name in summaries: the template's file name without folder and extension, or
+  /// the placed object's name.
+  std::string EnemyName() const;
   /// Re-arms the entry; with `resetGold` its coins go to random entries of a fresh coin table.
   /// An entry of 0 enemies or fewer carries no gold and is finished at once.
   void Reset(bool resetGold);

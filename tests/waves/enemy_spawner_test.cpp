@@ -242,6 +242,31 @@ TEST(EnemySpawnerPerks, LoadedMatchPaysNoStartGold) {
   EXPECT_EQ(EnemySpawner::instance->wavenumber, 1);
 }
 
+TEST(EnemySpawnerQueries, TheFullSummaryReadsTheTemplatesUnscaledStats) {
+  SpawnerWorld w(2);
+  w.spawner->waves[1].difficultyMulti = 3;
+  w.spawner->waves[1].spawns.push_back(w.spawner->waves[1].spawns[0]);
+  w.spawner->waves[1].spawns[1].eliteEnemies = true;
+  w.h.Step();
+  WaveInfo info = w.spawner->GetWaveInfo(1);
+  EXPECT_FLOAT_EQ(info.difficultyMulti, 3);
+  ASSERT_EQ(info.enemies.size(), 2u);
+  for (const WaveEnemyInfo& e : info.enemies) {
+    EXPECT_EQ(e.enemyName, "test_enemy");
+    EXPECT_FLOAT_EQ(e.maxHP, 10);
+    EXPECT_FLOAT_EQ(e.attackCooldown, 2);
+    EXPECT_FLOAT_EQ(e.range, 6);         // the rule that aims at the hero
+    EXPECT_FLOAT_EQ(e.attackDamage, 6);  // (0 + 3) * 2; the building bonus is not the hero's
+    EXPECT_FLOAT_EQ(e.projectileSpeed, 12);
+    EXPECT_FLOAT_EQ(e.speed, 0);
+  }
+  EXPECT_TRUE(info.enemies[1].eliteEnemy);
+  // Reading the stats released nothing: the copy read from never woke.
+  w.h.Step();
+  EXPECT_EQ(w.Enemies(), 0);
+  EXPECT_EQ(w.spawner->GetWaveInfo(1).enemies.size(), 2u);
+}
+
 TEST(EnemySpawnerNights, TheEnemyCapHoldsSpawningAndReleasesBelowIt) {
   struct Case {
     int authored, effective;
