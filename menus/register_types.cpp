@@ -1,12 +1,14 @@
 #include "menus/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/pause/resign_helpers.h"
 
 namespace vostamar {
 
 void RegisterMenusTypes(eng::TypeRegistry& r) {
+  r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
   r.Component<NightscoreUI>("NightscoreUI");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");

@@ -59,14 +59,10 @@ void CloudSave::ResetToDefault(const std::string& key) {
 
 CloudSave& CloudSave::Instance() {
   auto& s = Slot();
-  if (!s) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg
-                           ? std::string(xdg)
-                           : (home ? std::string(home) + "/.local/share" : std::string("."));
-    s = std::make_unique<LocalCloudSave>(LocalCloudSave::DefaultPathFor(base + "/vostamar"));
-  }
+  // Beside the save folder in use (--data-dir or the default), never inside it.
+  if (!s)
+    s = std::make_unique<LocalCloudSave>(
+        LocalCloudSave::DefaultPathFor(Files::persistentDataPath()));
   return *s;
 }
 

@@ -1,0 +1,41 @@
+#include "menus/end_of_match/end_of_match_score_ui_helper.h"
+
+#include <algorithm>
+
+#include "core/levels/level_progress_manager.h"
+#include "core/local_gamestate.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/save_load_manager.h"
+#include "core/scene_transition_manager.h"
+#include "engine/content/fields.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+
+void EndOfMatchScoreUIHelper::Describe(eng::Fields<EndOfMatchScoreUIHelper>& f) {
+  f.Method("ApplyMatchResults", &EndOfMatchScoreUIHelper::ApplyMatchResults);
+}
+
+void EndOfMatchScoreUIHelper::OnEnable() { ApplyMatchResults(); }
+
+void EndOfMatchScoreUIHelper::ApplyMatchResults() {
+  LocalGamestate* state = LocalGamestate::Instance();
+  if (!state || state->endScreenShownThisMatch) return;  // a match's results count once
+  state->endScreenShownThisMatch = true;
+
+  SceneTransitionManager* transitions = SceneTransitionManager::instance;
+  const int total = transitions ? std::max(0, transitions->TotalScoreFromLastMatch()) : 0;
+  if (PerkManager* perks = PerkManager::instance()) perks->AddXpAndLevelUp(total);
+  if (LevelProgressManager* levels = LevelProgressManager::instance()) {
+    if (auto record = levels->GetLevelDataForActiveScene())
+      record->SaveScoreAndStatsToBestIfBest(true);
+  }
+  if (SaveLoadManager* profile = SaveLoadManager::instance()) profile->SaveGame();
+  if (LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::Classic)
+    MatchSaveLoadHandler::SubmitScoreAndSave(total);
+  eng::Log::Info("End of match: " + std::to_string(total) +
+                 " experience gained, the profile saved.");
+}
+
+}  // namespace vostamar
