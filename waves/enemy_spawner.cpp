@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "combat/auto_attack.h"
 #include "combat/damage_modifyer.h"
@@ -22,6 +23,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/navigation/navmesh_cut.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
@@ -272,6 +274,21 @@ void EnemySpawner::StartSpawning() {
   wavenumber = std::clamp(wavenumber + 1, 0, WaveCount() - 1);
   waves[static_cast<size_t>(wavenumber)].Reset(true);
   spawningInProgress = true;
+  // An enemy waiting in the level kept its spot cut out of the navmesh until it moves.
+  for (const Spawn& s : waves[static_cast<size_t>(wavenumber)].spawns) {
+    eng::GameObject* placed = s.enemyInScene.get();
+    if (!placed) continue;
+    try {
+      eng::GameObject* parent = placed->parentObject();
+      if (!parent) continue;
+      if (auto* cut = parent->GetComponentInChildren<eng::NavmeshCut>(true)) eng::Destroy(cut);
+    } catch (const std::exception&) {
+      eng::Log::Warning(
+          "Enemy was spawned form scene but something went wrong with disabling potential "
+          "NavmeshCuts.",
+          this);
+    }
+  }
 }
 
 void EnemySpawner::OnDawn_AfterSunrise() { OnStartOfTheDay(); }

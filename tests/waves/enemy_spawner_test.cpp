@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/hp.h"
 #include "combat/register_types.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
@@ -14,9 +15,11 @@
 #include "core/tagged_object.h"
 #include "economy/player_interaction.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navmesh_cut.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
 namespace vostamar {
@@ -400,6 +403,69 @@ TEST(EnemySpawnerGenerated, EndlessSeedsComeFromALongClockWithoutOverflow) {
   EXPECT_EQ(gen->stages, std::vector<int>(4, 3));
   EXPECT_EQ(gen->seeds[1], gen->seeds[2]);  // the same clock gives the same seed
   EXPECT_NE(gen->seeds[0], gen->seeds[1]);
+}
+
+TEST(EnemySpawnerNights, AnEndlessNightRestartsItsWaveOnceTheMapIsClearWithoutGold) {
+  SpawnerWorld w(1);
+  w.h.Step();
+  EnemySpawner& s = *w.spawner;
+  s.SetInfinitelySpawning(true);
+  s.OnDusk();
+  w.h.Step(2);
+  EXPECT_EQ(EnemySpawner::totalEnemiesSpawnedThisWave, 1);
+  EXPECT_TRUE(s.spawningInProgress);  // finished, but an enemy still stands
+  w.h.Step(10);
+  EXPECT_EQ(EnemySpawner::totalEnemiesSpawnedThisWave, 1);
+  Hp::KillAllEnemyUnits();
+  w.h.Step(3);
+  EXPECT_EQ(EnemySpawner::totalEnemiesSpawnedThisWave, 2);
+  EXPECT_EQ(s.waves[0].spawns[0].goldCoinsPerEnemy, std::vector<int>{0});
+  s.SetInfinitelySpawning(false);
+  Hp::KillAllEnemyUnits();
+  w.h.Step(3);
+  EXPECT_FALSE(s.spawningInProgress);
+}
+
+TEST(EnemySpawnerPerks, TheGrowthGodReachesItsMaximumOnTheLastNight) {
+  SpawnerWorld w(5);
+  auto growth = std::make_shared<EquippableMutation>();
+  auto* pm = w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  pm->growthGod = growth;
+  pm->growthGodMaxHpMulti = 16;
+  pm->growthGodMaxDamageMulti = 2;
+  pm->currentlyEquipped = {growth};
+  w.h.Step();
+  std::vector<float> hp;
+  for (int night = 0; night < 5; ++night) {
+    w.spawner->OnDusk();
+    w.h.Step(2);
+    Hp* newest = nullptr;
+    for (Hp* e : eng::FindObjectsOfType<Hp>()) newest = e;
+    ASSERT_NE(newest, nullptr);
+    hp.push_back(newest->maxHp);
+    Hp::KillAllEnemyUnits();
+    w.h.Step(2);
+  }
+  // 16^(1/4) = 2 per night on 10 hit points.
+  const std::vector<float> expected = {10, 20, 40, 80, 160};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(hp[i], expected[i], 1e-3f) << i;
+}
+
+TEST(EnemySpawnerNights, APlacedEnemyLeavesItsNavmeshCutAtDusk) {
+  SpawnerWorld w(1);
+  eng::GameObject* camp = w.h.scene().CreateGameObject("Camp");
+  camp->AddComponent<eng::NavmeshCut>();
+  eng::GameObject* placed = eng::Instantiate(w.enemy, &camp->transform());
+  placed->SetActive(false);
+  Spawn& spawn = w.spawner->waves[0].spawns[0];
+  spawn.enemyTemplate = {};
+  spawn.enemyInScene = placed;
+  w.h.Step();
+  w.spawner->OnDusk();
+  EXPECT_EQ(camp->GetComponent<eng::NavmeshCut>(), nullptr);
+  w.h.Step(2);
+  EXPECT_TRUE(placed->activeSelf());
+  EXPECT_EQ(w.Enemies(), 1);
 }
 
 }  // namespace
