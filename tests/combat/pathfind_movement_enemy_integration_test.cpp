@@ -24,8 +24,7 @@ float Horizontal(const glm::vec3& a, const glm::vec3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 
-TEST(EnemyMoverIntegration,
-     FiftyEnemiesWalkAroundTheWallToTheCastleWithoutPassingThroughEachOther) {
+TEST(EnemyMoverIntegration, FiftyEnemiesWalkAroundTheWallToTheCastleKeepingApartOnTheWay) {
   eng::Random::InitState(11);
   MoverWorld w(1.0f / 30.0f);
   w.OpenFloor({0, 0, 0}, {40, 40});
@@ -86,8 +85,8 @@ TEST(EnemyMoverIntegration,
   }
   EXPECT_TRUE(arrived) << "every enemy within 9 units of the castle";
   EXPECT_FALSE(throughWall) << "the wall is walked around, never through";
-  // Agents have a radius of 0.4: on the way they brush at most. (At the castle the queue of
-  // those still pressing towards it packs tighter; that is outside this measure.)
+  // Agents have a radius of 0.4: on the way they brush at most. (In the queue at the castle,
+  // where those behind keep pressing towards it, they squeeze closer; that is not measured.)
   EXPECT_GT(closestOnTheWay, 0.6f);
   for (PathfindMovementEnemy* e : enemies) {
     EXPECT_LT(e->transform().position().z, 0);
