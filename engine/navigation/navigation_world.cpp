@@ -229,7 +229,8 @@ bool NavigationWorld::Impl::BuildFrom(const std::vector<detail::SourceTriangles>
       }
     }
   }
-  if (defs.empty()) Log::Warning("Navigation: no graphs are defined; paths will fail");
+  // Menus and other scenes without walkable ground define no graph: a note, not a warning.
+  if (defs.empty()) Log::Info("Navigation: no graphs are defined; paths will fail");
 
   m.graphs.clear();
   bool ok = true;
