@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "combat/hp.h"
+#include "combat/movement_types.h"
+#include "combat/register_types.h"
 #include "core/match_flow_types.h"
 #include "core/register_types.h"
 #include "core/scene_transition_manager.h"
@@ -63,6 +65,8 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
+  if (!r.Find("AutoAttack")) RegisterCombatTypes(r);
+  if (!r.Find("PathfindMovementEnemy")) RegisterMovementTypes(r);
   RegisterWavesTypes(r);
   RegisterProgressionTypes(r);
   RegisterPresentationTypes(r);
