@@ -427,6 +427,12 @@ glm::vec3 EnemySpawner::GetValidSpawnPointForEnemy(bool large, bool flying,
   return nav->GetNearest(targetPosition, c).position;
 }
 
+void EnemySpawner::DebugSkipWave() {
+  if (spawningInProgress) return;
+  ++wavenumber;
+  if (wavenumber >= WaveCount()) wavenumber = -1;
+}
+
 void EnemySpawner::EnemySpawnersHornFocussed() {}
 void EnemySpawner::EnemySpawnersHornUnFocussed() {}
 

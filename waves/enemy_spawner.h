@@ -121,6 +121,9 @@ class EnemySpawner : public eng::Behaviour,
   /// path graph answers.
   static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,
                                               const glm::vec3& targetPosition);
+  /// Developer tools: skip the coming night (wrapping to before the first), and stop spawning.
+  void DebugSkipWave();
+  void StopSpawnAfterWaveAndReset() { spawningInProgress = false; }
   void EnemySpawnersHornFocussed();
   void EnemySpawnersHornUnFocussed();
 

@@ -81,6 +81,13 @@ TEST(EnemySpawnerQueries, WaveCountingQueries) {
   s.spawningInProgress = true;
   EXPECT_FALSE(s.MatchOver());
   EXPECT_TRUE(s.LevelBeatenAsSoonAsWaveFinished());
+  s.DebugSkipWave();  // not while spawning
+  EXPECT_EQ(s.wavenumber, 4);
+  s.StopSpawnAfterWaveAndReset();
+  s.DebugSkipWave();  // past the last night: back to before the first
+  EXPECT_EQ(s.wavenumber, -1);
+  s.DebugSkipWave();
+  EXPECT_EQ(s.wavenumber, 0);
 }
 
 TEST(EnemySpawnerQueries, TreasureHunterBonusForTheLastThreeNights) {
