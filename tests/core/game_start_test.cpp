@@ -130,12 +130,16 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(stm->totalScoreFromLastMatch, ingame + stm->noRetryBonusScoreFromLastMatch);
   EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
   EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
+  // The end-of-match screen folded the match into the record's best values and wrote the
+  // profile.
   LevelData& record = *stm->levelDataFromLastMatch;
-  EXPECT_TRUE(record.beaten);
-  EXPECT_EQ(record.highscore, stm->totalScoreFromLastMatch);
-  EXPECT_EQ(record.dayToDayNetworth.size(), 5u);  // the last day is recorded too
-  ASSERT_FALSE(record.dayToDayScore.empty());
-  EXPECT_EQ(record.dayToDayScore.back(), ingame);
+  EXPECT_TRUE(record.beatenBest);
+  EXPECT_EQ(record.highscoreBest, stm->totalScoreFromLastMatch);
+  EXPECT_EQ(record.dayToDayNetworthBest.size(), 5u);  // the last day is recorded too
+  ASSERT_FALSE(record.dayToDayScoreBest.empty());
+  EXPECT_EQ(record.dayToDayScoreBest.back(), ingame);
+  EXPECT_EQ(record.levelHasBeenBeatenWith.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "VostaSave.sav"));
   ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
   // Saved four frames after each sunrise up to the day before the last night; not after it.
@@ -144,8 +148,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_TRUE(
       MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "currentScore", savedScore));
   EXPECT_EQ(savedWave, 3);
-  ASSERT_GE(record.dayToDayScore.size(), 4u);
-  EXPECT_EQ(savedScore, record.dayToDayScore[3]);
+  ASSERT_GE(record.dayToDayScoreBest.size(), 4u);
+  EXPECT_EQ(savedScore, record.dayToDayScoreBest[3]);
   ASSERT_NE(MatchSaveLoadHandler::CurrentSave(), nullptr);
   EXPECT_TRUE(MatchSaveLoadHandler::CurrentSave()->runComplete);
   EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "DemoLevel.json"));
