@@ -1,7 +1,5 @@
 #include "waves/register_types.h"
 
-#include "combat/movement_types.h"
-#include "combat/register_types.h"
 #include "engine/content/type_registry.h"
 #include "waves/enemy_spawner.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
@@ -11,10 +9,6 @@
 namespace vostamar {
 
 void RegisterWavesTypes(eng::TypeRegistry& r) {
-  // The enemies the nights release are built from combat's components; a registry set up
-  // without them could not read a single wave's enemy.
-  if (!r.Find("AutoAttack")) RegisterCombatTypes(r);
-  if (!r.Find("PathfindMovementEnemy")) RegisterMovementTypes(r);
   r.Component<EnemySpawner>("EnemySpawner");
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
