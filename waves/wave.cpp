@@ -341,6 +341,10 @@ void Spawn::ApplyScaling(EnemyCacheObject& enemy, const EnemyScaling& k, bool se
     if (k.hp != 1) hp->maxHp *= k.hp;
     if (k.hp != 1 || setHpToMaxAlways) hp->SetHpToMaxHp();
   }
+  ScaleAttackersAndMovers(enemy, k);
+}
+
+void Spawn::ScaleAttackersAndMovers(EnemyCacheObject& enemy, const EnemyScaling& k) {
   if (k.range != 1 || k.cooldown != 1 || k.damage != 1 || k.chaos) {
     for (auto& ref : enemy.autoAttacks) {
       AutoAttack* a = ref.get();
@@ -394,9 +398,7 @@ void Spawn::AdjustEnemyParametersAfterSpawn(eng::GameObject* enemy, bool elite) 
     hp->maxHp *= k.hp;
     hp->SetHpToMaxHp();
   }
-  EnemyScaling rest = k;
-  rest.hp = 1;
-  ApplyScaling(cache, rest, false);
+  ScaleAttackersAndMovers(cache, k);
 }
 
 // ---- Wave --------------------------------------------------------------------------------

@@ -119,6 +119,7 @@ struct Spawn {
                            bool setHpToMaxAlways);
 
  private:
+  static void ScaleAttackersAndMovers(EnemyCacheObject& enemy, const EnemyScaling& scaling);
   eng::GameObject* Release(const glm::vec3& point);
 };
 

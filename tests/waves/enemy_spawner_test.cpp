@@ -112,6 +112,7 @@ TEST(EnemySpawnerQueries, TreasureHunterBonusForTheLastThreeNights) {
 TEST(EnemySpawnerQueries, WaveInfoByNumber) {
   {
     SpawnerWorld w(3);
+    EXPECT_TRUE(Hp::adjustEnemyParametersAfterSpawn);
     WaveInfo info = EnemySpawner::GetWaveInfoByNumber(1);
     EXPECT_EQ(info.waveNumber, 2);
     EXPECT_EQ(info.outOfWaves, 3);
@@ -123,8 +124,10 @@ TEST(EnemySpawnerQueries, WaveInfoByNumber) {
     EXPECT_EQ(&EnemySpawner::GetNextWave(), &w.spawner->waves[0]);
     EXPECT_EQ(EnemySpawner::GetWaveInfoByNumber(3).waveNumber, 0);
   }
-  // The spawner went with its level: the static reads none and the query answers empty.
+  // The spawner went with its level: the static reads none and the query answers empty, and
+  // enemies rising where others fall no longer reach it.
   EXPECT_EQ(EnemySpawner::instance, nullptr);
+  EXPECT_FALSE(Hp::adjustEnemyParametersAfterSpawn);
   EXPECT_EQ(EnemySpawner::GetWaveInfoByNumber(0).goldReward, 0);
   EXPECT_EQ(EnemySpawner::GetWaveInfoForNextWave().waveNumber, 0);
   EXPECT_TRUE(EnemySpawner::GetNextWave().spawns.empty());

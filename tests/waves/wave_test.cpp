@@ -154,6 +154,20 @@ TEST(WaveScaling, APlacedEnemyReleasedAgainKeepsItsBaseStats) {
   }
 }
 
+TEST(WaveScaling, AnEnemyRisingWhereAnotherFellGetsTheEliteTreatment) {
+  WaveWorld w;
+  for (bool elite : {false, true}) {
+    eng::GameObject* risen = eng::Instantiate(w.enemy, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    Spawn::AdjustEnemyParametersAfterSpawn(risen, elite);
+    Hp* hp = risen->GetComponent<Hp>();
+    EXPECT_FLOAT_EQ(hp->hpOritinal, 10);
+    EXPECT_FLOAT_EQ(hp->maxHp, elite ? 40 : 10);
+    EXPECT_FLOAT_EQ(hp->hp, hp->maxHp);
+    EXPECT_EQ(hp->elite, elite);
+    EXPECT_FLOAT_EQ(risen->GetComponent<AutoAttack>()->damageMultiplyer, elite ? 3 : 1);
+  }
+}
+
 TEST(WaveTimers, AnEmptyMapWaitsAtMostFiveSeconds) {
   struct Case {
     std::vector<float> waits, expected;
