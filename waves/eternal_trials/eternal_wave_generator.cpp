@@ -1,12 +1,20 @@
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
 #include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/navigation/nav_types.h"
+#include "engine/navigation/seeker.h"
 
 namespace vostamar {
 
@@ -47,6 +55,72 @@ void EternalTrialEnemySet::OnLoaded() {
     return true;
   });
   for (EternalTrialEnemy& e : enemies) e.difficultyValueTemp = e.difficultyValue;
+}
+
+namespace {
+/// Answers a question about a template from a dormant copy under an inactive holder, which never
+/// wakes, registers or fights, and goes again at once. False for an empty template.
+template <class F>
+bool AskTemplate(const eng::Template& enemy, F&& question) {
+  if (!enemy || !eng::Engine::Current()) return false;
+  eng::GameObject* holder = eng::CreateGameObject("Enemy Probe");
+  holder->SetActive(false);
+  eng::GameObject* copy = eng::Instantiate(enemy, &holder->transform());
+  const bool answer = copy && question(*copy);
+  eng::Destroy(holder);
+  return answer;
+}
+
+/// The graph mask the template's path requester may use: its named graphs in the navigation
+/// world, every graph when it names none or when there is no world.
+eng::GraphMask AgentMask(eng::GameObject& enemy) {
+  auto* seeker = enemy.GetComponentInChildren<eng::Seeker>(true);
+  if (!seeker) return eng::GraphMask::Nothing();
+  return seeker->graphMask();
+}
+
+bool MaskHas(eng::GraphMask mask, int graph) {
+  return (mask & eng::GraphMask::FromGraphIndex(graph)) == eng::GraphMask::FromGraphIndex(graph);
+}
+}  // namespace
+
+bool EternalTrialEnemy::flying() const {
+  return AskTemplate(enemyTemplate, [](eng::GameObject& g) {
+    auto* tags = g.GetComponentInChildren<TaggedObject>(true);
+    return tags && std::find(tags->tags.begin(), tags->tags.end(), TagManager::ETag::Flying) !=
+                       tags->tags.end();
+  });
+}
+
+bool EternalTrialEnemy::smallGround() const {
+  return AskTemplate(enemyTemplate, [](eng::GameObject& g) {
+    const eng::GraphMask m = AgentMask(g);
+    return MaskHas(m, 0) || MaskHas(m, 1);
+  });
+}
+
+bool EternalTrialEnemy::bigGround() const {
+  return AskTemplate(enemyTemplate, [](eng::GameObject& g) { return MaskHas(AgentMask(g), 2); });
+}
+
+namespace {
+template <class Test>
+std::vector<EternalTrialEnemy> Pick(const std::vector<EternalTrialEnemy>& all, Test test) {
+  std::vector<EternalTrialEnemy> out;
+  for (const EternalTrialEnemy& e : all)
+    if (test(e)) out.push_back(e);
+  return out;
+}
+}  // namespace
+
+std::vector<EternalTrialEnemy> EternalTrialEnemySet::ListAllFlying() const {
+  return Pick(enemies, [](const EternalTrialEnemy& e) { return e.flying(); });
+}
+std::vector<EternalTrialEnemy> EternalTrialEnemySet::ListAllGroundSmall() const {
+  return Pick(enemies, [](const EternalTrialEnemy& e) { return e.smallGround(); });
+}
+std::vector<EternalTrialEnemy> EternalTrialEnemySet::ListAllGroundBig() const {
+  return Pick(enemies, [](const EternalTrialEnemy& e) { return e.bigGround(); });
 }
 
 std::vector<int> WaveGenUtility::DistributeEnemies(int totalEnemies, int spawnLineCount) {

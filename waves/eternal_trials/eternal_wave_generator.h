@@ -66,6 +66,12 @@ struct EternalTrialEnemy {
   float TempActualDifficulty() const { return tempActualDifficulty; }
   void SetTempActualDifficulty(float v) { tempActualDifficulty = v; }
   int desiredGroupSize() const { return kDesiredGroupSize; }
+  /// The template's tag carrier holds Flying.
+  bool flying() const;
+  /// The template's path requester may use graph 0 or graph 1.
+  bool smallGround() const;
+  /// The template's path requester may use graph 2.
+  bool bigGround() const;
 };
 
 class EternalTrialEnemySet : public eng::Asset {
@@ -74,6 +80,10 @@ class EternalTrialEnemySet : public eng::Asset {
   static void Describe(eng::Fields<EternalTrialEnemySet>& f);
   /// Entries with a difficulty value of 0 or below would buy endless enemies; they are refused.
   void OnLoaded() override;
+  /// New lists of the entries that are flying, small ground or big ground, in catalogue order.
+  std::vector<EternalTrialEnemy> ListAllFlying() const;
+  std::vector<EternalTrialEnemy> ListAllGroundSmall() const;
+  std::vector<EternalTrialEnemy> ListAllGroundBig() const;
 };
 
 struct WaveGenUtility {

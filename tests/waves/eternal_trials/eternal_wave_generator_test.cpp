@@ -4,9 +4,16 @@
 
 #include <numeric>
 
+#include "combat/register_types.h"
+#include "core/game_start.h"
+#include "core/tag_manager.h"
 #include "core/utils/randomize_extensions_for_lists.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/navigation_world.h"
 
 namespace vostamar {
 namespace {
@@ -76,6 +83,41 @@ TEST(WaveGenerator, EnemiesThatWouldNeverUseUpABudgetAreRefused) {
   ASSERT_EQ(set.enemies.size(), 1u);
   EXPECT_FLOAT_EQ(set.enemies[0].difficultyValueTemp, 1.5f);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 2);
+}
+
+TEST(WaveGenerator, EnemyKindsComeFromTheTemplatesTagsAndGraphs) {
+  eng::EngineHarness h;
+  auto* nav = h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+  for (const char* name : {"Small", "Medium", "Large"}) {
+    eng::NavGraphSettings g;
+    g.name = name;
+    nav->AddGraph(g);
+  }
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
+  RegisterAllGameTypes(content.types());
+  h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
+  EternalTrialEnemySet set;
+  for (const char* t : {"templates/waves/test_flyer.json", "templates/waves/test_walker.json",
+                        "templates/waves/test_enemy.json"}) {
+    set.enemies.emplace_back();
+    set.enemies.back().enemyTemplate = content.LoadTemplate(t);
+  }
+  struct Case {
+    bool flying, small, big;
+  } cases[] = {{true, false, false}, {false, true, true}, {false, false, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(set.enemies[i].flying(), cases[i].flying) << i;
+    EXPECT_EQ(set.enemies[i].smallGround(), cases[i].small) << i;
+    EXPECT_EQ(set.enemies[i].bigGround(), cases[i].big) << i;
+  }
+  EXPECT_EQ(set.ListAllFlying().size(), 1u);
+  ASSERT_EQ(set.ListAllGroundBig().size(), 1u);
+  EXPECT_EQ(set.ListAllGroundBig()[0].enemyTemplate, set.enemies[1].enemyTemplate);
+  EXPECT_EQ(set.ListAllGroundSmall().size(), 1u);
+  // Asking woke nothing: no enemy joined the registry.
+  h.Step();
+  EXPECT_EQ(TagManager::instance()->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned), 0);
 }
 
 }  // namespace
