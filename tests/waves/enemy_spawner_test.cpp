@@ -19,6 +19,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/navigation/nav_graph.h"
+#include "engine/navigation/nav_mesh_source.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
@@ -476,6 +479,36 @@ TEST(EnemySpawnerNights, APlacedEnemyLeavesItsNavmeshCutAtDusk) {
   w.h.Step(2);
   EXPECT_TRUE(placed->activeSelf());
   EXPECT_EQ(w.Enemies(), 1);
+}
+
+TEST(EnemySpawnerQueries, SpawnPointsSnapToTheNamedGraphOfTheirKind) {
+  eng::EngineHarness h;
+  auto* nav = h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+  // Small ground enemies walk the low floor, large ones the raised one.
+  struct Graph {
+    const char* name;
+    int layer;
+    float height;
+  } graphs[] = {{"Enemy Units S", 0, 0}, {"Enemy Units L", 1, 3}};
+  for (const Graph& g : graphs) {
+    eng::NavGraphSettings settings;
+    settings.name = g.name;
+    settings.layerMask = 1u << g.layer;
+    nav->AddGraph(settings);
+    eng::GameObject* floor = h.scene().CreateGameObject(g.name);
+    floor->SetLayer(g.layer);
+    floor->AddComponent<eng::NavMeshSource>()->AddPlane({0, g.height, 0}, {20, 20});
+  }
+  nav->Build();
+  InstallContent(h);
+  h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+  h.Step();
+  const glm::vec3 target(2, 1.5f, 2);
+  EXPECT_NEAR(EnemySpawner::GetValidSpawnPointForEnemy(false, false, target).y, 0, 0.3f);
+  EXPECT_NEAR(EnemySpawner::GetValidSpawnPointForEnemy(true, false, target).y, 3, 0.3f);
+  // No graph for flyers in this level: they may start on any graph.
+  const glm::vec3 flyer = EnemySpawner::GetValidSpawnPointForEnemy(false, true, target);
+  EXPECT_TRUE(std::abs(flyer.y) < 0.3f || std::abs(flyer.y - 3) < 0.3f);
 }
 
 }  // namespace
