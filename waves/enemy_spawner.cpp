@@ -260,6 +260,7 @@ void EnemySpawner::OnDusk() {
   loadedFromSave = false;
   timeSinceSpaningEnded = 0;
   totalEnemiesSpawnedThisWave = 0;
+  DestroyMarkers();
   StartSpawning();
 }
 
@@ -299,6 +300,67 @@ void EnemySpawner::OnStartOfTheDay() {
   int bonus = 0;
   if (treasureHunterActive && !loadedFromSave && GetTreasureHunterBonus(wavenumber, bonus))
     PayEveryHero(bonus);
+  PlaceMarkersForNextWave();
+}
+
+void EnemySpawner::PlaceMarkersForNextWave() {
+  const int next = wavenumber + 1;
+  if (next < 0 || next >= WaveCount()) return;
+  const Wave& wave = waves[static_cast<size_t>(next)];
+  /// Two marker points closer than this (squared, units²) are one point.
+  constexpr float kSamePointSqr = 1e-10f;
+  EnemySpawnManager* manager = EnemySpawnManager::instance;
+  auto make = [&](EnemySpawnMarker m) {
+    if (manager && manager->markerTemplateEnemySpawns)
+      m.object =
+          eng::Instantiate(manager->markerTemplateEnemySpawns, m.point, glm::quat(1, 0, 0, 0));
+    screenMarkersEnemySpawns.push_back(std::move(m));
+  };
+  std::vector<glm::vec3> points;
+  for (const Spawn& s : wave.spawns) {
+    eng::Transform* line = s.spawnLine.get();
+    if (!line) continue;
+    const auto& children = line->children();
+    const glm::vec3 p = children.empty()
+                            ? line->position()
+                            : (children.front()->position() + children.back()->position()) * 0.5f;
+    if (std::find(points.begin(), points.end(), p) == points.end()) points.push_back(p);
+    if (!s.HasEnemy()) continue;
+    const std::string name = s.EnemyName();
+    auto same = std::find_if(screenMarkersEnemySpawns.begin(), screenMarkersEnemySpawns.end(),
+                             [&](const EnemySpawnMarker& m) {
+                               const glm::vec3 d = m.point - p;
+                               return !m.difficulty && m.enemyName == name &&
+                                      m.elite == s.eliteEnemies && glm::dot(d, d) < kSamePointSqr;
+                             });
+    if (same != screenMarkersEnemySpawns.end()) {
+      same->number += s.count;
+      continue;
+    }
+    EnemySpawnMarker m;
+    m.enemyName = name;
+    m.enemyTemplate = s.enemyTemplate;
+    m.point = p;
+    m.number = s.count;
+    m.elite = s.eliteEnemies;
+    make(std::move(m));
+  }
+  if (wave.difficultyMulti != 1) {
+    const int step = eng::RoundToInt((wave.difficultyMulti - 1.0f) / 0.1f);
+    for (const glm::vec3& p : points) {
+      EnemySpawnMarker m;
+      m.point = p;
+      m.number = step;
+      m.difficulty = true;
+      make(std::move(m));
+    }
+  }
+}
+
+void EnemySpawner::DestroyMarkers() {
+  for (EnemySpawnMarker& m : screenMarkersEnemySpawns)
+    if (m.object) eng::Destroy(m.object);
+  screenMarkersEnemySpawns.clear();
 }
 
 bool EnemySpawner::GetTreasureHunterBonus(int wave, int& amount) const {
@@ -429,8 +491,10 @@ glm::vec3 EnemySpawner::GetValidSpawnPointForEnemy(bool large, bool flying,
 
 void EnemySpawner::DebugSkipWave() {
   if (spawningInProgress) return;
+  DestroyMarkers();
   ++wavenumber;
   if (wavenumber >= WaveCount()) wavenumber = -1;
+  PlaceMarkersForNextWave();
 }
 
 void EnemySpawner::EnemySpawnersHornFocussed() {}

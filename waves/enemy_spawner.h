@@ -44,6 +44,19 @@ class EnemySpawnManager : public eng::Behaviour {
   const char* typeName() const override { return "EnemySpawnManager"; }
 };
 
+/// One next-wave marker: where a group of the coming night's enemies will start, how many, and
+/// whether they are elite; or, for a night of raised difficulty, the difficulty step shown at
+/// each of its lines.
+struct EnemySpawnMarker {
+  std::string enemyName;             ///< The enemy's summary name; empty on difficulty markers.
+  eng::Template enemyTemplate;       ///< The enemy's template; none on difficulty markers.
+  glm::vec3 point{0};                ///< Where the marker stands.
+  int number = 0;                    ///< Enemies of the group, or the difficulty step.
+  bool elite = false;                ///< The group is elite.
+  bool difficulty = false;           ///< A difficulty marker.
+  eng::Ref<eng::GameObject> object;  ///< The marker made from the marker template, if any.
+};
+
 class EnemySpawner : public eng::Behaviour,
                      public DayNightCycle::IDaytimeSensitive,
                      public ISaveLoad {
@@ -76,10 +89,11 @@ class EnemySpawner : public eng::Behaviour,
   std::shared_ptr<EternalWaveGenerator> endlessModeWaveGeneratorScript;
   int endlessSeed = 0;  ///< Seed of the endless-mode generator.
   bool endlessSeedLoadedFromSave = false;
-  float timeSinceSpaningEnded = 0;               ///< Seconds since spawning last ended.
-  eng::NearestConstraint flyingConstraint;       ///< Graphs of flying enemies.
-  eng::NearestConstraint groundConstraint;       ///< Graphs of small ground enemies.
-  eng::NearestConstraint groundConstraintLarge;  ///< Graphs of large ground enemies.
+  float timeSinceSpaningEnded = 0;                         ///< Seconds since spawning last ended.
+  eng::NearestConstraint flyingConstraint;                 ///< Graphs of flying enemies.
+  eng::NearestConstraint groundConstraint;                 ///< Graphs of small ground enemies.
+  eng::NearestConstraint groundConstraintLarge;            ///< Graphs of large ground enemies.
+  std::vector<EnemySpawnMarker> screenMarkersEnemySpawns;  ///< The next-wave markers now placed.
 
   static constexpr int kEnemyCap = 200;  ///< Most enemies alive before spawning holds.
 
@@ -121,6 +135,13 @@ class EnemySpawner : public eng::Behaviour,
   /// path graph answers.
   static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,
                                               const glm::vec3& targetPosition);
+  /// Markers where the coming night's enemies will start; needs that night to exist.
+  void PlaceMarkersForNextWave();
+  void DestroyMarkers();
+  void Refresh() {
+    DestroyMarkers();
+    PlaceMarkersForNextWave();
+  }
   /// Developer tools: skip the coming night (wrapping to before the first), and stop spawning.
   void DebugSkipWave();
   void StopSpawnAfterWaveAndReset() { spawningInProgress = false; }

@@ -511,5 +511,65 @@ TEST(EnemySpawnerQueries, SpawnPointsSnapToTheNamedGraphOfTheirKind) {
   EXPECT_TRUE(std::abs(flyer.y) < 0.3f || std::abs(flyer.y - 3) < 0.3f);
 }
 
+TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndEliteFlag) {
+  SpawnerWorld w(3);
+  EnemySpawnManager* manager;
+  eng::GameObject* other;
+  {
+    eng::ActivationBatch batch(w.h.engine());
+    manager = w.h.scene().CreateGameObject("Spawn Manager")->AddComponent<EnemySpawnManager>();
+    other = w.h.scene().CreateGameObject("Other Line");
+    other->transform().SetPosition({0, 0, 20});
+    for (float x : {-4.0f, 4.0f}) {
+      auto* p = w.h.scene().CreateGameObject("Point", &other->transform());
+      p->transform().SetPosition({x, 0, 20});
+    }
+  }
+  manager->markerTemplateEnemySpawns =
+      eng::Content::Of(w.h.engine())->LoadTemplate("templates/waves/test_marker.json");
+  w.line->transform().SetPosition({10, 0, 0});
+  Wave& first = w.spawner->waves[0];
+  first.difficultyMulti = 1.25f;
+  first.spawns[0].count = 2;
+  Spawn more = first.spawns[0];
+  more.count = 3;
+  Spawn elite = more;
+  elite.eliteEnemies = true;
+  Spawn far = more;
+  far.spawnLine = &other->transform();
+  first.spawns.insert(first.spawns.end(), {more, elite, far});
+  w.h.Step();
+  // Day one shows the first night: 2 + 3 on the line, 3 elite there, 3 at the other line's
+  // middle, and the difficulty step (1.25 - 1) / 0.1 = 2.5, to even 2, at both lines.
+  const auto& markers = w.spawner->screenMarkersEnemySpawns;
+  ASSERT_EQ(markers.size(), 5u);
+  EXPECT_EQ(markers[0].number, 5);
+  EXPECT_FALSE(markers[0].elite);
+  EXPECT_EQ(markers[0].point, glm::vec3(10, 0, 0));
+  EXPECT_EQ(markers[1].number, 3);
+  EXPECT_TRUE(markers[1].elite);
+  EXPECT_EQ(markers[2].point, glm::vec3(0, 0, 20));
+  for (size_t i = 3; i < 5; ++i) {
+    EXPECT_TRUE(markers[i].difficulty);
+    EXPECT_EQ(markers[i].number, 2);
+  }
+  EXPECT_EQ(markers[4].point, glm::vec3(0, 0, 20));
+  eng::Ref<eng::GameObject> shown = markers[0].object;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->transform().position(), glm::vec3(10, 0, 0));
+  // Night: the markers go; the next day shows the second night's single group.
+  w.spawner->OnDusk();
+  EXPECT_TRUE(markers.empty());
+  EXPECT_FALSE(shown);
+  w.h.Step(3);
+  w.spawner->OnDawn_AfterSunrise();
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0].number, 1);
+  // No markers once no night is left.
+  w.spawner->wavenumber = 2;
+  w.spawner->Refresh();
+  EXPECT_TRUE(markers.empty());
+}
+
 }  // namespace
 }  // namespace vostamar
