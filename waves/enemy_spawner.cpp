@@ -24,6 +24,7 @@
 #include "engine/core/time.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
+#include "progression/tutorial/tutorial_manager.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
@@ -301,6 +302,7 @@ void EnemySpawner::OnStartOfTheDay() {
   if (treasureHunterActive && !loadedFromSave && GetTreasureHunterBonus(wavenumber, bonus))
     PayEveryHero(bonus);
   PlaceMarkersForNextWave();
+  ApplyMarkerVisibility();
 }
 
 void EnemySpawner::PlaceMarkersForNextWave() {
@@ -497,8 +499,20 @@ void EnemySpawner::DebugSkipWave() {
   PlaceMarkersForNextWave();
 }
 
-void EnemySpawner::EnemySpawnersHornFocussed() {}
-void EnemySpawner::EnemySpawnersHornUnFocussed() {}
+bool EnemySpawner::MarkersVisible() const {
+  return !TutorialManager::instance || TutorialManager::instance->mayShowEnemySpawn;
+}
+
+void EnemySpawner::ApplyMarkerVisibility() {
+  const bool visible = MarkersVisible();
+  for (EnemySpawnMarker& m : screenMarkersEnemySpawns) {
+    m.visible = visible;
+    if (m.object && m.object->activeSelf() != visible) m.object->SetActive(visible);
+  }
+}
+
+void EnemySpawner::EnemySpawnersHornFocussed() { ApplyMarkerVisibility(); }
+void EnemySpawner::EnemySpawnersHornUnFocussed() { ApplyMarkerVisibility(); }
 
 void EnemySpawner::OnSave(const std::string& guid) {
   MatchSaveLoadHandler::SaveValue(guid, "wavenumber", wavenumber);

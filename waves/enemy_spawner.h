@@ -55,6 +55,7 @@ struct EnemySpawnMarker {
   bool elite = false;                ///< The group is elite.
   bool difficulty = false;           ///< A difficulty marker.
   eng::Ref<eng::GameObject> object;  ///< The marker made from the marker template, if any.
+  bool visible = true;               ///< Shown on screen and at the screen edge.
 };
 
 class EnemySpawner : public eng::Behaviour,
@@ -138,6 +139,8 @@ class EnemySpawner : public eng::Behaviour,
   /// Markers where the coming night's enemies will start; needs that night to exist.
   void PlaceMarkersForNextWave();
   void DestroyMarkers();
+  /// Markers show unless a tutorial holds them back.
+  bool MarkersVisible() const;
   void Refresh() {
     DestroyMarkers();
     PlaceMarkersForNextWave();
@@ -170,6 +173,7 @@ class EnemySpawner : public eng::Behaviour,
   void ApplyPerksToWaves(const PerkManager& pm);
   void PayEveryHero(int amount);
   void OnStartOfTheDay();
+  void ApplyMarkerVisibility();
   int CountEnemies() const;
   /// A dormant copy of the template whose unscaled stats the summaries read; made on first need
   /// under an inactive holder, so it never wakes, registers or fights.

@@ -23,6 +23,7 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
+#include "progression/tutorial/tutorial_manager.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
 namespace vostamar {
@@ -239,6 +240,36 @@ TEST(EnemySpawnerPerks, StartGoldAndWaveReshaping) {
   EXPECT_EQ(s->waves[0].spawns[0].count, 6);
   EXPECT_FLOAT_EQ(s->waves[0].spawns[0].interval, 1.6f);
   EXPECT_EQ(s->waves[1].spawns[0].count, 1);
+}
+
+TEST(EnemySpawnerSave, AMatchResumedAtTheDawnAfterTheThirdNightGoesOnWithTheFourth) {
+  SpawnerWorld w(5);
+  auto hunter = std::make_shared<EquippablePerk>();
+  PlayerInteraction* hero;
+  {
+    eng::ActivationBatch batch(w.h.engine());
+    auto* pm = w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+    pm->treasureHunter = hunter;
+    pm->treasureHunterGoldAmountWave1 = 5;
+    pm->treasureHunterGoldAmountWave2 = 10;
+    pm->treasureHunterGoldAmountWave3 = 15;
+    pm->currentlyEquipped = {hunter};
+    auto* heroObject = w.h.scene().CreateGameObject("Hero");
+    heroObject->AddComponent<TaggedObject>()->tags = {TagManager::ETag::Player};
+    hero = heroObject->AddComponent<PlayerInteraction>();
+  }
+  MatchSaveLoadHandler::SaveValue("spawner", "wavenumber", 2);
+  w.spawner->OnLoad("spawner");
+  w.h.Step();
+  EXPECT_EQ(w.spawner->wavenumber, 2);
+  EXPECT_EQ(hero->balance, 0);  // no starting gold, no treasure for the loaded day
+  ASSERT_EQ(w.spawner->screenMarkersEnemySpawns.size(), 1u);
+  EXPECT_EQ(w.spawner->screenMarkersEnemySpawns[0].number, w.spawner->waves[3].spawns[0].count);
+  w.spawner->OnDusk();
+  EXPECT_EQ(w.spawner->wavenumber, 3);
+  w.h.Step(3);
+  w.spawner->OnDawn_AfterSunrise();
+  EXPECT_EQ(hero->balance, 15);  // the coming night is the last
 }
 
 TEST(EnemySpawnerPerks, LoadedMatchPaysNoStartGold) {
@@ -565,6 +596,15 @@ TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndElit
   w.spawner->OnDawn_AfterSunrise();
   ASSERT_EQ(markers.size(), 1u);
   EXPECT_EQ(markers[0].number, 1);
+  // A tutorial that holds the markers back hides them until it lets them show.
+  auto* tutorial = w.h.scene().CreateGameObject("Tutorial")->AddComponent<TutorialManager>();
+  w.spawner->Refresh();
+  w.spawner->EnemySpawnersHornUnFocussed();
+  EXPECT_FALSE(markers[0].visible);
+  EXPECT_FALSE(markers[0].object->activeSelf());
+  tutorial->mayShowEnemySpawn = true;
+  w.spawner->EnemySpawnersHornFocussed();
+  EXPECT_TRUE(markers[0].object->activeSelf());
   // No markers once no night is left.
   w.spawner->wavenumber = 2;
   w.spawner->Refresh();
