@@ -258,8 +258,10 @@ TEST(EnemySpawnerSave, AMatchResumedAtTheDawnAfterTheThirdNightGoesOnWithTheFour
     heroObject->AddComponent<TaggedObject>()->tags = {TagManager::ETag::Player};
     hero = heroObject->AddComponent<PlayerInteraction>();
   }
+  MatchSaveLoadHandler::currentSave = MatchSave{};
   MatchSaveLoadHandler::SaveValue("spawner", "wavenumber", 2);
   w.spawner->OnLoad("spawner");
+  MatchSaveLoadHandler::currentSave.reset();
   w.h.Step();
   EXPECT_EQ(w.spawner->wavenumber, 2);
   EXPECT_EQ(hero->balance, 0);  // no starting gold, no treasure for the loaded day
