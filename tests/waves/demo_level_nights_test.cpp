@@ -16,6 +16,8 @@
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/coin.h"
+#include "economy/player_interaction.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -120,6 +122,13 @@ TEST_F(DemoLevelNights, TheTowersHoldFiveNightsToVictory) {
     EXPECT_LT(n.length, 85.0f) << "night " << i;
   }
   EXPECT_TRUE(log.Contains("The match is won."));
+  // Every coin the nights carried was dropped by the enemy that carried it; with no hero to
+  // collect them they are all still lying in the field.
+  int gold = 0;
+  for (const Wave& wave : EnemySpawner::instance->waves)
+    for (const Spawn& s : wave.spawns) gold += s.goldCoins;
+  EXPECT_EQ(gold, 112);
+  EXPECT_EQ(static_cast<int>(eng::FindObjectsOfType<Coin>().size()), gold);
   // The level is played without the start-up scenes: no audio manager and no end screen.
   for (auto& e : log.entries)
     if (e.level == eng::LogLevel::Error && e.message != "No Audio Manager" &&
