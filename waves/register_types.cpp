@@ -12,6 +12,7 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EnemySpawner>("EnemySpawner");
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
+  r.Component<EnemyCacheObject>("EnemyCacheObject");
   r.Enum<EnemySpawnLine::ESpawnDifficulty>(
       {{"Normal", EnemySpawnLine::ESpawnDifficulty::Normal},
        {"EasierForPlayerToDealWith", EnemySpawnLine::ESpawnDifficulty::EasierForPlayerToDealWith},

@@ -115,15 +115,16 @@ void ReadPerkFlags(Spawn& s) {
 
 EnemyCacheObject* CacheOf(eng::GameObject& enemy) {
   EnemyCacheObject* cache = enemy.GetComponent<EnemyCacheObject>();
-  if (!cache) {
-    cache = enemy.AddComponent<EnemyCacheObject>();
-    cache->Fill(enemy);
-  }
+  if (!cache) cache = enemy.AddComponent<EnemyCacheObject>();
+  // A record copied along with a live enemy still points at the original.
+  if (cache->rootObject.get() != &enemy) cache->Fill(enemy);
   return cache;
 }
 }  // namespace
 
 // ---- EnemyCacheObject --------------------------------------------------------------------
+
+void EnemyCacheObject::Describe(eng::Fields<EnemyCacheObject>&) {}
 
 void EnemyCacheObject::Fill(eng::GameObject& root) {
   rootObject = &root;

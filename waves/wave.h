@@ -48,6 +48,8 @@ class EnemyCacheObject : public eng::Behaviour {
   std::vector<eng::Ref<AutoAttack>> autoAttacks;           ///< Every auto-attacker.
   std::vector<eng::Ref<PathfindMovement>> enemyMovements;  ///< Every enemy mover.
 
+  /// Nothing authored: a copied enemy finds its own components again.
+  static void Describe(eng::Fields<EnemyCacheObject>& f);
   /// Finds the components below `root`; takes the base stats once.
   void Fill(eng::GameObject& root);
   /// Puts the base stats back (placed enemies released again).

@@ -168,6 +168,21 @@ TEST(WaveScaling, AnEnemyRisingWhereAnotherFellGetsTheEliteTreatment) {
   }
 }
 
+TEST(WaveScaling, ACopyOfAReleasedEnemyIsScaledOnItsOwnComponents) {
+  WaveWorld w;
+  Wave wave;
+  wave.difficultyMulti = 2;
+  wave.spawns.push_back(w.MakeSpawn(0, 0, 1, 0));
+  wave.Reset(true);
+  w.runner->wave = &wave;
+  w.h.Step(2);
+  ASSERT_EQ(w.Enemies().size(), 1u);
+  eng::GameObject* copy = eng::Instantiate(w.Enemies()[0]->gameObject());
+  Spawn::AdjustEnemyParametersAfterSpawn(copy, true);
+  EXPECT_FLOAT_EQ(copy->GetComponent<Hp>()->maxHp, 20 * 4);
+  EXPECT_FLOAT_EQ(w.Enemies()[0]->maxHp, 20);  // the original is left alone
+}
+
 TEST(WaveTimers, AnEmptyMapWaitsAtMostFiveSeconds) {
   struct Case {
     std::vector<float> waits, expected;
