@@ -20,6 +20,7 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/register_types.h"
 #include "engine/physics/register_types.h"
+#include "engine/render/register_render_types.h"
 #include "menus/register_types.h"
 #include "platform/register_types.h"
 #include "presentation/audio/music_manager.h"
@@ -59,9 +60,10 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
 }  // namespace
 
 void RegisterAllGameTypes(eng::TypeRegistry& r) {
-  // The engine's own scene types that levels use (the renderer's are registered by the app,
-  // which alone may have a window).
+  // The engine's own scene types that levels use. Render components load and cost nothing
+  // without a window, so headless runs and tests read the same scene files.
   if (!r.Find("BoxCollider")) eng::RegisterPhysicsTypes(r);
+  if (!r.Find("MeshRenderer")) eng::RegisterRenderTypes(r);
   if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
