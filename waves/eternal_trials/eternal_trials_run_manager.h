@@ -45,6 +45,10 @@ class EternalTrialsRunManager {
                                                              "Uferwind", "Sturmklamm", "Wildbach",
                                                              "Moorweg",  "Freifort",   "Totend"};
   static constexpr int STAGE_SCORE_MULTIPLIER = 1000;
+  /// The highest stage a run may reach; stages from files and callers are held within 0 to it.
+  /// Far beyond any run a player makes (a stage is a whole map), and low enough that the
+  /// generators' night counts (stage + 6) stay small.
+  static constexpr int kMaxStage = 100;
   static constexpr const char* kFreshRunSeedKey = "EternalTrials_FreshRunSeed";
 
   /// The run: loaded from the run file on first use, else a fresh run. Never none.
