@@ -4,12 +4,17 @@ function(vostamar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
 
-# vostamar_library(NAME DIR <dir> [DEPS ...] [PUBLIC_DEPS ...])
-# A static library from every .cpp under DIR (recursively). The project root is the include root,
-# so headers are included as "engine/core/object.h" or "core/day_night_cycle.h".
+# vostamar_library(NAME DIR <dir> [FLAT] [DEPS ...] [PUBLIC_DEPS ...])
+# A static library from every .cpp under DIR (recursively; with FLAT only those directly in DIR,
+# for a folder whose subfolders are libraries of their own). The project root is the include
+# root, so headers are included as "engine/core/object.h" or "core/day_night_cycle.h".
 function(vostamar_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "FLAT" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     # A folder with headers only (or none yet) still gives a target others can link.
     add_library(${name} INTERFACE)

@@ -21,6 +21,7 @@
 #include "engine/navigation/register_types.h"
 #include "engine/physics/register_types.h"
 #include "engine/render/register_render_types.h"
+#include "engine/services/feedback/feedback_player.h"
 #include "menus/register_types.h"
 #include "platform/register_types.h"
 #include "presentation/audio/music_manager.h"
@@ -65,6 +66,7 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   if (!r.Find("BoxCollider")) eng::RegisterPhysicsTypes(r);
   if (!r.Find("MeshRenderer")) eng::RegisterRenderTypes(r);
   if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
+  if (!r.Find("FeedbackPlayer")) eng::RegisterFeedbackTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
   if (!r.Find("AutoAttack")) RegisterCombatTypes(r);
