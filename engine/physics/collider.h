@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
-#include "engine/physics/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/physics/triangle_mesh.h"
 
 namespace eng {

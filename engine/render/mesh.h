@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/render/bounds_util.h"
 #include "engine/render/gpu_link.h"
 
 namespace eng {

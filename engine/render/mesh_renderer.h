@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/component.h"
-#include "engine/render/bounds_util.h"
 #include "engine/render/material.h"
 
 namespace eng {

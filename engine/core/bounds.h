@@ -1,5 +1,5 @@
 #pragma once
-// An axis-aligned box in world space: what a collider's `bounds` returns.
+// An axis-aligned box: a collider's `bounds`, a mesh's bounds, what the renderer culls.
 #include "engine/core/math.h"
 
 namespace eng {
@@ -30,5 +30,18 @@ struct Bounds {
   /// Grows the size by `amount` on every axis.
   void Expand(float amount) { extents += glm::vec3(amount * 0.5f); }
 };
+
+/// The axis-aligned box around `b`'s eight corners after `m` (local to world bounds).
+inline Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
+  glm::mat3 a = glm::mat3(m);
+  glm::vec3 e{0};
+  for (int i = 0; i < 3; ++i)
+    e[i] = std::fabs(a[0][i]) * b.extents.x + std::fabs(a[1][i]) * b.extents.y +
+           std::fabs(a[2][i]) * b.extents.z;
+  Bounds out;
+  out.center = glm::vec3(m * glm::vec4(b.center, 1));
+  out.extents = e;
+  return out;
+}
 
 }  // namespace eng
