@@ -10,6 +10,7 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/window.h"
 #include "engine/render/register_render_types.h"
@@ -53,11 +54,17 @@ int main(int argc, char** argv) {
   }
   eng::Engine engine;
   eng::Renderer* renderer = nullptr;
+  eng::PlatformModule* platform = nullptr;
   if (window) {
-    engine.AddModule(std::make_unique<eng::PlatformModule>(*window, engine.application()));
+    platform = engine.AddModule(
+        std::make_unique<eng::PlatformModule>(*window, engine.application()));
     renderer = engine.AddModule(std::make_unique<eng::Renderer>(*window));
   }
   eng::Content& content = eng::Content::Install(engine);
+  // Input samples after the platform pumped the window events; headless runs read only the
+  // scripted device.
+  eng::InputSystem& input = eng::InputSystem::Install(engine);
+  if (platform) input.AttachPlatform(*platform);
   eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());

@@ -59,6 +59,8 @@ class Controller {
   float GetAxis(int elementId) const;
   /// Axis value before the dead zone.
   float GetAxisRaw(int elementId) const;
+  /// The raw value of the previous sample.
+  float GetAxisRawPrev(int elementId) const;
   bool GetAnyButtonDown() const;
   /// Unscaled seconds of the last sample with any activity (a button held, an axis outside its
   /// dead zone, the pointer moving); kNever before any.

@@ -66,6 +66,9 @@ class InputSystem final : public EngineModule {
   std::vector<const ControllerMap*> DefaultMaps(ControllerType type) const;
   const ControllerMap* DefaultMap(ControllerType type, int categoryId, int layoutId) const;
   const InputConfig& config() const { return config_; }
+  /// Index of an action in the table (-1 when there is none).
+  int ActionIndex(int actionId) const;
+  int ActionIndex(std::string_view action) const;
 
   /// Reads real devices from the platform's SDL events (keyboard, mouse, pads, touches).
   void AttachPlatform(PlatformModule& platform);
@@ -119,8 +122,11 @@ class InputSystem final : public EngineModule {
   struct Backend;  ///< The SDL side (input_system_sdl.cpp).
 
  private:
-  void LoadCustomElements(std::vector<ControllerElement> elements);
+  void RebuildIndex();
+  static void ForgetCurrent(InputSystem* system);
   InputConfig config_;
+  std::vector<int> indexById_;
+  std::vector<std::pair<std::string, int>> indexByName_;  ///< Sorted by name.
   std::vector<std::unique_ptr<ControllerMap>> defaults_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Mouse> mouse_;
@@ -132,6 +138,7 @@ class InputSystem final : public EngineModule {
     int fingerId;
     glm::vec2 position;
     bool ended;
+    bool reported;  ///< Listed by a sample already.
   };
   std::vector<TouchInput> touchInput_;
   std::vector<Touch> touches_;

@@ -78,7 +78,7 @@ class Player {
   /// Connected joysticks assigned to this player, in connection order.
   std::vector<Joystick*> joysticks() const;
   int joystickCount() const;
-  /// Every controller of the player (keyboard, mouse, custom, joysticks).
+  /// Every controller of the player (keyboard, mouse, joysticks, custom).
   std::vector<Controller*> controllers() const;
   Controller* FindController(ControllerType type, int controllerId) const;
   /// The controller with the latest activity (see Controller::lastActiveTime); null before any.
@@ -91,7 +91,8 @@ class Player {
   bool RemoveMap(int mapId);
   ControllerMap* GetMap(ControllerType type, int controllerId, int categoryId, int layoutId) const;
   std::vector<ControllerMap*> GetMaps(ControllerType type, int controllerId) const;
-  /// Every map of every controller, in controller order (keyboard, mouse, custom, joysticks).
+  /// Every map of every controller, in controller order: keyboard, mouse, joysticks by id, the
+  /// custom controller; within a controller in the order added.
   std::vector<ControllerMap*> AllMaps() const;
   void SetAllMapsEnabled(bool enabled);
   /// Enables or disables the maps of one map category (by name), on all controllers.
@@ -102,7 +103,7 @@ class Player {
   void LoadDefaultMaps(ControllerType type);
 
   /// The bindings of an action across the enabled maps (all maps when `enabledOnly` is false),
-  /// in controller order, then map order, then binding order. Each carries its controller kind
+  /// in controller order (see AllMaps), then map order, then binding order. Each carries its controller kind
   /// and id, map id, map category and layout. Unknown names are logged and give none.
   std::vector<ActionElementMap> ElementMapsWithAction(std::string_view action,
                                                       bool enabledOnly = true) const;
@@ -126,6 +127,8 @@ class Player {
   ActionState* StateOf(int actionId);
   const ActionState* StateOf(int actionId) const;
   void OnControllerRemoved(const Controller& controller);
+  /// Drops every map and action state (the action table changed).
+  void ResetActions();
 
  private:
   const ActionState* Lookup(std::string_view action) const;
@@ -138,6 +141,7 @@ class Player {
   int id_;
   std::vector<MapEntry> maps_;
   std::vector<ActionState> states_;  ///< Parallel to the action table.
+  std::vector<float> positive_, negative_;  ///< Scratch of Sample.
   mutable std::vector<std::string> unknownLogged_;
   double now_ = 0;
 };

@@ -37,7 +37,7 @@ class ScriptedInput {
   // Keyboard and mouse.
   void PressKey(KeyCode key);
   void ReleaseKey(KeyCode key);
-  /// Down for one sample, up at the next.
+  /// Down for the next sample, up at the one after.
   void TapKey(KeyCode key);
   void PressMouseButton(int button);
   void ReleaseMouseButton(int button);
@@ -78,7 +78,6 @@ class ScriptedInput {
   };
   std::vector<Scheduled> steps_;
   uint64_t order_ = 0;
-  std::vector<KeyCode> taps_;
 };
 
 }  // namespace eng
