@@ -177,6 +177,16 @@ ControllerMap* Player::AddMap(const Controller& controller, std::unique_ptr<Cont
   return it->map.get();
 }
 
+ControllerMap* Player::ImportMap(const Controller& controller, std::string_view json) {
+  std::string error;
+  auto map = ControllerMap::FromJson(json, controller.type(), system_.config(), &controller, &error);
+  if (!map) {
+    Log::Error("Input: a controller map for '" + controller.name() + "' is refused: " + error + ".");
+    return nullptr;
+  }
+  return AddMap(controller, std::move(map));
+}
+
 bool Player::RemoveMap(int mapId) {
   auto it = std::find_if(maps_.begin(), maps_.end(),
                          [&](const MapEntry& e) { return e.map->id() == mapId; });

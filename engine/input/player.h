@@ -88,6 +88,10 @@ class Player {
   /// Adds a map for a controller; it takes the place of the map of the same category and
   /// layout. Returns the map as stored.
   ControllerMap* AddMap(const Controller& controller, std::unique_ptr<ControllerMap> map);
+  /// Rebuilds a map of `controller` from its JSON form (ControllerMap::FromJson) and adds it in
+  /// the place of the map of the same category and layout. A malformed map is refused whole: it
+  /// is logged, the player's maps stay as they were, and the result is null.
+  ControllerMap* ImportMap(const Controller& controller, std::string_view json);
   bool RemoveMap(int mapId);
   ControllerMap* GetMap(ControllerType type, int controllerId, int categoryId, int layoutId) const;
   std::vector<ControllerMap*> GetMaps(ControllerType type, int controllerId) const;

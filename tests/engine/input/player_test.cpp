@@ -274,6 +274,31 @@ TEST_F(PlayerTest, ScriptedActionsBypassTheMaps) {
   EXPECT_TRUE(log.Contains("Nope", LogLevel::Error));
 }
 
+TEST_F(PlayerTest, ImportedMapsTakeThePlaceOfTheirCategoryAndMalformedOnesChangeNothing) {
+  ControllerMap* before = player().GetMap(ControllerType::Keyboard, 0, 0, 0);
+  ASSERT_NE(before, nullptr);
+  const std::string saved = before->ToJsonString(input->config());
+  {
+    ScopedLogCapture log;
+    EXPECT_EQ(player().ImportMap(input->keyboard(),
+                                 R"({"controllerType": 0, "bindings": [{"action": "Sprint", "element": "Q"}, {"action": "Nope", "element": "W"}]})"),
+              nullptr);
+    EXPECT_TRUE(log.Contains("Nope", LogLevel::Error));
+  }
+  EXPECT_EQ(player().GetMap(ControllerType::Keyboard, 0, 0, 0), before);
+  EXPECT_EQ(before->ToJsonString(input->config()), saved);
+
+  ControllerMap* after = player().ImportMap(
+      input->keyboard(), R"({"controllerType": 0, "bindings": [{"action": "Sprint", "element": "Q"}]})");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(player().GetMaps(ControllerType::Keyboard, 0).size(), 2u);  // still one per category
+  input->scripted().PressKey(KeyCode::Q);
+  input->scripted().PressKey(KeyCode::Space);
+  Step();
+  EXPECT_TRUE(player().GetButton("Sprint"));
+  EXPECT_FALSE(player().GetButton("Interact"));  // the old default map is gone
+}
+
 TEST_F(PlayerTest, AHiddenTouchButtonDoesNotStayPressed) {
   input->custom().SetButtonValue("Jump", true);
   Step();
