@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/font.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   // scripted device.
   eng::InputSystem& input = eng::InputSystem::Install(engine);
   if (platform) input.AttachPlatform(*platform);
+  eng::Fonts::CheckDefault();  // labels need DejaVu; a clear error when it is missing
   eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());

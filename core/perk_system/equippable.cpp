@@ -6,6 +6,7 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
 #include "engine/content/fields.h"
+#include "engine/services/localization.h"
 
 namespace vostamar {
 
@@ -87,14 +88,15 @@ std::string (*TermLookup::translate)(std::string_view term) = nullptr;
 
 std::string TermLookup::Translate(std::string_view term) {
   if (translate) return translate(term);
-  return std::string(term);
+  return eng::Localization::GetTranslation(term);
 }
 
 std::string TermLookup::TranslateAndInsert(std::string_view term, std::string_view value) {
   std::string text = Translate(term);
-  size_t at = text.find("{0}");
-  if (at == std::string::npos) return text + " " + std::string(value);
-  return text.replace(at, 3, value);
+  size_t at = text.find('{');
+  size_t end = at == std::string::npos ? at : text.find('}', at + 1);
+  if (end == std::string::npos || end == at + 1) return text + " " + std::string(value);
+  return text.replace(at, end - at + 1, value);
 }
 
 }  // namespace vostamar

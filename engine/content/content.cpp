@@ -12,6 +12,7 @@
 #include "engine/content/template_data.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "engine/services/localization.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -177,6 +178,7 @@ std::string Pretty(const Json& j) {
 Content::Content(Engine& engine, std::string root) : engine_(engine), root_(std::move(root)) {
   ReadLayers();
   ReadBuildList();
+  Localization::SetSource(Files::Join(root_, "localization"));  // read on first lookup
 }
 
 Content::~Content() {

@@ -12,6 +12,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/localization.h"
 
 namespace vostamar {
 namespace {
@@ -118,6 +119,35 @@ TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
   EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 10u);
   // The whole root survives scene loads.
   EXPECT_EQ(PerkManager::instance()->gameObject().scene(), &h.engine().scenes().persistentScene());
+}
+
+// Every name and description the loadout and level screens look up has an English and a German
+// text in the terms table, and the table reads without a complaint.
+TEST_F(CatalogueContent, EveryItemAndLevelHasItsTerms) {
+  {
+    eng::ScopedLogCapture tableLog;
+    EXPECT_TRUE(eng::Localization::Load(VOSTAMAR_SOURCE_DIR "/content/localization"));
+    EXPECT_TRUE(tableLog.entries.empty()) << tableLog.entries.front().message;
+  }
+  auto expectTerm = [](const std::string& key) {
+    EXPECT_FALSE(eng::Localization::TextIn(key, "English").empty()) << key;
+    EXPECT_FALSE(eng::Localization::TextIn(key, "German").empty()) << key;
+  };
+  PerkManager* pm = PerkManager::instance();
+  LevelProgressManager* lpm = LevelProgressManager::instance();
+  ASSERT_NE(pm, nullptr);
+  ASSERT_NE(lpm, nullptr);
+  for (const auto& item : pm->allEquippables) {
+    expectTerm(item->LOCIDENTIFIER_NAME());
+    expectTerm(item->LOCIDENTIFIER_DESCRIPTION());
+    expectTerm(item->LockedTooltipKey());
+  }
+  for (const auto& level : lpm->levelInfos) {
+    expectTerm("Map Name/" + level->displayName);
+    if (level->useSubtitle) expectTerm("Map/" + level->sceneName);
+    if (level->useModeDescription) expectTerm("Map Description/" + level->sceneName);
+  }
+  expectTerm("Menu/Loading");
 }
 
 }  // namespace

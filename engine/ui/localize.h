@@ -1,0 +1,36 @@
+#pragma once
+// Shows a localisation term on the label of its object, in the current language, and again
+// whenever the language changes.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+namespace eng {
+
+template <class T>
+class Fields;
+
+class Localize : public Behaviour {
+ public:
+  std::string term;  ///< The term shown; empty leaves the label as it is. Default empty.
+  Event<> onLocalize;  ///< Raised after each (re)localisation, also on a language change.
+
+  /// Sets the term and shows it at once.
+  void SetTerm(std::string newTerm);
+  /// Writes the translation of `term` into the object's Text (when it has one), then raises
+  /// onLocalize.
+  void OnLocalize();
+  /// The translation of `term` in the current language (the key when the term is missing).
+  std::string translation() const;
+
+  static void Describe(Fields<Localize>& f);
+  void OnEnable() override;
+  void OnDisable() override;
+  const char* typeName() const override { return "Localize"; }
+
+ private:
+  Connection languageChanged_;
+};
+
+}  // namespace eng
