@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "core/game_start.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     platform = engine.AddModule(
         std::make_unique<eng::PlatformModule>(*window, engine.application()));
     renderer = engine.AddModule(std::make_unique<eng::Renderer>(*window));
+    // The game with a window is heard; headless runs open no sound device.
+    eng::AudioSettings audio;
+    audio.output = eng::AudioSettings::Output::Device;
+    eng::AudioSystem::Of(engine).Open(audio);
   }
   eng::Content& content = eng::Content::Install(engine);
   // Input samples after the platform pumped the window events; headless runs read only the

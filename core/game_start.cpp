@@ -13,6 +13,7 @@
 #include "economy/choice_manager.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
+#include "engine/audio/register_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -61,12 +62,14 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
 }  // namespace
 
 void RegisterAllGameTypes(eng::TypeRegistry& r) {
-  // The engine's own scene types that levels use. Render components load and cost nothing
-  // without a window, so headless runs and tests read the same scene files.
+  // The engine's own scene types that levels use. Render and audio components load and cost
+  // nothing without a window or a sound device, so headless runs and tests read the same scene
+  // files.
   if (!r.Find("BoxCollider")) eng::RegisterPhysicsTypes(r);
   if (!r.Find("MeshRenderer")) eng::RegisterRenderTypes(r);
   if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
   if (!r.Find("FeedbackPlayer")) eng::RegisterFeedbackTypes(r);
+  if (!r.Find("AudioSource")) eng::RegisterAudioTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
   if (!r.Find("AutoAttack")) RegisterCombatTypes(r);

@@ -323,6 +323,21 @@ std::shared_ptr<Asset> ReadAsset(Content& content, const Json& doc, const std::s
 }  // namespace
 
 std::shared_ptr<Asset> Content::LoadAsset(const std::string& contentPath) {
+  // "<path>#<name>": a part of the asset at <path>. Parts are not cached on their own (they share
+  // their owner's life), so the owner is released as soon as nothing holds it or its parts.
+  if (auto hash = contentPath.find('#'); hash != std::string::npos) {
+    std::string name = contentPath.substr(hash + 1);
+    auto owner = LoadAsset(contentPath.substr(0, hash));
+    if (!owner) return nullptr;
+    auto part = name.empty() ? nullptr : owner->FindSubAsset(name);
+    if (!part) {
+      NoteError();
+      Log::Error("Asset '" + owner->path() + "' has no part named '" + name + "'.");
+      return nullptr;
+    }
+    if (part->path().empty()) part->SetPath(owner->path() + "#" + name);
+    return part;
+  }
   std::string key = NormalizePath(contentPath);
   if (key.empty()) {
     NoteError();
@@ -335,6 +350,17 @@ std::shared_ptr<Asset> Content::LoadAsset(const std::string& contentPath) {
     NoteError();
     Log::Error("Asset '" + key + "' not found (" + full + ").");
     return nullptr;
+  }
+  if (const auto* load = types_.FindFileAssetLoader(fs::path(key).extension().string())) {
+    std::shared_ptr<Asset> asset = (*load)(full, key);
+    if (!asset) {
+      NoteError();
+      return nullptr;
+    }
+    asset->SetPath(key);
+    if (asset->name().empty()) asset->SetName(fs::path(key).stem().string());
+    assets_[key] = asset;
+    return asset;
   }
   Json doc;
   if (!Files::ReadText(full, text)) {
@@ -363,7 +389,8 @@ std::vector<std::shared_ptr<Asset>> Content::LoadFolder(const std::string& conte
   std::vector<std::string> paths;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file() && it->path().extension() == ".json")
+    if (it->is_regular_file() && (it->path().extension() == ".json" ||
+                                  types_.FindFileAssetLoader(it->path().extension().string())))
       paths.push_back(fs::path(it->path()).lexically_relative(root_).generic_string());
   }
   if (ec) Log::Error("Cannot list '" + full + "': " + ec.message());

@@ -1,5 +1,7 @@
 #include "engine/content/type_registry.h"
 
+#include <cctype>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -49,6 +51,29 @@ void TypeRegistry::Add(TypeInfo info) {
   types_.push_back(std::move(owned));
   byName_[raw->name] = raw;
   byType_.emplace(raw->type, raw);
+}
+
+namespace {
+std::string LowerExtension(std::string_view extension) {
+  std::string e(extension);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+}  // namespace
+
+void TypeRegistry::FileAsset(std::string extension, FileAssetLoader load) {
+  std::string key = LowerExtension(extension);
+  if (key == ".json" || key.empty() || key[0] != '.') {
+    Log::Warning("TypeRegistry: '" + extension + "' cannot name a file asset format.");
+    return;
+  }
+  fileLoaders_[key] = std::move(load);
+}
+
+const TypeRegistry::FileAssetLoader* TypeRegistry::FindFileAssetLoader(
+    std::string_view extension) const {
+  auto it = fileLoaders_.find(LowerExtension(extension));
+  return it == fileLoaders_.end() ? nullptr : &it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

@@ -91,6 +91,15 @@ class TypeRegistry {
     enums_[info.type] = std::move(info);
   }
 
+  /// Assets read from files of their own format (sounds, say) rather than JSON: a content path
+  /// with this extension (".wav", case-insensitive) is read by `load(fullPath, contentPath)`, which
+  /// logs its own error and answers null when the file cannot be read.
+  using FileAssetLoader = std::function<std::shared_ptr<eng::Asset>(
+      const std::string& fullPath, const std::string& contentPath)>;
+  void FileAsset(std::string extension, FileAssetLoader load);
+  /// The loader of a file extension (with its dot); null when none is registered.
+  const FileAssetLoader* FindFileAssetLoader(std::string_view extension) const;
+
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   /// The registered type of an object's dynamic type (a component or an asset).
@@ -118,6 +127,7 @@ class TypeRegistry {
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::type_index, EnumInfo> enums_;
+  std::unordered_map<std::string, FileAssetLoader> fileLoaders_;
   RecordDesc gameObjectMethods_;
 };
 
