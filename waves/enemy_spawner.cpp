@@ -158,20 +158,47 @@ void EnemySpawner::BuildWaveList() {
     eng::Log::Error("Warning! We apparently did not recieve correct Level Info.", this);
   std::vector<EnemySpawnLine*> lines = gameObject().GetComponentsInChildren<EnemySpawnLine>(true);
   int gold = goldBalanceAtStart;
+  std::vector<Wave> generated;
   if (eternal) {
     EternalTrialsRun& run = EternalTrialsRunManager::CurrentRun();
-    waves = waveGeneratorScript->GenerateWaves(lines, levelInfo.get(), run.stage, gold,
-                                               run.currentStageSeed, -1);
+    generated = waveGeneratorScript->GenerateWaves(lines, levelInfo.get(), run.stage, gold,
+                                                   run.currentStageSeed, -1);
   } else {
     // The seed was read with the rest of the match save (OnLoad runs before Start).
     if (!endlessSeedLoadedFromSave || MatchSaveLoadHandler::OverwriteCurrentSave) {
       eng::Random::InitState(FoldedMicrosecondsSinceStart());
       endlessSeed = eng::Random::Range(kEndlessSeedMin, kEndlessSeedMax);
     }
-    waves = endlessModeWaveGeneratorScript->GenerateWaves(lines, levelInfo.get(), kEndlessStage,
-                                                          gold, endlessSeed, -1);
+    generated = endlessModeWaveGeneratorScript->GenerateWaves(lines, levelInfo.get(),
+                                                              kEndlessStage, gold, endlessSeed, -1);
   }
+  // A generator can come back with no nights (everything bought at once, missing inputs); the
+  // authored nights and start gold then stand rather than a level won at once.
+  if (generated.empty()) {
+    eng::Log::Error("The wave generator made no nights; the level plays its authored nights.",
+                    this);
+    return;
+  }
+  waves = std::move(generated);
   goldBalanceAtStart = gold;
+  for (int i = 0; i < WaveCount(); ++i) {
+    const Wave& w = waves[static_cast<size_t>(i)];
+    WaveInfo info;
+    w.AddInfoToExisting(info);
+    std::string line = "Generated night " + std::to_string(i + 1) + "/" +
+                       std::to_string(WaveCount()) + " (" + std::to_string(w.spawns.size()) +
+                       " spawns, difficulty " + std::to_string(w.difficultyMulti) + "):";
+    for (const WaveEnemyInfo& e : info.enemies) {
+      line += ' ';
+      line += std::to_string(e.enemyCount);
+      line += e.eliteEnemy ? " elite " : " ";
+      line += e.enemyName;
+    }
+    line += "; ";
+    line += std::to_string(info.goldReward);
+    line += " gold";
+    eng::Log::Info(line, this);
+  }
 }
 
 void EnemySpawner::ApplyPerksToWaves(const PerkManager& pm) {

@@ -3,7 +3,7 @@
 #include "engine/content/type_registry.h"
 #include "waves/enemy_spawner.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
-#include "waves/eternal_trials/virtual_building.h"
+#include "waves/eternal_trials/super_wave_gen.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
@@ -20,16 +20,11 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
        {"HarderForPlayerToDealWith", EnemySpawnLine::ESpawnDifficulty::HarderForPlayerToDealWith}});
   r.Asset<EternalWaveGenerator>("EternalWaveGenerator");
   r.Asset<EternalTrialEnemySet>("EternalTrialEnemySet");
+  r.Asset<SuperWaveGen>("SuperWaveGen");
   r.Record<EternalTrialEnemy>("EternalTrialEnemy");
   r.Enum<EternalTrialEnemy::EGroup>({{"BreadAndButter", EternalTrialEnemy::EGroup::BreadAndButter},
                                      {"Flavour", EternalTrialEnemy::EGroup::Flavour},
                                      {"Flying", EternalTrialEnemy::EGroup::Flying}});
-  r.Enum<VirtualBuilding::EAfterIncome>(
-      {{"None", VirtualBuilding::EAfterIncome::None},
-       {"MillLowerIncome", VirtualBuilding::EAfterIncome::MillLowerIncome},
-       {"SetIncomToZero", VirtualBuilding::EAfterIncome::SetIncomToZero},
-       {"ShrineActivate", VirtualBuilding::EAfterIncome::ShrineActivate},
-       {"HarborIncreaseIncomeLvl1", VirtualBuilding::EAfterIncome::HarborIncreaseIncomeLvl1}});
   r.Record<Wave>("Wave");
   r.Record<Spawn>("Spawn");
   r.Record<WaveInfo>("WaveInfo");

@@ -20,6 +20,12 @@ void RegisterLevelTypes(eng::TypeRegistry& r) {
   r.Record<LevelData>("LevelData");
   r.Record<Quest>("Quest");
   r.Record<VirtualBuilding>("VirtualBuilding");
+  r.Enum<VirtualBuilding::EAfterIncome>(
+      {{"None", VirtualBuilding::EAfterIncome::None},
+       {"MillLowerIncome", VirtualBuilding::EAfterIncome::MillLowerIncome},
+       {"SetIncomToZero", VirtualBuilding::EAfterIncome::SetIncomToZero},
+       {"ShrineActivate", VirtualBuilding::EAfterIncome::ShrineActivate},
+       {"HarborIncreaseIncomeLvl1", VirtualBuilding::EAfterIncome::HarborIncreaseIncomeLvl1}});
   r.Component<LevelProgressManager>("LevelProgressManager");
 }
 

@@ -451,6 +451,28 @@ TEST(EnemySpawnerGenerated, EndlessSeedsComeFromALongClockWithoutOverflow) {
   EXPECT_NE(gen->seeds[0], gen->seeds[1]);
 }
 
+TEST(EnemySpawnerGenerated, AGeneratorWithNoNightsLeavesTheAuthoredNights) {
+  eng::ScopedLogCapture log;
+  auto gen = std::make_shared<EternalWaveGenerator>();  // the base makes none
+  eng::EngineHarness h;
+  InstallContent(h);
+  EnemySpawner* s;
+  {
+    eng::ActivationBatch batch(h.engine());
+    auto* go = h.scene().CreateGameObject("Spawner");
+    s = go->AddComponent<EnemySpawner>();
+    s->endlessMode = true;
+    s->endlessModeWaveGeneratorScript = gen;
+    s->goldBalanceAtStart = 17;
+    s->waves = {WaveOf(2), WaveOf(3)};
+  }
+  h.Step();
+  EXPECT_EQ(s->WaveCount(), 2);
+  EXPECT_EQ(s->goldBalanceAtStart, 17);
+  EXPECT_TRUE(log.Contains("made no nights", eng::LogLevel::Error));
+  EXPECT_FALSE(s->MatchOver());
+}
+
 TEST(EnemySpawnerNights, AnEndlessNightRestartsItsWaveOnceTheMapIsClearWithoutGold) {
   SpawnerWorld w(1);
   w.h.Step();

@@ -32,7 +32,7 @@ std::vector<Wave> EternalWaveGenerator::GenerateWaves(const std::vector<EnemySpa
   return {};
 }
 
-std::string EternalWaveGenerator::ReturnDebugInfoAboutWave(const Wave&) { return ""; }
+std::string EternalWaveGenerator::ReturnDebugInfoAboutWave(int) { return ""; }
 
 void EternalTrialEnemy::Describe(eng::Fields<EternalTrialEnemy>& f) {
   f.Field("enemyTemplate", &EternalTrialEnemy::enemyTemplate);
@@ -101,6 +101,37 @@ bool EternalTrialEnemy::smallGround() const {
 
 bool EternalTrialEnemy::bigGround() const {
   return AskTemplate(enemyTemplate, [](eng::GameObject& g) { return MaskHas(AgentMask(g), 2); });
+}
+
+EnemyKinds EternalTrialEnemy::Kinds() const {
+  EnemyKinds k;
+  AskTemplate(enemyTemplate, [&k](eng::GameObject& g) {
+    if (auto* root = g.GetComponent<TaggedObject>()) k.rootTags = root->tags;
+    if (auto* tags = g.GetComponentInChildren<TaggedObject>(true)) k.tags = tags->tags;
+    k.flying = std::find(k.tags.begin(), k.tags.end(), TagManager::ETag::Flying) != k.tags.end();
+    const eng::GraphMask m = AgentMask(g);
+    k.smallGround = MaskHas(m, 0) || MaskHas(m, 1);
+    k.bigGround = MaskHas(m, 2);
+    return true;
+  });
+  return k;
+}
+
+std::string EternalTrialEnemy::TemplateName() const {
+  Spawn named;
+  named.enemyTemplate = enemyTemplate;
+  return named.EnemyName();
+}
+
+bool EnemyKinds::RootHas(TagManager::ETag t) const {
+  return std::find(rootTags.begin(), rootTags.end(), t) != rootTags.end();
+}
+
+const EnemyKinds& EnemyKindCache::Of(const EternalTrialEnemy& enemy) {
+  for (const auto& [e, k] : kinds_)
+    if (e == &enemy) return k;
+  kinds_.emplace_back(&enemy, enemy.Kinds());
+  return kinds_.back().second;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/content/asset.h"
 #include "engine/content/template.h"
 #include "engine/core/object.h"
+#include "core/tag_manager.h"
 #include "engine/core/random.h"
 #include "waves/wave.h"
 
@@ -33,8 +34,19 @@ class EternalWaveGenerator : public eng::Asset {
   virtual std::vector<Wave> GenerateWaves(const std::vector<EnemySpawnLine*>& spawnLines,
                                           const LevelInfo* levelInfo, int stage, int& startingGold,
                                           int seed, int waveCountOverride);
-  /// A developer description of how a night was reached; "" for the base.
-  virtual std::string ReturnDebugInfoAboutWave(const Wave& wave);
+  /// A developer description of how night `wave` (from 0) of the last generation was reached;
+  /// "" for the base.
+  virtual std::string ReturnDebugInfoAboutWave(int wave);
+};
+
+/// What a generation needs to know of an enemy's template, read from one dormant copy.
+struct EnemyKinds {
+  bool flying = false;       ///< The tag carrier (template or children) holds Flying.
+  bool smallGround = false;  ///< The path requester may use graph 0 or graph 1.
+  bool bigGround = false;    ///< The path requester may use graph 2.
+  std::vector<TagManager::ETag> rootTags;  ///< Tags of the carrier on the template's root.
+  std::vector<TagManager::ETag> tags;      ///< Tags of the first carrier in the template.
+  bool RootHas(TagManager::ETag t) const;
 };
 
 /// One enemy a generator may send, with the working fields of the generation being built.
@@ -72,6 +84,20 @@ struct EternalTrialEnemy {
   bool smallGround() const;
   /// The template's path requester may use graph 2.
   bool bigGround() const;
+  /// Every kind test and the tags at once, from a single dormant copy of the template.
+  EnemyKinds Kinds() const;
+  /// The template's file name without folder and extension.
+  std::string TemplateName() const;
+};
+
+/// The kinds of the catalogue entries met in one generation, each asked of its template once.
+class EnemyKindCache {
+ public:
+  const EnemyKinds& Of(const EternalTrialEnemy& enemy);
+  void Clear() { kinds_.clear(); }
+
+ private:
+  std::vector<std::pair<const EternalTrialEnemy*, EnemyKinds>> kinds_;
 };
 
 class EternalTrialEnemySet : public eng::Asset {

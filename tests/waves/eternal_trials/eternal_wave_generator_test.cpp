@@ -14,6 +14,10 @@
 #include "engine/core/random.h"
 #include "engine/navigation/nav_graph.h"
 #include "engine/navigation/navigation_world.h"
+#include "core/levels/level_info.h"
+#include "engine/content/instantiate.h"
+#include "engine/core/game_object.h"
+#include "waves/enemy_spawner.h"
 
 namespace vostamar {
 namespace {
@@ -23,7 +27,7 @@ TEST(WaveGenerator, TheBaseMakesNoNightsAndTenGold) {
   int gold = -1;
   EXPECT_TRUE(base.GenerateWaves({}, nullptr, 0, gold, 123, -1).empty());
   EXPECT_EQ(gold, 10);
-  EXPECT_EQ(base.ReturnDebugInfoAboutWave(Wave{}), "");
+  EXPECT_EQ(base.ReturnDebugInfoAboutWave(0), "");
 }
 
 TEST(WaveGenerator, DistributeEnemiesKeepsTheTotalInDescendingWeightOrder) {
@@ -118,6 +122,38 @@ TEST(WaveGenerator, EnemyKindsComeFromTheTemplatesTagsAndGraphs) {
   // Asking woke nothing: no enemy joined the registry.
   h.Step();
   EXPECT_EQ(TagManager::instance()->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned), 0);
+}
+
+TEST(WaveGenerator, EveryShippedGeneratorLevelYieldsNights) {
+  eng::EngineHarness h;
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
+  RegisterAllGameTypes(content.types());
+  int levels = 0;
+  for (const auto& info : content.LoadAll<LevelInfo>("assets/levels")) {
+    if (!info->enemySpawner) continue;
+    eng::GameObject* holder = h.scene().CreateGameObject("Dormant " + info->sceneName);
+    holder->SetActive(false);
+    eng::GameObject* copy = eng::Instantiate(info->enemySpawner, &holder->transform());
+    ASSERT_NE(copy, nullptr) << info->sceneName;
+    auto* spawner = copy->GetComponent<EnemySpawner>();
+    ASSERT_NE(spawner, nullptr) << info->sceneName;
+    std::shared_ptr<EternalWaveGenerator> gen = spawner->waveGeneratorScript
+                                                    ? spawner->waveGeneratorScript
+                                                    : spawner->endlessModeWaveGeneratorScript;
+    ASSERT_NE(gen, nullptr) << info->sceneName;
+    const std::vector<EnemySpawnLine*> lines = copy->GetComponentsInChildren<EnemySpawnLine>(true);
+    ++levels;
+    for (int seed : {1, 77, 12345, -5000})
+      for (int stage = 0; stage <= 10; ++stage) {
+        eng::ScopedLogCapture log;
+        int gold = 0;
+        EXPECT_FALSE(gen->GenerateWaves(lines, info.get(), stage, gold, seed, -1).empty())
+            << info->sceneName << " seed " << seed << " stage " << stage;
+        EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << info->sceneName;
+      }
+  }
+  EXPECT_GE(levels, 1);
 }
 
 }  // namespace
