@@ -12,7 +12,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/deep_links.h"
 #include "engine/platform/platform_module.h"
+#include "engine/platform/platform_services.h"
 #include "engine/platform/window.h"
 #include "engine/render/register_render_types.h"
 #include "engine/render/renderer.h"
@@ -34,6 +36,20 @@ int main(int argc, char** argv) {
   }
 
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
+  const std::string saveFolder = eng::Files::persistentDataPath();
+  // A link for a game that runs already goes to it, and this instance ends.
+  if (!options->link.empty()) {
+    switch (eng::DeepLinks::SendToRunningInstance(saveFolder, options->link)) {
+      case eng::DeepLinks::HandOff::Delivered:
+        eng::Log::Info("The link went to the game that runs already.");
+        return 0;
+      case eng::DeepLinks::HandOff::Refused:
+        std::fprintf(stderr, "vostamar: the running game did not take the link.\n");
+        return 1;
+      case eng::DeepLinks::HandOff::NoInstance:
+        break;
+    }
+  }
   // The window outlives the engine: the renderer frees its GL objects when the engine goes.
   std::unique_ptr<eng::Window> window;
   if (!options->headless) {
@@ -75,6 +91,13 @@ int main(int argc, char** argv) {
   eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());
+  // Later instances hand their links to this one; the start link waits for the game's handler.
+  eng::PlatformServices::Of(engine);
+  eng::DeepLinks::Listen(saveFolder);
+  struct StopListening {
+    ~StopListening() { eng::DeepLinks::StopListening(); }
+  } stopListening;
+  if (!options->link.empty()) eng::DeepLinks::Activate(options->link);
   // A scene of the build is entered as the player would reach it: start-up chain, then the
   // curtain transition. Any other scene file (tools, tests) is loaded on its own.
   const bool direct =
