@@ -40,6 +40,13 @@ struct AlOutput::State {
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
   std::vector<ALuint> voices;
   std::vector<std::unique_ptr<Stream>> streams;  ///< Per voice; null unless it streams.
+  // What each voice was last told, so a frame sends only what changed (each OpenAL call locks).
+  struct Sent {
+    float gain = -1, pitch = -1;
+    glm::vec3 position{NAN};
+    int loop = -1;
+  };
+  std::vector<Sent> sent;
   struct Buffer {
     std::weak_ptr<AudioClip> clip;
     ALuint id = 0;
@@ -76,6 +83,7 @@ struct AlOutput::State {
       voices.push_back(id);
     }
     streams.resize(voices.size());
+    sent.resize(voices.size());
     if (voices.empty()) {
       why = "the device gives no voices";
       return false;
@@ -223,6 +231,7 @@ bool AlOutput::Start(int voice, const std::shared_ptr<AudioClip>& clip, double o
   alSourceStop(src);
   alSourcei(src, AL_BUFFER, 0);
   s.CloseStream(voice);
+  s.sent[size_t(voice)] = {};
   if (clip->loadType() == AudioClip::LoadType::Streaming) {
     std::string why;
     auto st = std::make_unique<Stream>();
@@ -269,18 +278,26 @@ void AlOutput::Stop(int voice) {
 
 void AlOutput::Set(int voice, float gain, float pitch, const glm::vec3& position, bool loop) {
   if (voice < 0 || voice >= voiceCount()) return;
-  s_->MakeCurrent();
-  ALuint src = s_->voices[size_t(voice)];
-  alSourcef(src, AL_GAIN, std::isfinite(gain) ? std::clamp(gain, 0.f, 16.f) : 0.f);
-  alSourcef(src, AL_PITCH, std::isfinite(pitch) ? std::clamp(pitch, 0.01f, 10.f) : 1.f);
+  State& s = *s_;
+  s.MakeCurrent();
+  ALuint src = s.voices[size_t(voice)];
+  State::Sent& last = s.sent[size_t(voice)];
+  float g = std::isfinite(gain) ? std::clamp(gain, 0.f, 16.f) : 0.f;
+  float p = std::isfinite(pitch) ? std::clamp(pitch, 0.01f, 10.f) : 1.f;
   // OpenAL looks down -z; our forward is +z.
-  glm::vec3 p = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)
-                    ? position
-                    : glm::vec3(0);
-  alSource3f(src, AL_POSITION, p.x, p.y, -p.z);
-  if (auto& st = s_->streams[size_t(voice)]) {
+  glm::vec3 at = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)
+                     ? glm::vec3(position.x, position.y, -position.z)
+                     : glm::vec3(0);
+  if (g != last.gain) alSourcef(src, AL_GAIN, last.gain = g);
+  if (p != last.pitch) alSourcef(src, AL_PITCH, last.pitch = p);
+  if (at != last.position) {
+    last.position = at;
+    alSource3f(src, AL_POSITION, at.x, at.y, at.z);
+  }
+  if (auto& st = s.streams[size_t(voice)]) {
     st->loop = loop;
-  } else {
+  } else if (int(loop) != last.loop) {
+    last.loop = loop;
     alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   }
 }
