@@ -104,8 +104,15 @@ bool InputMapper::Poll(ActionElementMap& out) const {
             return true;
           }
         } else {
-          float v = c->GetAxisRaw(e.id), before = c->GetAxisRawPrev(e.id);
-          if (std::fabs(v) > kAxisBindThreshold && std::fabs(before) <= kAxisBindThreshold) {
+          // Through the axis's dead zone, so a raised dead zone keeps a drifting stick out.
+          const float dz = c->deadZone(e.id);
+          auto calibrated = [dz](float raw) {
+            float a = std::fabs(raw);
+            return a <= dz ? 0.0f : (a - dz) / (1.0f - dz);
+          };
+          float v = c->GetAxisRaw(e.id);
+          float now = calibrated(v), before = calibrated(c->GetAxisRawPrev(e.id));
+          if (now > kAxisBindThreshold && before <= kAxisBindThreshold) {
             out.elementType = ControllerElementType::Axis;
             out.elementIdentifierId = e.id;
             out.axisRange = v > 0 ? AxisRange::Positive : AxisRange::Negative;

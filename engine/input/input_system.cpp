@@ -116,6 +116,11 @@ void InputSystem::ForgetCurrent(InputSystem* system) {
 }
 
 InputSystem& InputSystem::Install(Engine& engine, std::string folder) {
+  if (InputSystem* existing = engine.GetModule<InputSystem>()) {
+    g_current = existing;
+    g_currentEngine = &engine;
+    return *existing;
+  }
   if (folder.empty()) {
     Content* content = Content::Of(engine);
     folder = (content ? content->root() : Content::FindRoot()) + "/input";

@@ -48,7 +48,8 @@ class InputSystem final : public EngineModule {
   InputSystem& operator=(const InputSystem&) = delete;
 
   /// Creates the input system, reads `inputFolder` (default: the content folder's "input") and
-  /// adds it to the engine as a module. It becomes the current input system.
+  /// adds it to the engine as a module. It becomes the current input system. An engine that has
+  /// one already keeps it (and it is returned).
   static InputSystem& Install(Engine& engine, std::string inputFolder = "");
   /// The input system of the current engine (the last installed that still lives); null when
   /// none is.

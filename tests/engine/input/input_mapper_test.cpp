@@ -148,8 +148,18 @@ TEST_F(MapperTest, PadsBindStickHalvesToThePoleAsked) {
   EXPECT_EQ(b.axisContribution, Pole::Negative);
   Step();
   EXPECT_LT(input->player().GetAxis("Move Horizontal"), -0.8f);
-  // A pad that goes away while listening ends the listen.
+  // A raised dead zone (the controls tab's 0.75) keeps a half-pushed stick from binding.
+  input->FindJoystick(pad)->SetDeadZone(pad_element::kLeftStickY, 0.75f);
+  input->scripted().SetPadAxis(pad, pad_element::kRightStickX, 0);
   ASSERT_TRUE(mapper.Start({1, Pole::Positive, map, -1}));
+  input->scripted().SetPadAxis(pad, pad_element::kLeftStickY, 0.8f);
+  Step();
+  EXPECT_TRUE(mapper.isListening());
+  input->scripted().SetPadAxis(pad, pad_element::kLeftStickY, 1);
+  Step();
+  EXPECT_EQ(map->bindings().back().elementIdentifierName, "Left Stick Up");
+  // A pad that goes away while listening ends the listen.
+  ASSERT_TRUE(mapper.Start({2, Pole::Positive, map, -1}));
   input->scripted().DisconnectPad(pad);
   Step();
   EXPECT_EQ(mapper.status(), InputMapper::Status::Stopped);
