@@ -1,33 +1,176 @@
 #pragma once
-// Screen-space graphics: a tinted image and a text label. They hold what a UI renderer draws;
-// game code only sets their colour, alpha and text.
+// Graphics: what a canvas draws. A graphic fills a mesh in its rectangle's local space (relative
+// to the pivot) when its vertices are dirty; the canvas places the mesh, multiplies every vertex
+// colour with the graphic's `color` and the canvas groups' alpha, clips it by the masks above it
+// and batches it in hierarchy order.
+//
+// A new graphic type overrides OnPopulateMesh (and mainTexture when it draws a texture), calls
+// SetVerticesDirty when what it draws changes and SetLayoutDirty when its preferred size changes,
+// and reports its sizes through ILayoutElement.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/content/color.h"
 #include "engine/core/component.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 
 namespace eng {
 
 template <class T>
 class Fields;
 
-class Graphic : public Behaviour {
+class Camera;
+class Canvas;
+class Texture;
+
+/// The triangles of one graphic, in its rectangle's local space, in runs that share a texture.
+class UiMesh {
+ public:
+  struct Run {
+    const Texture* texture;  ///< Null for plain white.
+    uint32_t firstIndex;
+  };
+
+  void Clear();
+  /// Triangles added from now on sample `texture` (null: plain white). The graphic keeps the
+  /// texture alive. Without a call, the graphic's mainTexture() is used.
+  void SetTexture(const Texture* texture);
+  /// Returns the vertex's index.
+  uint32_t AddVertex(const glm::vec3& position, const glm::vec4& color, const glm::vec2& uv);
+  uint32_t AddVertex(const glm::vec2& position, const glm::vec4& color, const glm::vec2& uv) {
+    return AddVertex(glm::vec3(position, 0), color, uv);
+  }
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
+  /// A rectangle (two triangles) with the uv rectangle stretched over it.
+  void AddQuad(const Rect& r, const glm::vec4& color, const Rect& uv = {0, 0, 1, 1});
+
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<Run> runs;  ///< Empty when every triangle uses the graphic's mainTexture().
+};
+
+class Graphic : public Behaviour, public ILayoutElement {
  public:
   Color color = Color::White();  ///< Tint, alpha included. Default opaque white.
+  bool raycastTarget = true;     ///< Found by the graphic raycaster (default true).
 
   static void Describe(Fields<Graphic>& f);
+  void SetColor(const Color& c) { color = c; }
   void SetAlpha(float alpha) { color.a = alpha; }
   float alpha() const { return color.a; }
+
+  RectTransform* rectTransform() const;
+  /// The nearest enabled canvas above (or on) this object; null when none.
+  Canvas* canvas() const;
+
+  /// Texture of the mesh's triangles when it names none (null: plain white).
+  virtual const Texture* mainTexture() const { return nullptr; }
+  /// Fills the mesh from the rectangle (default: the rectangle in plain colour).
+  virtual void OnPopulateMesh(UiMesh& mesh);
+  /// Extra hit test inside the rectangle (shape, alpha); default true.
+  virtual bool IsRaycastLocationValid(const glm::vec2& localPoint) const;
+
+  void SetVerticesDirty() { verticesDirty_ = true; }
+  /// Queues a layout rebuild of this graphic's layout and marks the vertices dirty.
+  void SetLayoutDirty();
+  void SetAllDirty() { SetLayoutDirty(); }
+  bool verticesDirty() const { return verticesDirty_; }
+  /// The mesh, rebuilt first when dirty.
+  const UiMesh& mesh();
+
+  /// Position in its canvas's drawing order (the last rebuild); -1 when not drawn.
+  int depth() const { return depth_; }
+  void SetDepth(int d) { depth_ = d; }
+
+  // ILayoutElement: no opinion by default.
+  float minWidth() const override { return 0; }
+  float minHeight() const override { return 0; }
+  int layoutPriority() const override { return 0; }
+
+  void OnEnable() override;
+  void OnDisable() override;
   const char* typeName() const override { return "Graphic"; }
+
+ private:
+  UiMesh mesh_;
+  bool verticesDirty_ = true;
+  int depth_ = -1;
+  Connection resized_;
 };
 
 /// A rectangle filled with a sprite (or plain colour when it has none).
 class Image : public Graphic {
  public:
-  std::string sprite;  ///< Sprite path under content/, empty for a plain colour.
+  enum class Type { Simple, Sliced, Filled };
+  enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+  /// Horizontal: Left/Right; vertical: Bottom/Top; radial 90: the corner (BottomLeft,
+  /// TopLeft, TopRight, BottomRight); radial 180/360: Bottom, Left, Top, Right.
+  enum class FillOrigin { Origin0 = 0, Origin1 = 1, Origin2 = 2, Origin3 = 3 };
+
+  std::shared_ptr<Sprite> sprite;   ///< Sprite by content path; none for plain colour.
+  Type type = Type::Simple;         ///< Simple stretches, sliced keeps the borders (Simple).
+  bool fillCenter = true;           ///< Sliced: draws the middle (true).
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;               ///< See FillOrigin (0).
+  float fillAmount = 1;             ///< Filled: the part shown, 0..1 (1).
+  bool fillClockwise = true;        ///< Radial fills (true).
+  bool preserveAspect = false;      ///< Simple/filled: fits the sprite's aspect inside (false).
+  float pixelsPerUnitMultiplier = 1;  ///< Sliced: scales the borders' size (1).
+
+  void SetSprite(std::shared_ptr<Sprite> s);
+  void SetType(Type t);
+  void SetFillAmount(float amount);
+  void SetFillMethod(FillMethod m);
+  void SetFillOrigin(int origin);
+  void SetPreserveAspect(bool v);
 
   static void Describe(Fields<Image>& f);
+  const Texture* mainTexture() const override;
+  void OnPopulateMesh(UiMesh& mesh) override;
+  /// Preferred size: the sprite's size in canvas units (0 without a sprite).
+  float preferredWidth() const override;
+  float preferredHeight() const override;
   const char* typeName() const override { return "Image"; }
+};
+
+/// A rounded rectangle of plain colour with an outline, drawn as geometry (no texture), with a
+/// one-pixel soft edge. Optionally a vertical gradient from `color` (top) to `bottomColor`.
+class RoundedImage : public Graphic {
+ public:
+  float cornerRadius = 12;           ///< Canvas units, limited to half the shorter side (12).
+  float outlineWidth = 0;            ///< Canvas units; 0 for none (0).
+  Color outlineColor = Color::Black();
+  bool gradient = false;             ///< Fill blends from `color` at the top to bottomColor.
+  Color bottomColor = Color::White();
+  int cornerSegments = 8;            ///< Triangles per quarter circle, 1..32 (8).
+
+  void SetCornerRadius(float r);
+  void SetOutline(float width, const Color& c);
+  void SetOutlineColor(const Color& c) { outlineColor = c; SetVerticesDirty(); }
+
+  static void Describe(Fields<RoundedImage>& f);
+  void OnPopulateMesh(UiMesh& mesh) override;
+  bool IsRaycastLocationValid(const glm::vec2& localPoint) const override;
+  const char* typeName() const override { return "RoundedImage"; }
+};
+
+/// A rectangle showing any texture (a render texture's picture) with a uv rectangle.
+class RawImage : public Graphic {
+ public:
+  std::shared_ptr<Texture> texture;  ///< Set in code (render textures); none for plain colour.
+  Rect uvRect{0, 0, 1, 1};
+
+  void SetTexture(std::shared_ptr<Texture> t);
+  void SetUvRect(const Rect& r);
+
+  static void Describe(Fields<RawImage>& f);
+  const Texture* mainTexture() const override { return texture.get(); }
+  void OnPopulateMesh(UiMesh& mesh) override;
+  const char* typeName() const override { return "RawImage"; }
 };
 
 /// A label; rich-text markup is kept in `text` as authored.
@@ -36,6 +179,8 @@ class Text : public Graphic {
   std::string text;  ///< The label's text. Default empty.
 
   static void Describe(Fields<Text>& f);
+  /// Text draws nothing itself until a font is set up; the rectangle stays empty.
+  void OnPopulateMesh(UiMesh& mesh) override;
   const char* typeName() const override { return "Text"; }
 };
 
