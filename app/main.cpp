@@ -21,6 +21,7 @@
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/font.h"
+#include "engine/ui/canvas.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   eng::InputSystem& input = eng::InputSystem::Install(engine);
   if (platform) input.AttachPlatform(*platform);
   eng::Fonts::CheckDefault();  // labels need DejaVu; a clear error when it is missing
+  engine.AddModule(std::make_unique<eng::CanvasUpdater>());
   eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());

@@ -23,6 +23,8 @@
 #include "engine/physics/register_types.h"
 #include "engine/render/register_render_types.h"
 #include "engine/services/feedback/feedback_player.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/register_types.h"
 #include "menus/register_types.h"
 #include "platform/register_types.h"
 #include "presentation/audio/music_manager.h"
@@ -70,6 +72,7 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   if (!r.Find("NavGraph")) eng::RegisterNavigationTypes(r);
   if (!r.Find("FeedbackPlayer")) eng::RegisterFeedbackTypes(r);
   if (!r.Find("AudioSource")) eng::RegisterAudioTypes(r);
+  if (!r.Find("Canvas")) eng::RegisterUiTypes(r);
   RegisterCoreTypes(r);
   RegisterMatchFlowTypes(r);
   if (!r.Find("AutoAttack")) RegisterCombatTypes(r);
@@ -95,6 +98,9 @@ void StartGame(eng::Engine& engine, const std::string& levelToEnter) {
   // Levels walk on navmesh graphs, rebuilt whenever a scene finishes loading.
   if (!engine.GetModule<eng::NavigationWorld>())
     engine.AddModule(std::make_unique<eng::NavigationWorld>(&engine));
+  // Layouts and canvas geometry are brought up to date once a frame, with or without a window.
+  if (!engine.GetModule<eng::CanvasUpdater>())
+    engine.AddModule(std::make_unique<eng::CanvasUpdater>());
   if (!levelToEnter.empty()) {
     engine.AddModule(std::make_unique<EnterLevelAfterStartUp>(engine, levelToEnter));
   }

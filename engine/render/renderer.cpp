@@ -60,10 +60,12 @@ void Renderer::Impl::Init() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  uiPass.Init();
 }
 
 void Renderer::Impl::Shutdown() {
   window.MakeCurrent();
+  uiPass.Shutdown();
   for (auto& m : meshes) FreeMesh(m);
   for (auto& t : textures) FreeTexture(t);
   for (auto& t : targets) FreeTarget(t);
@@ -127,6 +129,9 @@ void Renderer::Impl::RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
+  glBindFramebuffer(GL_FRAMEBUFFER, screen.samples > 1 ? screen.msFbo : screen.fbo);
+  glViewport(0, 0, sw, sh);
+  uiPass.DrawOverlay([this](const Texture* t) { return TextureOf(t); });
   // Screen shapes over everything, in screen pixels.
   DrawScreenShapes(sw, sh);
   screen.drawn = true;

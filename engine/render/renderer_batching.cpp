@@ -270,6 +270,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
                        imm.world.begin() + static_cast<long>(t * 3 + 3));
     DrawImmediate(visible, viewProj);
   }
+  uiPass.DrawForCamera(cam, viewProj, [this](const Texture* t) { return TextureOf(t); });
   glDisable(GL_SCISSOR_TEST);
 }
 

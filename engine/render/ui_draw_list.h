@@ -8,6 +8,7 @@
 
 namespace eng {
 
+class Camera;
 class Texture;
 
 struct UiVertex {
@@ -28,7 +29,6 @@ struct UiDrawList {
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;  ///< Triangles.
   std::vector<UiBatch> batches;
-  glm::mat4 canvasToWorld{1};     ///< Canvas space to world (screen pixels for screen canvases).
 
   void Clear() {
     vertices.clear();
@@ -36,5 +36,29 @@ struct UiDrawList {
     batches.clear();
   }
 };
+
+/// One canvas to draw: its triangles and where canvas space lies in the world (screen pixels, y
+/// up, for screen canvases).
+struct UiDrawItem {
+  const UiDrawList* list = nullptr;
+  glm::mat4 canvasToWorld{1};
+};
+
+/// The canvases the renderer draws, handed over by the UI toolkit.
+class UiDrawSource {
+ public:
+  enum class Stage {
+    World,   ///< Inside a camera's 3D pass, depth-tested, with the camera's view.
+    Camera,  ///< Over one camera's picture, in screen pixels.
+    Overlay  ///< Over everything, in screen pixels.
+  };
+  virtual ~UiDrawSource() = default;
+  /// Appends the canvases of a stage in drawing order (`camera` is null for the overlay).
+  virtual void Collect(Stage stage, const Camera* camera, std::vector<UiDrawItem>& out) = 0;
+};
+
+/// The source the renderer asks each frame (null for none).
+void SetUiDrawSource(UiDrawSource* source);
+UiDrawSource* GetUiDrawSource();
 
 }  // namespace eng

@@ -35,7 +35,7 @@ class Canvas : public Behaviour {
   /// A nested canvas with this set draws on its own, in `sortingOrder`, not inside its parent.
   bool overrideSorting = false;
   int sortingOrder = 0;  ///< Higher draws later (on top) and is hit first (0).
-  /// World space: the canvas turns to face the drawing camera (true).
+  /// World space: the canvas turns to face the main camera before each draw (true).
   bool faceCamera = true;
   float referencePixelsPerUnit = 100;  ///< Sprite pixels per canvas unit at scale 1 (100).
 
@@ -49,6 +49,8 @@ class Canvas : public Behaviour {
   Canvas* drawingCanvas() const;
   /// Sort order as drawn: own order when root or overriding, else the drawing canvas's.
   int renderOrder() const;
+  /// Position among the drawing canvases at the last update (later draws on top).
+  int drawOrder() const { return drawOrder_; }
   /// Camera for screen-to-canvas conversions: null for overlays.
   Camera* eventCamera() const;
   RectTransform* rectTransform() const;
@@ -79,6 +81,8 @@ class Canvas : public Behaviour {
   };
   /// The mask clip that applies to a drawn graphic (canvas space), from the last update.
   Clip ClipOf(const Graphic& g) const;
+  /// False when a canvas group above a drawn graphic lets raycasts through (last update).
+  bool BlocksRaycastsOf(const Graphic& g) const;
 
  private:
   friend class CanvasUpdater;
@@ -86,9 +90,11 @@ class Canvas : public Behaviour {
   void Rebuild();
 
   float scaleFactor_ = 1;
+  int drawOrder_ = 0;
   UiDrawList drawList_;
   std::vector<Graphic*> drawn_;
   std::vector<Clip> drawnClip_;
+  std::vector<uint8_t> drawnBlocks_;
 };
 
 /// Sets its canvas's scale factor: a constant pixel size (scaleFactor pixels per unit), or a scale

@@ -73,6 +73,9 @@ class Graphic : public Behaviour, public ILayoutElement {
   virtual void OnPopulateMesh(UiMesh& mesh);
   /// Extra hit test inside the rectangle (shape, alpha); default true.
   virtual bool IsRaycastLocationValid(const glm::vec2& localPoint) const;
+  /// What the canvas multiplies every vertex colour with (default `color`). A graphic that bakes
+  /// its colours into the vertices returns (1, 1, 1, alpha) and rebuilds when they change.
+  virtual glm::vec4 tint() const { return color.vec4(); }
 
   void SetVerticesDirty() { verticesDirty_ = true; }
   /// Queues a layout rebuild of this graphic's layout and marks the vertices dirty.
@@ -95,6 +98,10 @@ class Graphic : public Behaviour, public ILayoutElement {
   void OnDisable() override;
   const char* typeName() const override { return "Graphic"; }
 
+ protected:
+  /// False when the mesh no longer matches the graphic's state (checked before each use).
+  virtual bool MeshCurrent() const { return true; }
+
  private:
   UiMesh mesh_;
   bool verticesDirty_ = true;
@@ -107,15 +114,15 @@ class Image : public Graphic {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-  /// Horizontal: Left/Right; vertical: Bottom/Top; radial 90: the corner (BottomLeft,
-  /// TopLeft, TopRight, BottomRight); radial 180/360: Bottom, Left, Top, Right.
-  enum class FillOrigin { Origin0 = 0, Origin1 = 1, Origin2 = 2, Origin3 = 3 };
+  // Fill origins: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 90: the corner,
+  // 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right; radial 180: the edge, 0 bottom,
+  // 1 left, 2 top, 3 right; radial 360: where the fill starts, 0 bottom, 1 right, 2 top, 3 left.
 
   std::shared_ptr<Sprite> sprite;   ///< Sprite by content path; none for plain colour.
   Type type = Type::Simple;         ///< Simple stretches, sliced keeps the borders (Simple).
   bool fillCenter = true;           ///< Sliced: draws the middle (true).
   FillMethod fillMethod = FillMethod::Radial360;
-  int fillOrigin = 0;               ///< See FillOrigin (0).
+  int fillOrigin = 0;               ///< See the fill origins above (0).
   float fillAmount = 1;             ///< Filled: the part shown, 0..1 (1).
   bool fillClockwise = true;        ///< Radial fills (true).
   bool preserveAspect = false;      ///< Simple/filled: fits the sprite's aspect inside (false).
@@ -155,7 +162,14 @@ class RoundedImage : public Graphic {
   static void Describe(Fields<RoundedImage>& f);
   void OnPopulateMesh(UiMesh& mesh) override;
   bool IsRaycastLocationValid(const glm::vec2& localPoint) const override;
+  glm::vec4 tint() const override { return {1, 1, 1, color.a}; }
   const char* typeName() const override { return "RoundedImage"; }
+
+ protected:
+  bool MeshCurrent() const override;
+
+ private:
+  glm::vec4 built_[3]{};  // fill, bottom and outline colours the mesh was built with
 };
 
 /// A rectangle showing any texture (a render texture's picture) with a uv rectangle.

@@ -52,14 +52,10 @@ class ILayoutIgnorer {
 };
 
 /// Overrides the sizes of its object for layout groups. Values below 0 are unset.
+/// Authored as "ignoreLayout", "minWidth", "minHeight", "preferredWidth", "preferredHeight",
+/// "flexibleWidth", "flexibleHeight", "layoutPriority".
 class LayoutElement : public Behaviour, public ILayoutElement, public ILayoutIgnorer {
  public:
-  bool ignoreLayout_ = false;  ///< Groups leave this object alone (default false).
-  float minWidth_ = -1, minHeight_ = -1;
-  float preferredWidth_ = -1, preferredHeight_ = -1;
-  float flexibleWidth_ = -1, flexibleHeight_ = -1;
-  int layoutPriority_ = 1;
-
   void SetIgnoreLayout(bool v);
   void SetMinWidth(float v);
   void SetMinHeight(float v);
@@ -81,6 +77,14 @@ class LayoutElement : public Behaviour, public ILayoutElement, public ILayoutIgn
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "LayoutElement"; }
+
+ private:
+  void Dirty();
+  bool ignoreLayout_ = false;  // groups leave this object alone (false)
+  float minWidth_ = -1, minHeight_ = -1;
+  float preferredWidth_ = -1, preferredHeight_ = -1;
+  float flexibleWidth_ = -1, flexibleHeight_ = -1;
+  int layoutPriority_ = 1;
 };
 
 /// The combined sizes of a rectangle's object, as layout groups read them.

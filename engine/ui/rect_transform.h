@@ -143,14 +143,17 @@ class RectTransform final : public Behaviour {
   glm::vec2 sizeDelta_{100, 100};  // size minus the anchors' span (100 x 100)
 
   friend class DrivenRectTransformTracker;
-  void Changed(bool sizeMayChange);
-  void NotifyDependents(bool sizeChanged);
   glm::vec2 parentSize() const;
+  void Release(uint32_t driverIndex, uint32_t driverGeneration);
 
+  struct Driver {
+    uint32_t index, generation;
+    DrivenProperties properties;
+  };
   Rect lastRect_{};
   bool hasLastRect_ = false;
   DrivenProperties driven_ = DrivenProperties::None;
-  uint32_t driverIndex_ = 0, driverGeneration_ = 0;
+  std::vector<Driver> drivers_;
 };
 
 /// Records which properties of which rectangles a layout component sets, so that one property has

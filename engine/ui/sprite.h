@@ -21,7 +21,6 @@ namespace eng {
 template <class T>
 class Fields;
 
-class Content;
 class Texture;
 
 class Sprite : public Asset {
@@ -42,8 +41,9 @@ class Sprite : public Asset {
   /// The sprite's rectangle in texture coordinates (0..1).
   Rect uv() const;
 
-  /// Loads a PNG under content/ as a sprite (shared while held). Null (logged) on failure.
-  static std::shared_ptr<Sprite> LoadFile(Content& content, const std::string& contentPath);
+  /// Reads a PNG file as a sprite of the whole picture. Null (logged) on failure.
+  static std::shared_ptr<Sprite> LoadFile(const std::string& fullPath,
+                                          const std::string& contentPath);
 
  private:
   std::shared_ptr<Texture> texture_;
@@ -71,7 +71,7 @@ class SpriteAtlas : public Asset {
 
   /// The named sprite; null when the atlas has none of that name.
   std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
-  std::shared_ptr<Asset> SubAsset(const std::string& name) override;
+  std::shared_ptr<Asset> FindSubAsset(const std::string& name) override;
   int spriteCount() const { return static_cast<int>(sprites.size()); }
 
   static void Describe(Fields<SpriteAtlas>& f);
@@ -79,7 +79,7 @@ class SpriteAtlas : public Asset {
 
  private:
   std::shared_ptr<Texture> picture_;
-  std::vector<std::shared_ptr<Sprite>> made_;
+  mutable std::vector<std::shared_ptr<Sprite>> made_;
 };
 
 }  // namespace eng

@@ -4,7 +4,7 @@
 // buffer), renderer_programs.cpp (shader programs and materials), renderer_shadows.cpp (the sun
 // and its shadow map), renderer_batching.cpp (culling, sorting and batched draws),
 // renderer_targets.cpp (render targets, texture commands, read-back), renderer_immediate.cpp
-// (immediate shapes) and renderer_screenshots.cpp. A new pass is a file of its own beside them.
+// (immediate shapes), renderer_ui.cpp (the canvases) and renderer_screenshots.cpp. A new pass is a file of its own beside them.
 // OpenGL appears only here and in those files.
 #include <epoxy/gl.h>
 
@@ -22,6 +22,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/detail/ui_pass.h"
 
 namespace eng {
 
@@ -155,6 +156,8 @@ struct Renderer::Impl {
   std::vector<Item> items;
   std::vector<gl::Instance> instances;
   std::vector<gl::Vertex> vertexScratch;
+
+  detail::UiPass uiPass;  // the canvases (renderer_ui.cpp)
 
   RenderStats stats;
   bool adopted = false;

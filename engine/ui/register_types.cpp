@@ -1,0 +1,86 @@
+#include "engine/ui/register_types.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/sprite.h"
+
+namespace eng {
+
+void RegisterUiTypes(TypeRegistry& r) {
+  r.Component<RectTransform>("RectTransform");
+  r.Component<Canvas>("Canvas");
+  r.Component<CanvasScaler>("CanvasScaler");
+  r.Component<CanvasGroup>("CanvasGroup");
+  r.Component<RectMask>("RectMask");
+  r.Component<Graphic>("Graphic");
+  r.Component<Image>("Image");
+  r.Component<RoundedImage>("RoundedImage");
+  r.Component<RawImage>("RawImage");
+  r.Component<Text>("Text");
+  r.Component<LayoutElement>("LayoutElement");
+  r.Component<LayoutGroup>("LayoutGroup");
+  r.Component<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup");
+  r.Component<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  r.Component<VerticalLayoutGroup>("VerticalLayoutGroup");
+  r.Component<GridLayoutGroup>("GridLayoutGroup");
+  r.Component<ContentSizeFitter>("ContentSizeFitter");
+  r.Component<ScrollRect>("ScrollRect");
+  r.Component<GraphicRaycaster>("GraphicRaycaster");
+  r.Component<EventSystem>("EventSystem");
+  r.Record<RectOffset>("RectOffset");
+  r.Record<SpriteRecord>("SpriteRecord");
+  r.Asset<SpriteAtlas>("SpriteAtlas");
+  r.FileAsset(".png", [](const std::string& full, const std::string& path) -> std::shared_ptr<Asset> {
+    return Sprite::LoadFile(full, path);
+  });
+  r.Enum<Canvas::RenderMode>({{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+                              {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
+                              {"WorldSpace", Canvas::RenderMode::WorldSpace}});
+  r.Enum<CanvasScaler::ScaleMode>(
+      {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+       {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+  r.Enum<CanvasScaler::ScreenMatchMode>(
+      {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+       {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+       {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
+  r.Enum<Image::Type>({{"Simple", Image::Type::Simple},
+                       {"Sliced", Image::Type::Sliced},
+                       {"Filled", Image::Type::Filled}});
+  r.Enum<Image::FillMethod>({{"Horizontal", Image::FillMethod::Horizontal},
+                             {"Vertical", Image::FillMethod::Vertical},
+                             {"Radial90", Image::FillMethod::Radial90},
+                             {"Radial180", Image::FillMethod::Radial180},
+                             {"Radial360", Image::FillMethod::Radial360}});
+  r.Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                      {"UpperCenter", TextAnchor::UpperCenter},
+                      {"UpperRight", TextAnchor::UpperRight},
+                      {"MiddleLeft", TextAnchor::MiddleLeft},
+                      {"MiddleCenter", TextAnchor::MiddleCenter},
+                      {"MiddleRight", TextAnchor::MiddleRight},
+                      {"LowerLeft", TextAnchor::LowerLeft},
+                      {"LowerCenter", TextAnchor::LowerCenter},
+                      {"LowerRight", TextAnchor::LowerRight}});
+  r.Enum<GridLayoutGroup::Corner>({{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
+                                   {"UpperRight", GridLayoutGroup::Corner::UpperRight},
+                                   {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
+                                   {"LowerRight", GridLayoutGroup::Corner::LowerRight}});
+  r.Enum<GridLayoutGroup::Axis>({{"Horizontal", GridLayoutGroup::Axis::Horizontal},
+                                 {"Vertical", GridLayoutGroup::Axis::Vertical}});
+  r.Enum<GridLayoutGroup::Constraint>(
+      {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+       {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+       {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
+  r.Enum<ContentSizeFitter::FitMode>(
+      {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+       {"MinSize", ContentSizeFitter::FitMode::MinSize},
+       {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
+  r.Enum<ScrollRect::MovementType>({{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+                                    {"Elastic", ScrollRect::MovementType::Elastic},
+                                    {"Clamped", ScrollRect::MovementType::Clamped}});
+}
+
+}  // namespace eng
