@@ -57,8 +57,12 @@ void AudioSource::Play() {
     return;
   }
   if (main_.voice >= 0 && system_) system_->ReleaseVoice(main_.voice);
+  // A position set while stopped is where the clip starts (a resumed piece of music); a source
+  // that plays or holds starts again from the beginning.
+  double start = !main_.playing && main_.clip == clip ? main_.time : 0.0;
   main_ = Sound{};
   main_.clip = clip;
+  main_.time = start;
   main_.playing = true;
   main_.fresh = true;
   main_.order = system_ ? system_->NextOrder() : 0;
@@ -104,7 +108,7 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::SetTime(float seconds) {
-  if (!main_.clip) main_.clip = clip;
+  if (!main_.playing) main_.clip = clip;
   if (!main_.clip || !std::isfinite(seconds)) return;
   double length = main_.clip->length();
   main_.time = std::clamp(double(seconds), 0.0, std::max(0.0, length - 1e-6));

@@ -47,7 +47,8 @@ class AudioSource : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  /// Starts the main clip from the start (restarting it if it plays). Nothing without a clip.
+  /// Starts the main clip: from the position SetTime gave it while stopped, else from the start
+  /// (restarting it if it plays or holds). Nothing without a clip.
   void Play();
   /// Stops the main clip and every one-shot; the time goes back to 0.
   void Stop();
@@ -61,7 +62,7 @@ class AudioSource : public Behaviour {
   bool isPlaying() const;
   /// Position of the main clip in seconds.
   float time() const { return static_cast<float>(main_.time); }
-  /// Moves the main clip to a position (kept within the clip).
+  /// Moves the main clip to a position (kept within the clip); while stopped, where Play starts.
   void SetTime(float seconds);
   /// Whether the main clip holds a device voice (false while silent for want of one, or headless).
   bool hasVoice() const { return main_.voice >= 0; }

@@ -13,10 +13,16 @@
 
 namespace eng {
 
+namespace {
+/// Frames between two looks at whether the device is still there.
+constexpr int kDeviceCheckFrames = 30;
+}  // namespace
+
 struct AudioSystem::Impl {
   std::unique_ptr<detail::AlOutput> output;
   std::vector<char> voiceUsed;
   double renderCarry = 0;
+  int framesSinceCheck = 0;
   // Reused per frame.
   struct Candidate {
     AudioSource* source;
@@ -215,6 +221,16 @@ void AudioSystem::Update(float dt) {
     impl_->output->Set(snd.voice, gain, s.pitch, rel, loops);
   }
   impl_->output->Service();
+  if (++impl_->framesSinceCheck >= kDeviceCheckFrames) {
+    impl_->framesSinceCheck = 0;
+    if (!impl_->output->connected()) {
+      Log::Warning("The audio device was lost; the game runs silent.");
+      AudioSettings silent = settings_;
+      silent.output = AudioSettings::Output::None;
+      Open(silent);
+      return;
+    }
+  }
 
   // 4. Loopback: this frame's samples.
   if (impl_->output->isLoopback()) {

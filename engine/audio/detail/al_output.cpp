@@ -332,6 +332,13 @@ void AlOutput::Service() {
   }
 }
 
+bool AlOutput::connected() const {
+  if (s_->loopback || !alcIsExtensionPresent(s_->device, "ALC_EXT_disconnect")) return true;
+  ALCint connected = 1;
+  alcGetIntegerv(s_->device, ALC_CONNECTED, 1, &connected);
+  return connected != 0;
+}
+
 void AlOutput::Render(int frames, std::vector<float>& out) {
   if (!s_->loopback || frames <= 0) return;
   s_->MakeCurrent();

@@ -37,6 +37,8 @@ class AlOutput {
   void Set(int voice, float gain, float pitch, const glm::vec3& position, bool loop);
   /// Refills streams, frees buffers of clips that are gone.
   void Service();
+  /// False once the device is gone (unplugged, its server stopped).
+  bool connected() const;
   /// Loopback only: mixes `frames` frames and appends them (stereo) to `out`.
   void Render(int frames, std::vector<float>& out);
 

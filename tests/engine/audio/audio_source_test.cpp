@@ -67,6 +67,24 @@ TEST(AudioSourcePlayback, RunsOnUnscaledTimeLoopsAndEnds) {
   EXPECT_LT(s->time(), 0.5f);
 }
 
+TEST(AudioSourcePlayback, APositionSetWhileStoppedIsWherePlayStarts) {
+  eng::EngineHarness h(0.05f);
+  auto* s = h.scene().CreateGameObject("s")->AddComponent<eng::AudioSource>();
+  auto piece = Sine(100, 40, 0.1f, 8000), other = Sine(100, 10, 0.1f, 8000);
+  s->clip = piece;
+  s->SetTime(37.5f);  // a piece resumed where it was left
+  s->Play();
+  h.Step(3);
+  EXPECT_NEAR(s->time(), 37.6f, 1e-3f);
+  s->Play();  // while playing: from the start
+  EXPECT_EQ(s->time(), 0);
+  s->Stop();
+  s->SetTime(5);
+  s->clip = other;  // another clip put on afterwards starts at 0
+  s->Play();
+  EXPECT_EQ(s->time(), 0);
+}
+
 TEST(AudioSourcePlayback, OneShotsOverlapAndCountAsPlaying) {
   eng::EngineHarness h(0.05f);
   auto* s = h.scene().CreateGameObject("s")->AddComponent<eng::AudioSource>();
