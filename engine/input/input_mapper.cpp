@@ -22,10 +22,17 @@ bool HoldsMap(Player& p, const ControllerMap* map) {
 }  // namespace
 
 InputMapper::InputMapper(InputSystem* system)
-    : system_(system ? system : InputSystem::Current()) {}
+    : system_(system ? system : InputSystem::Current()) {
+  if (system_) system_->AddMapper(this);
+}
 
 InputMapper::~InputMapper() {
   if (system_) system_->RemoveMapper(this);
+}
+
+void InputMapper::DetachFromSystem() {
+  system_ = nullptr;
+  if (status_ == Status::Listening) status_ = Status::Stopped;
 }
 
 bool InputMapper::Start(const Context& context) {
@@ -43,7 +50,6 @@ bool InputMapper::Start(const Context& context) {
   if (action->type == InputActionType::Button) context_.pole = Pole::Positive;
   status_ = Status::Listening;
   startTime_ = now_ = system_->unscaledTime();
-  system_->AddMapper(this);
   return true;
 }
 
@@ -58,7 +64,6 @@ float InputMapper::remainingTime() const {
 
 void InputMapper::Finish(Status status) {
   status_ = status;
-  if (system_) system_->RemoveMapper(this);
   if (onStopped) onStopped();
 }
 
@@ -181,7 +186,6 @@ void InputMapper::Update(double now) {
   event.map = map;
   if (const ActionElementMap* stored = map->FindElementMap(id)) event.binding = *stored;
   status_ = Status::Mapped;
-  system_->RemoveMapper(this);
   if (onMapped) onMapped(event);
   if (onStopped) onStopped();
 }

@@ -63,6 +63,9 @@ class InputMapper {
 
   /// Called by the input system after each sample.
   void Update(double now);
+  /// Called by the input system when it goes away before the mapper (the mapper then stays
+  /// idle).
+  void DetachFromSystem();
 
  private:
   void Finish(Status status);
@@ -72,7 +75,6 @@ class InputMapper {
   Status status_ = Status::Idle;
   double startTime_ = 0;
   double now_ = 0;
-  int skipFrames_ = 0;
 };
 
 }  // namespace eng

@@ -116,7 +116,7 @@ class InputSystem final : public EngineModule {
   void Sample(double now);
   void PreFrame() override;
 
-  // Mappers register themselves while listening.
+  // Mappers register themselves for their lifetime; listening ones are updated after a sample.
   void AddMapper(InputMapper* mapper);
   void RemoveMapper(InputMapper* mapper);
 

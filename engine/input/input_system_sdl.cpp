@@ -371,7 +371,7 @@ InputSystem::InputSystem()
       scripted_(*this) {}
 
 InputSystem::~InputSystem() {
-  for (InputMapper* m : std::vector<InputMapper*>(mappers_)) m->Stop();
+  for (InputMapper* m : std::vector<InputMapper*>(mappers_)) m->DetachFromSystem();
   ForgetCurrent(this);
   backend_.reset();
 }

@@ -175,3 +175,19 @@ TEST_F(MapperTest, RefusesAMapThePlayerDoesNotHold) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+TEST_F(MapperTest, AMapperMayOutliveItsInputSystem) {
+  auto mapper = std::make_unique<InputMapper>(input.get());
+  ASSERT_TRUE(mapper->Start({3, Pole::Positive, keyboardMap, -1}));
+  input.reset();  // a component's mapper freed after the engine's modules
+  EXPECT_FALSE(mapper->isListening());
+  ScopedLogCapture log;
+  EXPECT_FALSE(mapper->Start({3, Pole::Positive, nullptr, -1}));
+  mapper.reset();
+}
+
+}  // namespace
+}  // namespace eng::test
