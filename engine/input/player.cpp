@@ -145,14 +145,19 @@ Controller* Player::FindController(ControllerType type, int controllerId) const 
 }
 
 Controller* Player::GetLastActiveController() const {
+  // Runs every frame (the input style): no allocation.
   Controller* best = nullptr;
   double bestTime = Controller::kNever;
-  for (Controller* c : controllers()) {
-    if (c->lastActiveTime() > bestTime) {
+  auto consider = [&](Controller* c) {
+    if (c->isConnected() && c->lastActiveTime() > bestTime) {
       best = c;
       bestTime = c->lastActiveTime();
     }
-  }
+  };
+  consider(&system_.keyboard());
+  consider(&system_.mouse());
+  for (auto& j : system_.joysticks()) consider(j.get());
+  consider(&system_.custom());
   return best;
 }
 
