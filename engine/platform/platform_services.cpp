@@ -10,9 +10,18 @@
 namespace eng {
 
 namespace {
+struct Posted {
+  Engine* engine;  ///< The engine current when it was posted; null for any.
+  std::function<void()> fn;
+};
 std::mutex g_mutex;
-std::vector<std::function<void()>> g_posted;
+std::vector<Posted> g_posted;
 }  // namespace
+
+PlatformServices::~PlatformServices() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::erase_if(g_posted, [this](const Posted& p) { return p.engine == &engine_; });
+}
 
 PlatformServices& PlatformServices::Of(Engine& engine) {
   if (auto* m = engine.GetModule<PlatformServices>()) return *m;
@@ -27,16 +36,23 @@ void PlatformServices::Post(std::function<void()> fn) {
   if (!fn) return;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_posted.push_back(std::move(fn));
+    g_posted.push_back({Engine::Current(), std::move(fn)});
   }
   EnsureOnCurrentEngine();
 }
 
-void PlatformServices::RunPosted() {
+void PlatformServices::PreUpdate() {
   std::vector<std::function<void()>> now;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    now.swap(g_posted);
+    std::vector<Posted> later;
+    for (auto& p : g_posted) {
+      if (!p.engine || p.engine == &engine_)
+        now.push_back(std::move(p.fn));
+      else
+        later.push_back(std::move(p));
+    }
+    g_posted.swap(later);
   }
   for (auto& fn : now) {
     try {
@@ -47,17 +63,13 @@ void PlatformServices::RunPosted() {
       Log::Error("Platform service answer failed");
     }
   }
+  DeepLinks::Poll();
+  DeepLinks::DeliverHeld();
 }
 
 void PlatformServices::DropPosted() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_posted.clear();
-}
-
-void PlatformServices::PreUpdate() {
-  RunPosted();
-  DeepLinks::Poll();
-  DeepLinks::DeliverHeld();
 }
 
 }  // namespace eng

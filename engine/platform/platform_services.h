@@ -10,22 +10,26 @@ namespace eng {
 
 class PlatformServices : public EngineModule {
  public:
-  explicit PlatformServices(Engine&) {}
+  explicit PlatformServices(Engine& engine) : engine_(engine) {}
+  /// Drops the answers posted for this engine: nothing of its objects is called after it.
+  ~PlatformServices() override;
 
   /// The engine's module, added on first use.
   static PlatformServices& Of(Engine& engine);
   /// Makes sure the current engine has the module (nothing without an engine).
   static void EnsureOnCurrentEngine();
 
-  /// Queues `fn` for the next PreUpdate of whichever engine runs the module (thread-safe). An
-  /// answer never comes inside the call that asked for it.
+  /// Queues `fn` for the next PreUpdate of the current engine (thread-safe; without an engine,
+  /// of the next engine to run the module). An answer never comes inside the call that asked.
   static void Post(std::function<void()> fn);
-  /// Runs what is queued now (the module's PreUpdate; tests). Exceptions are logged.
-  static void RunPosted();
   /// Drops what is queued (tests).
   static void DropPosted();
 
+  /// Runs the answers posted for this engine, then hands over deep links.
   void PreUpdate() override;
+
+ private:
+  Engine& engine_;
 };
 
 }  // namespace eng
