@@ -120,8 +120,14 @@ TEST(AudioMixerContent, FieldsNameAGroupOfAMixerFile) {
   EXPECT_FLOAT_EQ(db, -6);
 
   eng::ScopedLogCapture log;
-  EXPECT_EQ(content.LoadAsset("assets/test/audio/test_mixer.json#Nothing"), nullptr);
+  content.TakeErrorCount();
+  for (const char* bad :
+       {"assets/test/audio/test_mixer.json#Nothing", "assets/test/audio/test_mixer.json#",
+        "assets/test/audio/none.json#Music"})
+    EXPECT_EQ(content.LoadAsset(bad), nullptr) << bad;
+  EXPECT_EQ(content.TakeErrorCount(), 3);
   EXPECT_TRUE(log.Contains("no part named 'Nothing'", eng::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("none.json' not found", eng::LogLevel::Error));
 }
 
 }  // namespace

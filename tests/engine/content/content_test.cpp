@@ -252,6 +252,46 @@ TEST_F(ContentTest, AssetsAreSharedByPathAndUnloadedWhenUnused) {
   EXPECT_EQ(all.size(), 2u);
 }
 
+TEST_F(ContentTest, FileFormatsOfTheirOwnAreAssetsToo) {
+  int calls = 0;
+  bool fail = false;
+  content->types().FileAsset(".WAV", [&](const std::string& full, const std::string& path) {
+    ++calls;
+    if (fail) return std::shared_ptr<Asset>();
+    auto w = std::make_shared<Weapon>();
+    w->displayName = path;
+    EXPECT_TRUE(Files::Exists(full));
+    return std::shared_ptr<Asset>(w);
+  });
+  {
+    ScopedLogCapture log;
+    content->types().FileAsset(".json", nullptr);  // JSON is the content format itself
+    content->types().FileAsset("wav", nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+  }
+  const std::string path = "assets/test/audio/corrupt.wav";
+  auto a = content->Load<Weapon>(path);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->displayName, path);
+  EXPECT_EQ(a->path(), path);
+  EXPECT_EQ(a->name(), "corrupt");
+  EXPECT_EQ(content->Load<Weapon>(path), a);  // read once, shared
+  EXPECT_EQ(calls, 1);
+  auto all = content->LoadAll<Weapon>("assets/test/audio");
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0], a);
+
+  a.reset();
+  all.clear();
+  content->UnloadUnusedAssets();
+  fail = true;  // a loader that refuses the file: a load error, and nothing is cached
+  content->TakeErrorCount();
+  EXPECT_EQ(content->LoadAsset(path), nullptr);
+  EXPECT_EQ(content->LoadAsset(path), nullptr);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(content->TakeErrorCount(), 2);
+}
+
 TEST_F(ContentTest, AssetsHeldByObjectsDestroyedThisFrameGoAtTheNextFrame) {
   Scene& s = LoadText(R"({"objects": [{"id": 1, "name": "Holder", "components": [
       {"type": "Everything", "fields": {"weapon": "assets/test/weapon.json"}}]}]})");
