@@ -13,7 +13,6 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
   f.Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
   f.Field("playOnAwake", &AudioSource::playOnAwake);
   f.Field("loop", &AudioSource::loop);
-  f.Field("mute", &AudioSource::mute);
   f.Field("priority", &AudioSource::priority);
   f.Field("volume", &AudioSource::volume);
   f.Field("pitch", &AudioSource::pitch);
@@ -56,9 +55,13 @@ void AudioSource::Play() {
     Log::Warning("AudioSource: a disabled source cannot play.", this);
     return;
   }
+  if (main_.playing && main_.paused && main_.clip == clip) {
+    UnPause();  // a held source goes on where it was
+    return;
+  }
   if (main_.voice >= 0 && system_) system_->ReleaseVoice(main_.voice);
   // A position set while stopped is where the clip starts (a resumed piece of music); a source
-  // that plays or holds starts again from the beginning.
+  // that plays starts again from the beginning.
   double start = !main_.playing && main_.clip == clip ? main_.time : 0.0;
   main_ = Sound{};
   main_.clip = clip;

@@ -33,7 +33,6 @@ class AudioSource : public Behaviour {
   std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;  ///< None plays unscaled.
   bool playOnAwake = true;                                 ///< Plays `clip` when enabled.
   bool loop = false;                ///< The main clip starts again at its end.
-  bool mute = false;                ///< Plays on, silently.
   int priority = kDefaultPriority;  ///< 0 (most important) to 256.
   float volume = 1;                 ///< 0..1.
   float pitch = 1;                  ///< Playback speed; 0 holds the sound.
@@ -48,7 +47,8 @@ class AudioSource : public Behaviour {
   void OnDisable() override;
 
   /// Starts the main clip: from the position SetTime gave it while stopped, else from the start
-  /// (restarting it if it plays or holds). Nothing without a clip.
+  /// (restarting it if it plays). On a paused source it goes on like UnPause. Nothing without a
+  /// clip.
   void Play();
   /// Stops the main clip and every one-shot; the time goes back to 0.
   void Stop();

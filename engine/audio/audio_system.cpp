@@ -207,7 +207,7 @@ void AudioSystem::Update(float dt) {
         continue;
       }
     }
-    float gain = s.mute ? 0.f : std::clamp(s.volume, 0.f, 1.f) * snd.volumeScale;
+    float gain = std::clamp(s.volume, 0.f, 1.f) * snd.volumeScale;
     if (s.outputAudioMixerGroup) gain *= s.outputAudioMixerGroup->gain();
     glm::vec3 rel(0);
     float blend = std::clamp(s.spatialBlend, 0.f, 1.f);

@@ -61,6 +61,11 @@ TEST(AudioSourcePlayback, RunsOnUnscaledTimeLoopsAndEnds) {
   s->UnPause();
   h.Step(1);
   EXPECT_NEAR(s->time(), 0.15f, 1e-4f);
+  s->Pause();
+  s->Play();  // on a held source: it goes on
+  EXPECT_TRUE(s->isPlaying());
+  h.Step(1);
+  EXPECT_NEAR(s->time(), 0.2f, 1e-4f);
   s->SetTime(0.3f);
   EXPECT_NEAR(s->time(), 0.3f, 1e-6f);
   s->SetTime(9);  // kept within the clip
