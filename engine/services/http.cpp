@@ -68,9 +68,12 @@ struct HttpRequest::State {
   HttpResponse response;
   std::unique_ptr<HttpImage> image;
 
-  // The library client of the running request, so that shutting down can stop it.
+  // The library client of the running request, so that shutting down can stop it, and the
+  // moment the request is overdue (set when it starts).
   std::mutex clientMutex;
   httplib::Client* client = nullptr;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  std::atomic<bool> overdue{false};  ///< Stopped by the watchdog.
 };
 
 bool HttpRequest::pending() const { return state_ && !state_->delivered && !state_->cancelled; }
@@ -261,6 +264,7 @@ void Perform(State& s) {
       return;
     }
     s.client = &cli;
+    s.deadline = deadline;
   }
   httplib::Response res;
   httplib::Error err = httplib::Error::Success;
@@ -272,6 +276,8 @@ void Perform(State& s) {
 
   if (s.cancelled) {
     Fail(s, HttpError::Cancelled, "cancelled");
+  } else if (s.overdue) {
+    Fail(s, HttpError::Timeout, "no complete answer within the time-out");
   } else if (tooLarge) {
     Fail(s, HttpError::BodyTooLarge, "the body is over " + std::to_string(cap) + " bytes");
   } else if (late) {
@@ -414,6 +420,16 @@ void HttpClient::PreUpdate() {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     ready.swap(impl_->finished);
+    // The library's time-outs hold for each wait; a server that trickles its answer is stopped
+    // here once the whole request is overdue.
+    const auto now = Clock::now();
+    for (auto& s : impl_->running) {
+      std::lock_guard<std::mutex> clientLock(s->clientMutex);
+      if (s->client && !s->overdue && now > s->deadline + std::chrono::milliseconds(50)) {
+        s->overdue = true;
+        s->client->stop();
+      }
+    }
   }
   for (auto& s : ready) {
     std::erase(impl_->undelivered, s);

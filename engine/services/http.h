@@ -49,7 +49,7 @@ struct HttpImage {
 };
 
 struct HttpOptions {
-  float timeoutSeconds = 10;            ///< Whole request, connect to last byte.
+  float timeoutSeconds = 10;            ///< The whole request, connection to last byte.
   size_t maxBodyBytes = 8u << 20;       ///< Bodies above this fail with BodyTooLarge (8 MiB).
   std::vector<std::pair<std::string, std::string>> headers;  ///< Extra request headers.
 };

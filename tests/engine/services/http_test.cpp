@@ -264,6 +264,42 @@ TEST_F(HttpTest, AnswersArriveOnTheMainThreadWithoutBlockingFrames) {
   EXPECT_EQ(client->pendingCount(), 0);
 }
 
+TEST_F(HttpTest, AServerThatTricklesItsAnswerIsCutOffAtTheTimeOut) {
+  // A raw server on 127.0.0.1 that sends a header byte every 20 ms for 3 s: every single wait is
+  // short, the whole answer is not.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(addr);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::atomic<bool> trickling{true};
+  std::thread trickler([&] {
+    const int c = accept(fd, nullptr, nullptr);
+    const std::string start = "HTTP/1.1 200 OK\r\nX-Slow: ";
+    send(c, start.data(), start.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < 150 && !release; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (send(c, "a", 1, MSG_NOSIGNAL) != 1) break;
+    }
+    trickling = false;
+    close(c);
+  });
+  HttpOptions quick;
+  quick.timeoutSeconds = 0.2f;
+  eng::ScopedLogCapture log;
+  auto r = Fetch("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", quick);
+  const bool answeredWhileTrickling = trickling;
+  release = true;
+  trickler.join();
+  close(fd);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->error, HttpError::Timeout);
+  EXPECT_TRUE(answeredWhileTrickling);
+}
+
 TEST_F(HttpTest, ShuttingDownStopsRequestsInFlight) {
   bool called = false;
   HttpOptions patient;

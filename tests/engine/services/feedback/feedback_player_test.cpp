@@ -185,6 +185,10 @@ TEST_F(FeedbackTest, StopDisableAndReplayRestoreTheTarget) {
   EXPECT_EQ(plays, 3);
   p->Play();  // a disabled player does not play
   EXPECT_EQ(plays, 3);
+  p->playOnEnable = true;
+  p->SetEnabled(true);
+  EXPECT_EQ(plays, 4);
+  EXPECT_TRUE(p->isPlaying());
 }
 
 TEST_F(FeedbackTest, ADestroyedTargetEndsItsEffectsSilently) {
