@@ -125,6 +125,9 @@ void FeedbackPlayer::Play() {
 }
 
 void FeedbackPlayer::PlayStep(const FeedbackStep& step, int index) {
+  // An authored target that has been destroyed skips its step (it never falls back to the
+  // player's own object).
+  if (step.target.generation() != 0 && !step.target) return;
   GameObject* go = step.target ? step.target.get() : &gameObject();
   Transform* tr = &go->transform();
   const float delay = std::max(0.0f, Finite(step.delay, 0));

@@ -204,6 +204,11 @@ TEST_F(FeedbackTest, ADestroyedTargetEndsItsEffectsSilently) {
   eng::Destroy(other);
   h.Step(30);  // the sanitizer build catches any write into the freed target
   EXPECT_FALSE(p->isPlaying());
+  // Played again, the steps of the destroyed target do nothing (not even to the player's own).
+  tr.SetLocalPosition({1, 1, 1});
+  p->Play();
+  h.Step(4);
+  EXPECT_EQ(tr.localPosition(), glm::vec3(1, 1, 1));
   // And a destroyed player leaves its own object as it found it.
   tr.SetLocalPosition({5, 5, 5});
   auto* q = MakePlayer({Step(FeedbackKind::PositionShake, 1)});
