@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.h"
 #include "waves/enemy_spawner.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
+#include "waves/eternal_trials/endless_mode_wave_gen.h"
 #include "waves/eternal_trials/super_wave_gen.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
@@ -21,6 +22,7 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Asset<EternalWaveGenerator>("EternalWaveGenerator");
   r.Asset<EternalTrialEnemySet>("EternalTrialEnemySet");
   r.Asset<SuperWaveGen>("SuperWaveGen");
+  r.Asset<EndlessModeWaveGen>("EndlessModeWaveGen");
   r.Record<EternalTrialEnemy>("EternalTrialEnemy");
   r.Enum<EternalTrialEnemy::EGroup>({{"BreadAndButter", EternalTrialEnemy::EGroup::BreadAndButter},
                                      {"Flavour", EternalTrialEnemy::EGroup::Flavour},

@@ -116,8 +116,8 @@ TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
   ASSERT_NE(PerkManager::instance(), nullptr);
   ASSERT_NE(LevelProgressManager::instance(), nullptr);
   EXPECT_FALSE(PerkManager::instance()->allEquippables.empty());
-  // The tutorial, nine campaign maps and the generated-nights demo level.
-  EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 11u);
+  // The tutorial, nine campaign maps and the two generated-nights demo levels.
+  EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 12u);
   // The whole root survives scene loads.
   EXPECT_EQ(PerkManager::instance()->gameObject().scene(), &h.engine().scenes().persistentScene());
 }
