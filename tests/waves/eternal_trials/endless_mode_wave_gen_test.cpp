@@ -144,6 +144,22 @@ TEST_F(EndlessBench, BrokenTablesAndLines) {
   EXPECT_TRUE(Generate(1).empty());
 }
 
+TEST_F(EndlessBench, NightsWithNoAllowedEnemyGetNoSpawns) {
+  eng::ScopedLogCapture log;
+  AddLine("A");
+  gen_.waveDifficulties = {12};
+  gen_.difficultyMultiplayersAfterwards = {1, 1};
+  for (EternalTrialEnemy& e : gen_.enemySet->enemies) e.minDefenseInvestment = 9;
+  const std::vector<Wave> waves = Generate(4);
+  ASSERT_EQ(waves.size(), 3u);
+  // Defence 4 and 8: nobody may come; defence 12: somebody does.
+  EXPECT_TRUE(gen_.Drafts()[0].enemiesToEncounter.empty());
+  EXPECT_TRUE(waves[0].spawns.empty());
+  EXPECT_TRUE(waves[1].spawns.empty());
+  EXPECT_FALSE(waves[2].spawns.empty());
+  EXPECT_TRUE(log.Contains("has no spawns; its gold is skipped", eng::LogLevel::Error));
+}
+
 /// The shipped endless generator with the endless spawner's lines.
 class EndlessContent : public ::testing::Test {
  protected:
