@@ -101,7 +101,10 @@ TEST_F(WindowTest, FrameRateCapHoldsFramesApart) {
   auto start = std::chrono::steady_clock::now();
   harness->Step(3);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(seconds, 0.14);  // three frames at 20 per second, minus scheduling slack
+  // Three frames at 20 per second end at least 0.15 s after the first one was presented; the
+  // clock above starts a little later than that, by as much as a busy machine delays this
+  // thread, so the bound leaves one frame of slack. Without the cap the steps take microseconds.
+  EXPECT_GE(seconds, 0.10);
 }
 
 TEST(WindowNoDisplay, RefusesWithoutADisplayUnlessOffscreenIsAllowed) {
