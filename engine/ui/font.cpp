@@ -124,19 +124,16 @@ bool FontFace::Rasterize(uint32_t glyph, int pixelSize, bool slanted, GlyphBitma
     if (FT_Set_Pixel_Sizes(im.ft, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
     im.currentPixelSize = pixelSize;
   }
-  if (slanted) {
+  FT_Error e = FT_Load_Glyph(im.ft, glyph, FT_LOAD_TARGET_LIGHT);
+  if (e == 0 && slanted && im.ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
     FT_Matrix shear;
     shear.xx = 0x10000;
     shear.xy = static_cast<FT_Fixed>(kSyntheticSlant * 0x10000);
     shear.yx = 0;
     shear.yy = 0x10000;
-    FT_Set_Transform(im.ft, &shear, nullptr);
-  } else {
-    FT_Set_Transform(im.ft, nullptr, nullptr);
+    FT_Outline_Transform(&im.ft->glyph->outline, &shear);
   }
-  FT_Error e = FT_Load_Glyph(im.ft, glyph, FT_LOAD_TARGET_LIGHT);
   if (e == 0) e = FT_Render_Glyph(im.ft->glyph, FT_RENDER_MODE_NORMAL);
-  if (slanted) FT_Set_Transform(im.ft, nullptr, nullptr);
   if (e != 0) return false;
   FT_Bitmap& bm = im.ft->glyph->bitmap;
   out.width = static_cast<int>(bm.width);
