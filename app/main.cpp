@@ -20,8 +20,8 @@
 #include "engine/render/renderer.h"
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
-#include "engine/ui/font.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,7 +7,6 @@
 #include "core/score_manager.h"
 #include "engine/content/type_registry.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/localize.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
@@ -34,7 +33,6 @@ void RegisterMatchFlowTypes(eng::TypeRegistry& r) {
   // The curtain's graphics; no other folder registers the engine's UI stand-ins yet.
   if (!r.Find("Image")) r.Component<eng::Image>("Image");
   if (!r.Find("Text")) r.Component<eng::Text>("Text");
-  if (!r.Find("Localize")) r.Component<eng::Localize>("Localize");
 }
 
 }  // namespace vostamar

@@ -452,13 +452,6 @@ void RawImage::OnPopulateMesh(UiMesh& mesh) {
   if (RectTransform* rt = rectTransform()) mesh.AddQuad(rt->rect(), glm::vec4(1), uvRect);
 }
 
-// ---- Text --------------------------------------------------------------------------------------
-
-void Text::Describe(Fields<Text>& f) {
-  f.Base<Graphic>();
-  f.Field("text", &Text::text);
-}
-
-void Text::OnPopulateMesh(UiMesh&) {}
+// Text: engine/ui/text.cpp
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/text_layout.h"
 
 namespace eng {
 
@@ -26,6 +27,7 @@ class Fields;
 class Camera;
 class Canvas;
 class Texture;
+class FontAsset;
 
 /// The triangles of one graphic, in its rectangle's local space, in runs that share a texture.
 class UiMesh {
@@ -187,15 +189,65 @@ class RawImage : public Graphic {
   const char* typeName() const override { return "RawImage"; }
 };
 
-/// A label; rich-text markup is kept in `text` as authored.
+/// A label: rich text (see rich_text.h) laid out in its rectangle with a font, size, colour,
+/// alignment, wrapping, overflow and auto-size, shaped and ordered for display (text_layout.h),
+/// and drawn from the shared glyph atlas. Its preferred size is the unwrapped width and the
+/// wrapped height, for layout groups and fitters. Under a world-space canvas it is a label in the
+/// world (damage numbers, markers).
+///
+/// Fields may be written directly (the mesh follows at the next draw); use the setters when the
+/// preferred size may change, so the layout is rebuilt too.
 class Text : public Graphic {
  public:
-  std::string text;  ///< The label's text. Default empty.
+  std::string text;                 ///< Markup as authored (or set by code). Default empty.
+  std::shared_ptr<FontAsset> font;  ///< Font asset by content path; none: DejaVu Sans.
+  float fontSize = 36;              ///< Canvas units per em (36).
+  TextHorizontalAlignment horizontalAlignment = TextHorizontalAlignment::Left;
+  TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Top;
+  bool enableWordWrapping = true;   ///< Wrap at the rectangle's width (true).
+  TextOverflowMode overflowMode = TextOverflowMode::Overflow;
+  bool enableAutoSizing = false;    ///< Largest size in [fontSizeMin, fontSizeMax] that fits.
+  float fontSizeMin = 18;
+  float fontSizeMax = 72;
+  float lineSpacing = 0;            ///< Extra space between lines, in ems (0).
+  bool richText = true;             ///< Reads tags; off shows the markup as it is (true).
+  /// The sprite asset of <sprite name=x> tags without an asset name ("Default").
+  std::string spriteAsset = "Default";
+
+  Text();
+  ~Text() override;
+
+  void SetText(std::string value);
+  void SetFontSize(float size);
+  void SetFont(std::shared_ptr<FontAsset> value);
+
+  /// The layout for the current rectangle (laid out first when anything changed).
+  const TextLayout& layout();
+  /// The font size in use: the auto-size result, or fontSize.
+  float fontSizeUsed();
+  /// The text without markup.
+  std::string parsedText();
 
   static void Describe(Fields<Text>& f);
-  /// Text draws nothing itself until a font is set up; the rectangle stays empty.
+  const Texture* mainTexture() const override;
   void OnPopulateMesh(UiMesh& mesh) override;
+  /// Colours are baked into the vertices; the canvas only applies the alpha.
+  glm::vec4 tint() const override { return {1, 1, 1, color.a}; }
+  float preferredWidth() const override;
+  float preferredHeight() const override;
+  float flexibleWidth() const override { return -1; }
+  float flexibleHeight() const override { return -1; }
   const char* typeName() const override { return "Text"; }
+
+ protected:
+  bool MeshCurrent() const override;
+
+ private:
+  struct State;
+  State& state() const;
+  TextLayoutSettings Settings() const;
+  float PixelScale() const;
+  mutable std::unique_ptr<State> state_;
 };
 
 }  // namespace eng

@@ -22,7 +22,7 @@ std::string Localize::translation() const { return Localization::GetTranslation(
 
 void Localize::OnLocalize() {
   if (!term.empty()) {
-    if (Text* label = gameObject().GetComponent<Text>()) label->text = translation();
+    if (Text* label = gameObject().GetComponent<Text>()) label->SetText(translation());
   }
   onLocalize.Invoke();
 }

@@ -3,7 +3,9 @@
 #include "engine/content/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/localize.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
@@ -21,6 +23,17 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Component<RoundedImage>("RoundedImage");
   r.Component<RawImage>("RawImage");
   r.Component<Text>("Text");
+  r.Component<Localize>("Localize");
+  r.Asset<FontAsset>("FontAsset");
+  r.Enum<TextHorizontalAlignment>({{"Left", TextHorizontalAlignment::Left},
+                                   {"Center", TextHorizontalAlignment::Center},
+                                   {"Right", TextHorizontalAlignment::Right}});
+  r.Enum<TextVerticalAlignment>({{"Top", TextVerticalAlignment::Top},
+                                 {"Middle", TextVerticalAlignment::Middle},
+                                 {"Bottom", TextVerticalAlignment::Bottom}});
+  r.Enum<TextOverflowMode>({{"Overflow", TextOverflowMode::Overflow},
+                            {"Truncate", TextOverflowMode::Truncate},
+                            {"Ellipsis", TextOverflowMode::Ellipsis}});
   r.Component<LayoutElement>("LayoutElement");
   r.Component<LayoutGroup>("LayoutGroup");
   r.Component<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup");
