@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/detail/font_face.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/font.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/rich_text.h"
@@ -66,5 +70,41 @@ void BM_AutoSizeParagraph(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutoSizeParagraph)->Unit(benchmark::kMicrosecond);
+
+// One iteration is one frame of a canvas with `labels` labels whose numbers change: each label
+// lays out, builds its mesh from the atlas, and the canvas rebuilds its draw list.
+void BM_ChangingLabelComponents(benchmark::State& state) {
+  const int labels = static_cast<int>(state.range(0));
+  if (!eng::FontAsset::Default()->IsUsable()) {
+    state.SkipWithError("DejaVu Sans is not installed");
+    return;
+  }
+  eng::EngineHarness h;
+  h.scene();
+  auto* root = eng::CreateGameObject("Canvas");
+  root->AddComponent<eng::Canvas>();
+  std::vector<eng::Text*> texts;
+  for (int i = 0; i < labels; ++i) {
+    auto* go = eng::CreateGameObject("Number", &root->transform());
+    auto* rt = go->AddComponent<eng::RectTransform>();
+    rt->SetSizeDelta({120, 40});
+    rt->SetAnchoredPosition({static_cast<float>((i % 20) * 60 - 600), static_cast<float>((i / 20) * 40 - 300)});
+    auto* t = go->AddComponent<eng::Text>();
+    t->fontSize = 28;
+    t->horizontalAlignment = eng::TextHorizontalAlignment::Center;
+    texts.push_back(t);
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int i = 0; i < labels; ++i)
+      texts[static_cast<size_t>(i)]->SetText("<color=#FF5040>-" + std::to_string((frame * 37 + i * 101) % 1000) +
+                                             "</color>");
+    eng::Canvas::ForceUpdateCanvases();
+    benchmark::DoNotOptimize(root->GetComponent<eng::Canvas>()->drawList().vertices.size());
+  }
+  state.SetItemsProcessed(state.iterations() * labels);
+}
+BENCHMARK(BM_ChangingLabelComponents)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
