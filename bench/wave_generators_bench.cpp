@@ -1,6 +1,8 @@
 // The wave generators on the shipped trials content (enemy set, generator, the demo level's
 // virtual buildings and the trials spawner's three lines): a stage-44 generation of 50 nights,
-// restarts included, and the three previews of a stage-10 map choice (goal: under 100 ms).
+// restarts included, and the three previews of a stage-10 map choice (goal: under 100 ms); a
+// 50-night endless run (20 budgets, 30 multipliers) and 50 of Orvel's waves up to strength 300 on
+// the same four kinds and three lines (goal: each under 16 ms, so starting a level never stalls).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +14,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "waves/eternal_trials/endless_mode_wave_gen.h"
+#include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/super_wave_gen.h"
 
 namespace {
@@ -71,5 +75,36 @@ void BM_SuperWaveGenThreeStage10Previews(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SuperWaveGenThreeStage10Previews)->Unit(benchmark::kMillisecond);
+
+void BM_EndlessFiftyNights(benchmark::State& state) {
+  eng::ScopedLogCapture quiet;
+  TrialsContent c;
+  vostamar::EndlessModeWaveGen gen;
+  gen.enemySet = c.gen->enemySet;
+  for (int i = 0; i < 20; ++i) gen.waveDifficulties.push_back(8.0f + 4.0f * static_cast<float>(i));
+  for (int i = 0; i < 30; ++i)
+    gen.difficultyMultiplayersAfterwards.push_back(1.0f + 0.1f * static_cast<float>(i));
+  int seed = 1;
+  for (auto _ : state) {
+    int gold = 0;
+    benchmark::DoNotOptimize(gen.GenerateWaves(c.lines, nullptr, 3, gold, ++seed, -1));
+  }
+}
+BENCHMARK(BM_EndlessFiftyNights)->Unit(benchmark::kMillisecond);
+
+void BM_OrvelFiftyWaves(benchmark::State& state) {
+  eng::ScopedLogCapture quiet;
+  TrialsContent c;
+  vostamar::OrvelsWaveGenerator gen;
+  gen.enemySet = c.gen->enemySet;
+  gen.wavecount = 50;
+  gen.targetWaveStrength = 300;
+  int seed = 1;
+  for (auto _ : state) {
+    int gold = 0;
+    benchmark::DoNotOptimize(gen.GenerateWaves(c.lines, nullptr, 0, gold, ++seed, -1));
+  }
+}
+BENCHMARK(BM_OrvelFiftyWaves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "waves/enemy_spawner.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
+#include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/season_two_wave_gen.h"
 #include "waves/eternal_trials/super_wave_gen.h"
 #include "waves/wave.h"
@@ -25,6 +26,7 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Asset<SuperWaveGen>("SuperWaveGen");
   r.Asset<EndlessModeWaveGen>("EndlessModeWaveGen");
   r.Asset<SeasonTwoWaveGen>("SeasonTwoWaveGen");
+  r.Asset<OrvelsWaveGenerator>("OrvelsWaveGenerator");
   r.Record<EternalTrialEnemy>("EternalTrialEnemy");
   r.Enum<EternalTrialEnemy::EGroup>({{"BreadAndButter", EternalTrialEnemy::EGroup::BreadAndButter},
                                      {"Flavour", EternalTrialEnemy::EGroup::Flavour},
