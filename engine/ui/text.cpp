@@ -98,7 +98,7 @@ float Text::PixelScale() const {
   Canvas* root = c->rootCanvas();
   if (!root || root->renderMode == Canvas::RenderMode::WorldSpace) return 1;
   float scale = root->scaleFactor();
-  return std::isfinite(scale) && scale > 0 ? scale : 1;
+  return std::isfinite(scale) && scale > 0 ? std::min(scale, 64.0f) : 1;
 }
 
 void Text::SetText(std::string value) {
@@ -198,8 +198,9 @@ void Text::OnPopulateMesh(UiMesh& mesh) {
         continue;
       }
       if (!g.face) continue;
-      const int pixels = static_cast<int>(std::lround(g.size * scale));
-      if (pixels < 1) continue;
+      const float wanted = g.size * scale;
+      if (!(wanted >= 0.5f)) continue;
+      const int pixels = static_cast<int>(std::lround(std::min(wanted, 1e6f)));
       const GlyphAtlas::Entry* e = atlas.Get(*g.face, g.glyph, pixels, g.slanted);
       if (atlas.generation() != generation) {
         restarted = true;

@@ -25,6 +25,23 @@ bool MayBeRtl(uint32_t c) {
          (c >= 0x2066 && c <= 0x2069) || c == 0x200F;
 }
 
+// Sizes and spacing out of reason (not finite, negative, astronomically large) are brought back
+// to something a label can draw.
+constexpr float kMaxFontSize = 4096;
+float SaneSize(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, kMaxFontSize) : 0.0f; }
+float SaneSpacing(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 16.0f) : 0.0f; }
+glm::vec2 SaneRect(glm::vec2 r) {
+  auto one = [](float v) { return std::isfinite(v) ? std::clamp(v, -1e7f, 1e7f) : 0.0f; };
+  return {one(r.x), one(r.y)};
+}
+TextLayoutSettings Sane(TextLayoutSettings s) {
+  s.fontSize = SaneSize(s.fontSize);
+  s.fontSizeMin = SaneSize(s.fontSizeMin);
+  s.fontSizeMax = SaneSize(s.fontSizeMax);
+  s.lineSpacing = SaneSpacing(s.lineSpacing);
+  return s;
+}
+
 // One glyph in logical order, sized in ems of its run.
 struct SGlyph {
   const detail::FontFace* face = nullptr;
@@ -381,8 +398,10 @@ void ShapedText::Shape(std::string_view markup, const FontAsset& font, bool rich
   }
 }
 
-float ShapedText::FitFontSize(const TextLayoutSettings& s, glm::vec2 rect) const {
+float ShapedText::FitFontSize(const TextLayoutSettings& settings, glm::vec2 rectSize) const {
   const Data& d = *d_;
+  const TextLayoutSettings s = Sane(settings);
+  const glm::vec2 rect = SaneRect(rectSize);
   float lo = std::max(0.1f, std::min(s.fontSizeMin, s.fontSizeMax));
   float hi = std::max(lo, s.fontSizeMax);
   int a = static_cast<int>(std::round(lo * 10));
@@ -402,6 +421,7 @@ float ShapedText::FitFontSize(const TextLayoutSettings& s, glm::vec2 rect) const
 
 float ShapedText::PreferredWidth(float fontSize) const {
   const Data& d = *d_;
+  fontSize = SaneSize(fontSize);
   float w = 0;
   for (const LineRange& l : d.Flow(fontSize, 0, false)) w = std::max(w, d.RangeWidth(l.begin, l.end, fontSize));
   return w;
@@ -409,17 +429,22 @@ float ShapedText::PreferredWidth(float fontSize) const {
 
 float ShapedText::PreferredHeight(float fontSize, float width, float lineSpacing) const {
   const Data& d = *d_;
+  fontSize = SaneSize(fontSize);
+  lineSpacing = SaneSpacing(lineSpacing);
+  width = SaneRect({width, 0}).x;
   return d.TotalHeight(d.Flow(fontSize, width, width > 0), fontSize, lineSpacing);
 }
 
-void ShapedText::Layout(const TextLayoutSettings& s, glm::vec2 rect, TextLayout& out) const {
+void ShapedText::Layout(const TextLayoutSettings& settings, glm::vec2 rectSize, TextLayout& out) const {
   const Data& d = *d_;
+  const TextLayoutSettings s = Sane(settings);
+  const glm::vec2 rect = SaneRect(rectSize);
   out.runs = d.runs;
   out.glyphs.clear();
   out.lines.clear();
   out.truncated = false;
   out.brokeWords = false;
-  const float base = s.autoSize ? FitFontSize(s, rect) : std::max(0.0f, s.fontSize);
+  const float base = s.autoSize ? FitFontSize(s, rect) : s.fontSize;
   out.fontSize = base;
   std::vector<LineRange> ranges = d.Flow(base, rect.x, s.wrap);
   const bool cut = s.overflow != TextOverflowMode::Overflow;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/content/content.h"
 #include "engine/core/log.h"
@@ -163,6 +165,31 @@ TEST_F(TextTest, LabelsOnAWorldSpaceCanvasFloatInTheWorld) {
   const eng::GlyphAtlas::Entry* one = eng::GlyphAtlas::Instance().Get(*face, face->GlyphOf('1'), 36, false);
   ASSERT_NE(one, nullptr);
   EXPECT_GT(one->size.y, 20);
+}
+
+TEST_F(TextTest, FieldsOutOfReasonDrawNothingStrangeAndNeverCrash) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float size, spacing, min, max;
+    bool autoSize;
+  };
+  const Case cases[] = {{nan, 0, 18, 72, false}, {inf, 0, 18, 72, false},   {-5, 0, 18, 72, false},
+                        {1e30f, 0, 18, 72, false}, {20, nan, 18, 72, false}, {20, 1e30f, 18, 72, false},
+                        {20, 0, nan, inf, true},   {20, 0, 80, 10, true},     {20, 0, -1, 0, true}};
+  eng::Text* t = Label("Gold <size=400%>income</size>\nper night", {300, 80});
+  for (const Case& c : cases) {
+    t->fontSize = c.size;
+    t->lineSpacing = c.spacing;
+    t->fontSizeMin = c.min;
+    t->fontSizeMax = c.max;
+    t->enableAutoSizing = c.autoSize;
+    for (const eng::UiVertex& v : t->mesh().vertices) {
+      ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.size << " " << c.spacing;
+    }
+    EXPECT_TRUE(std::isfinite(t->preferredWidth()));
+    EXPECT_TRUE(std::isfinite(t->preferredHeight()));
+  }
 }
 
 // Under a display (xvfb), a label with a sprite and two styles draws its colours.
