@@ -281,8 +281,9 @@ struct IsEvent<Event<A...>> : std::true_type {
 };
 
 // The record type a Describe was written for (the type itself, or a base when only a base has one).
+// Wrapped, so abstract types qualify too.
 template <class X>
-X DescribeOwner(void (*)(Fields<X>&));
+std::type_identity<X> DescribeOwner(void (*)(Fields<X>&));
 template <class T>
 concept HasDescribe = requires {
   DescribeOwner(&T::Describe);
@@ -515,7 +516,7 @@ const RecordDesc& RecordDescOf() {
     RecordDesc d;
     d.type = typeid(T);
     if constexpr (detail::HasDescribe<T>) {
-      using Owner = decltype(detail::DescribeOwner(&T::Describe));
+      using Owner = typename decltype(detail::DescribeOwner(&T::Describe))::type;
       Fields<T> f(d);
       if constexpr (std::is_same_v<Owner, T>)
         T::Describe(f);

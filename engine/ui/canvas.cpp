@@ -20,7 +20,13 @@ std::vector<Canvas*>& Registry() {
   return canvases;
 }
 
-int64_t g_updatedFrame = -1;
+// The frame of the last update, so the drawing pass updates only when the module has not.
+struct UpdateStamp {
+  const Engine* engine = nullptr;
+  int64_t frame = -1;
+  bool Current() const { return engine == Engine::Current() && frame == Time::frameCount(); }
+};
+UpdateStamp g_updated;
 
 Canvas* EnabledCanvasOn(const GameObject& go) {
   for (Canvas* c : go.GetComponents<Canvas>())
@@ -32,7 +38,7 @@ Canvas* EnabledCanvasOn(const GameObject& go) {
 class CanvasDrawSource final : public UiDrawSource {
  public:
   void Collect(Stage stage, const Camera* camera, std::vector<UiDrawItem>& out) override {
-    if (g_updatedFrame != Time::frameCount()) Canvas::ForceUpdateCanvases();
+    if (!g_updated.Current()) Canvas::ForceUpdateCanvases();
     for (Canvas* c : Canvas::SortedDrawingCanvases()) {
       Canvas* root = c->rootCanvas();
       if (!root) continue;
@@ -94,6 +100,7 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
   auto& r = Registry();
   if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+  g_updated = {};
   EnsureDrawSource();
 }
 
@@ -211,7 +218,7 @@ void Canvas::FitRootRect() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  g_updatedFrame = Time::frameCount();
+  g_updated = {Engine::Current(), Time::frameCount()};
   std::vector<Canvas*> canvases = Registry();
   for (Canvas* c : canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) {

@@ -237,15 +237,17 @@ void EventSystem::ProcessPress(const UiInputSource& in, GameObject* over) {
     const bool up = in.pointerButtonUp(button);
     // Drags and clicks follow the left button; the others get down, up and click only.
     if (button != 0) {
-      d.button = button;
-      if (down) {
-        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, d,
+      if (!down && !up) continue;
+      PointerEventData other = d;
+      other.button = button;
+      if (down)
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, other,
                                                              &IPointerDownHandler::OnPointerDown);
-      }
       if (up) {
-        ExecuteEvents::ExecuteHierarchy<IPointerUpHandler>(over, d, &IPointerUpHandler::OnPointerUp);
+        ExecuteEvents::ExecuteHierarchy<IPointerUpHandler>(over, other,
+                                                           &IPointerUpHandler::OnPointerUp);
         ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
-            over, d, &IPointerClickHandler::OnPointerClick);
+            over, other, &IPointerClickHandler::OnPointerClick);
       }
       continue;
     }
@@ -369,8 +371,8 @@ void EventSystem::Process() {
     RaycastAll(pos, hits_);
     d.pointerCurrentRaycast = hits_.empty() ? RaycastResult() : hits_.front();
     GameObject* over = d.pointerCurrentRaycast.gameObject;
+    HandlePointerExitAndEnter(over);
     ProcessPress(*in, over);
-    if (!in->pointerButtonHeld(0) || !d.dragging) HandlePointerExitAndEnter(over);
     ProcessDrag();
     glm::vec2 wheel = in->scrollDelta();
     if (wheel.x != 0 || wheel.y != 0) {

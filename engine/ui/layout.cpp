@@ -445,6 +445,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   }
 }
 
+void HorizontalLayoutGroup::Describe(Fields<HorizontalLayoutGroup>& f) {
+  f.Base<HorizontalOrVerticalLayoutGroup>();
+}
+void VerticalLayoutGroup::Describe(Fields<VerticalLayoutGroup>& f) {
+  f.Base<HorizontalOrVerticalLayoutGroup>();
+}
+
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();
   CalcAlongAxis(0, false);

@@ -103,6 +103,7 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   void CalculateLayoutInputVertical() override;
   void SetLayoutHorizontal() override;
   void SetLayoutVertical() override;
+  static void Describe(Fields<HorizontalLayoutGroup>& f);
   const char* typeName() const override { return "HorizontalLayoutGroup"; }
 };
 
@@ -113,6 +114,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   void CalculateLayoutInputVertical() override;
   void SetLayoutHorizontal() override;
   void SetLayoutVertical() override;
+  static void Describe(Fields<VerticalLayoutGroup>& f);
   const char* typeName() const override { return "VerticalLayoutGroup"; }
 };
 

@@ -30,6 +30,33 @@ TEST(Fields, BaseFieldsComeFirstAndReachTheBasePart) {
   EXPECT_EQ(bow.damage, 9);
 }
 
+// An abstract base's Describe serves its subclasses, with and without a Describe of their own.
+struct AbstractShape {
+  virtual ~AbstractShape() = default;
+  virtual float Area() const = 0;
+  float scale = 1;
+  static void Describe(Fields<AbstractShape>& f) { f.Field("scale", &AbstractShape::scale); }
+};
+struct Square : AbstractShape {
+  float side = 2;
+  float Area() const override { return side * side; }
+  static void Describe(Fields<Square>& f) {
+    f.Base<AbstractShape>();
+    f.Field("side", &Square::side);
+  }
+};
+struct PlainSquare : AbstractShape {
+  float Area() const override { return 1; }
+};
+
+TEST(Fields, AbstractBasesDescribeTheirFields) {
+  ASSERT_EQ(RecordDescOf<AbstractShape>().fields.size(), 1u);
+  const RecordDesc& d = RecordDescOf<Square>();
+  ASSERT_EQ(d.fields.size(), 2u);
+  EXPECT_EQ(d.fields[0].name, "scale");
+  EXPECT_EQ(RecordDescOf<PlainSquare>().fields.size(), 1u);
+}
+
 TEST(Fields, AuthoredCallsReachTheMethodAndSkipDestroyedTargets) {
   EngineHarness h;
   GameObject* go = h.scene().CreateGameObject("R");

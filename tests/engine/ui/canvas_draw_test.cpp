@@ -1,0 +1,69 @@
+// A canvas drawn by the renderer and read back: a rounded outlined panel, a masked list and a
+// filled bar. Skips where no GL context can be made.
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace {
+
+class CanvasDraw : public testing_render::GlTest {
+ protected:
+  eng::RectTransform* Rect(eng::Component& parent, glm::vec2 pos, glm::vec2 size) {
+    auto* go = eng::CreateGameObject("Rect", &parent.transform());
+    auto* rt = go->AddComponent<eng::RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 0});  // positions in screen pixels from the lower-left corner
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+  }
+};
+
+TEST_F(CanvasDraw, PanelListAndBarReadBack) {
+  auto* canvas = eng::CreateGameObject("Canvas")->AddComponent<eng::Canvas>();
+  // Left: a blue panel with a red outline and round corners.
+  auto* panel = Rect(*canvas, {40, 60}, {70, 70})->gameObject().AddComponent<eng::RoundedImage>();
+  panel->color = eng::Color(0, 0, 1, 1);
+  panel->cornerRadius = 12;
+  panel->outlineWidth = 4;
+  panel->outlineColor = eng::Color(1, 0, 0, 1);
+  // Right, top: a green item twice the height of its masking viewport.
+  auto* viewport = Rect(*canvas, {120, 80}, {40, 30});
+  viewport->gameObject().AddComponent<eng::RectMask>();
+  auto* item = eng::CreateGameObject("Item", &viewport->transform())->AddComponent<eng::Image>();
+  item->gameObject().AddComponent<eng::RectTransform>()->SetSizeDelta({40, 60});
+  item->color = eng::Color(0, 1, 0, 1);
+  // Right, bottom: a white bar filled halfway from the left.
+  auto* bar = Rect(*canvas, {120, 30}, {40, 10})->gameObject().AddComponent<eng::Image>();
+  bar->type = eng::Image::Type::Filled;
+  bar->fillMethod = eng::Image::FillMethod::Horizontal;
+  bar->fillAmount = 0.5f;
+  harness->Step();
+
+  EXPECT_EQ(Pixel(40, 60), glm::ivec4(0, 0, 255, 255));  // panel middle
+  EXPECT_EQ(Pixel(7, 60), glm::ivec4(255, 0, 0, 255));   // inside the left outline
+  EXPECT_EQ(Pixel(6, 26), glm::ivec4(0, 0, 0, 255));     // beyond the rounded corner
+  EXPECT_EQ(Pixel(120, 80), glm::ivec4(0, 255, 0, 255));  // item inside the viewport
+  EXPECT_EQ(Pixel(120, 100), glm::ivec4(0, 0, 0, 255));   // item above the viewport: clipped
+  EXPECT_EQ(Pixel(110, 30), glm::ivec4(255, 255, 255, 255));  // filled half
+  EXPECT_EQ(Pixel(130, 30), glm::ivec4(0, 0, 0, 255));        // empty half
+}
+
+TEST_F(CanvasDraw, HigherSortOrderDrawsOnTop) {
+  auto* low = eng::CreateGameObject("Low")->AddComponent<eng::Canvas>();
+  low->sortingOrder = 2;
+  auto* high = eng::CreateGameObject("High")->AddComponent<eng::Canvas>();
+  high->sortingOrder = 1;
+  auto* a = Rect(*low, {80, 60}, {40, 40})->gameObject().AddComponent<eng::Image>();
+  a->color = eng::Color(1, 0, 0, 1);
+  auto* b = Rect(*high, {80, 60}, {40, 40})->gameObject().AddComponent<eng::Image>();
+  b->color = eng::Color(0, 0, 1, 0.5f);
+  harness->Step();
+  EXPECT_EQ(Pixel(80, 60), glm::ivec4(255, 0, 0, 255));  // order 2 over order 1
+  low->sortingOrder = 0;
+  harness->Step();
+  glm::ivec4 blend = Pixel(80, 60);  // half blue over red
+  EXPECT_NEAR(blend.r, 128, 2);
+  EXPECT_NEAR(blend.b, 128, 2);
+}
+
+}  // namespace
