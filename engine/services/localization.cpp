@@ -185,9 +185,7 @@ const std::string& Localization::source() { return T().source; }
 
 bool Localization::Load(const std::string& folder) {
   Table& t = T();
-  std::string keepSource = t.source;
-  Reset();
-  t.source = keepSource;
+  Reset();  // the source folder stays
   t.loaded = true;
   if (!Files::IsDirectory(folder)) {
     Log::Error("Localization: the term folder '" + folder + "' is missing; every text shows its key.");

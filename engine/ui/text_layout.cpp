@@ -148,12 +148,10 @@ struct ShapedText::Data {
       line.begin = i;
       float x = 0;
       int lastBreak = -1;
-      bool ended = false;
       while (i < n) {
         const SGlyph& g = glyphs[static_cast<size_t>(i)];
         if (g.newline) {
           ++i;
-          ended = true;
           break;
         }
         float adv = Advance(g, base);
@@ -169,14 +167,12 @@ struct ShapedText::Data {
             i = back;
             line.midWord = true;
           }
-          ended = true;
           break;
         }
         x += adv;
         if (g.breakAfter) lastBreak = i;
         ++i;
       }
-      (void)ended;
       line.end = i;
       lines.push_back(line);
     }
