@@ -320,6 +320,7 @@ TEST(NavigationPaths, AnExceptionInACallbackIsLoggedAndTheQueueGoesOn) {
   NavLevel level;
   level.WalledFloor();
   ASSERT_TRUE(level.world->Build());
+  level.world->pathBudgetMilliseconds = 1000;  // both answered this frame, however busy the machine
   bool second = false;
   level.world->RequestPath({0, 0, -5}, {0, 0, 5}, GraphMask::Everything(),
                            [](Path&) { throw std::runtime_error("boom"); });
