@@ -221,6 +221,11 @@ TEST_F(TextLayoutTest, RightToLeftTextComesOutInVisualOrder) {
   clusters.clear();
   for (const LaidOutGlyph& g : mixed.glyphs) clusters.push_back(g.cluster);
   EXPECT_EQ(clusters, (std::vector<int>{0, 1, 5, 4, 3, 7, 8}));
+  // Two Hebrew words: the first word is the rightmost.
+  TextLayout words = Lay(Shape("Hi \xD7\xA9\xD7\x97 \xD7\x97\xD7\xA7 9"), s, {0, 0});
+  clusters.clear();
+  for (const LaidOutGlyph& g : words.glyphs) clusters.push_back(g.cluster);
+  EXPECT_EQ(clusters, (std::vector<int>{0, 1, 9, 7, 6, 4, 3}));
   TextLayout numbers = Lay(Shape("\xD7\xA9\xD7\x97 12"), s, {0, 0});
   clusters.clear();
   for (const LaidOutGlyph& g : numbers.glyphs) clusters.push_back(g.cluster);
