@@ -14,6 +14,7 @@
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/player_interaction.h"
+#include "economy/player_movement.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
@@ -102,6 +103,7 @@ void Hp::Initialize() {
   for (AutoAttack* a : GetComponents<AutoAttack>()) autoAttacks.emplace_back(a);
   pathfindMovement = GetComponent<PathfindMovement>();
   rvoController = GetComponent<eng::NavAgent>();
+  playerMovement = GetComponent<PlayerMovement>();
   navmeshCut.clear();
   for (eng::NavmeshCut* c : GetComponentsInChildren<eng::NavmeshCut>(true))
     navmeshCut.emplace_back(c);
@@ -247,6 +249,7 @@ void Hp::ActivateAndDeactivateChildrenAndCompements(bool alive) {
     if (!alive) mover->ClearCurrentPath();
   }
   if (eng::NavAgent* agent = rvoController.get()) agent->SetEnabled(alive);
+  if (PlayerMovement* mover = playerMovement.get()) mover->SetDead(!alive);
   for (auto& c : navmeshCut)
     if (eng::NavmeshCut* cut = c.get()) cut->SetEnabled(alive);
   if (PlayerInteraction* p = playerInteraction.get()) p->SetEnabled(alive);

@@ -33,6 +33,7 @@ class TaggedObject;
 class AutoAttack;
 class PathfindMovement;
 class PlayerInteraction;
+class PlayerMovement;
 class Weapon;
 
 class Hp : public eng::Behaviour, public ISaveLoad {
@@ -69,6 +70,7 @@ class Hp : public eng::Behaviour, public ISaveLoad {
   std::vector<eng::Ref<AutoAttack>> autoAttacks;      ///< Attackers on the object (cached).
   eng::Ref<PathfindMovement> pathfindMovement;        ///< Mover on the object (cached).
   eng::Ref<eng::NavAgent> rvoController;              ///< Avoidance agent on the object (cached).
+  eng::Ref<PlayerMovement> playerMovement;            ///< The hero's mover (cached).
   std::vector<eng::Ref<eng::NavmeshCut>> navmeshCut;  ///< Cuts in and below the object (cached).
   eng::Ref<PlayerInteraction> playerInteraction;      ///< The hero's interaction (cached).
   eng::Ref<eng::BoxCollider> boxCollider;             ///< Box collider on the object (cached).

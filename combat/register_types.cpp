@@ -1,6 +1,7 @@
 #include "combat/register_types.h"
 
 #include "combat/area_damage/barricade_damage.h"
+#include "combat/area_damage/damage_player_when_entering_range.h"
 #include "combat/area_damage/hot_oil_tower.h"
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/auto_attack.h"
@@ -88,6 +89,7 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<ShieldOnFirstDamaged>("ShieldOnFirstDamaged");
   r.Component<SelfDestructWhenInRangeOf>("SelfDestructWhenInRangeOf");
   r.Component<GlobalHealing>("GlobalHealing");
+  r.Component<DamagePlayerWhenEnteringRange>("DamagePlayerWhenEnteringRange");
   r.Component<SpawnAttackAfter>("SpawnAttackAfter");
   r.Component<SpawnAttackOnCollision>("SpawnAttackOnCollision");
 

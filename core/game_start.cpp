@@ -12,7 +12,12 @@
 #include "economy/building_interactor.h"
 #include "economy/choice_manager.h"
 #include "economy/coin.h"
+#include "economy/player_ball_movement.h"
 #include "economy/player_interaction.h"
+#include "economy/player_manager.h"
+#include "economy/player_movement.h"
+#include "economy/push_player_2d.h"
+#include "economy/suspend_player_collision_until_no_overlap.h"
 #include "engine/audio/register_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -92,6 +97,12 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   if (!r.Find("Coin")) r.Component<Coin>("Coin");
   if (!r.Find("ChoiceManager")) r.Component<ChoiceManager>("ChoiceManager");
   if (!r.Find("BuildSlot")) r.Component<BuildSlot>("BuildSlot");
+  if (!r.Find("PlayerManager")) r.Component<PlayerManager>("PlayerManager");
+  if (!r.Find("PlayerMovement")) r.Component<PlayerMovement>("PlayerMovement");
+  if (!r.Find("PlayerBallMovement")) r.Component<PlayerBallMovement>("PlayerBallMovement");
+  if (!r.Find("PushPlayer2D")) r.Component<PushPlayer2D>("PushPlayer2D");
+  if (!r.Find("SuspendPlayerCollisionUntilNoOverlap"))
+    r.Component<SuspendPlayerCollisionUntilNoOverlap>("SuspendPlayerCollisionUntilNoOverlap");
 }
 
 void StartGame(eng::Engine& engine, const std::string& levelToEnter) {

@@ -1,5 +1,6 @@
 #include "economy/blacksmith_upgrades.h"
 
+#include "core/perk_system/perk_manager.h"
 #include "engine/content/fields.h"
 
 namespace vostamar {
@@ -15,6 +16,15 @@ void BlacksmithUpgrades::Describe(eng::Fields<BlacksmithUpgrades>& f) {
 }
 
 void BlacksmithUpgrades::Awake() { instance = this; }
+
+void BlacksmithUpgrades::Start() {
+  const PerkManager* perks = PerkManager::instance();
+  if (!perks) return;
+  if (perks->MeleeResistenceActive()) meleeResistance *= perks->meleeResistence_AmountMulti;
+  if (perks->RangedResistenceActive()) rangedResistance *= perks->rangedResistence_AmountMulti;
+  if (perks->RangedDamageActive()) rangedDamage *= perks->rangedDamage_multi;
+  if (perks->MeleeDamageActive()) meleeDamage *= perks->meleeDamage_multi;
+}
 
 void BlacksmithUpgrades::OnDestroy() {
   if (instance == this) instance = nullptr;

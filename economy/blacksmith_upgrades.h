@@ -1,6 +1,7 @@
 #pragma once
 // The level's global combat factors that blacksmith research raises. Every weapon, the hot-oil
-// tower, barricades and unit respawners read them; without an instance they all count as 1.
+// tower, barricades, the hero's ball and unit respawners read them; without an instance they all
+// count as 1. The four combat perks of the loadout scale them when the level starts.
 #include "engine/core/component.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ class BlacksmithUpgrades : public eng::Behaviour {
 
   static void Describe(eng::Fields<BlacksmithUpgrades>& f);
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   const char* typeName() const override { return "BlacksmithUpgrades"; }
 };

@@ -26,7 +26,7 @@ void SpawnAttackAfter::Start() {
   if (eng::Transform* d = disc.get()) startRadius = d->localScale().x;
   startDelay = delay;
   if (!mute) VostamarAudioManager::WorldSpaceOneShot(sound, transform().position());
-  if (isPlayerAttack) damageMultiplyer *= PlayerUpgradeManager::PlayerDamageMultiplyer();
+  if (isPlayerAttack) damageMultiplyer *= PlayerUpgradeManager::CurrentDamageMultiplyer();
 }
 
 void SpawnAttackAfter::Update() {
@@ -70,7 +70,7 @@ void SpawnAttackOnCollision::Start() {
     registered_ = true;
   }
   VostamarAudioManager::WorldSpaceOneShot(placementSound, transform().position());
-  if (isPlayerAttack) damageMultiplyer *= PlayerUpgradeManager::PlayerDamageMultiplyer();
+  if (isPlayerAttack) damageMultiplyer *= PlayerUpgradeManager::CurrentDamageMultiplyer();
 }
 
 float SpawnAttackOnCollision::ChargedDamageFactor() const {

@@ -77,6 +77,9 @@ void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const noexcept {
 }
 
 void NextFrame::await_suspend(Coroutine::Handle h) const noexcept { SetWait(h, WaitKind::NextFrame); }
+void WaitForEndOfFrame::await_suspend(Coroutine::Handle h) const noexcept {
+  SetWait(h, WaitKind::EndOfFrame);
+}
 void WaitForFixedUpdate::await_suspend(Coroutine::Handle h) const noexcept {
   SetWait(h, WaitKind::FixedUpdate);
 }
@@ -144,10 +147,12 @@ size_t CoroutineScheduler::activeCount() const {
                                            [](const auto& s) { return !s->done; }));
 }
 
-void CoroutineScheduler::TickFrame() { Tick(false); }
-void CoroutineScheduler::TickFixed() { Tick(true); }
+void CoroutineScheduler::TickFrame() { Tick(Phase::Frame); }
+void CoroutineScheduler::TickFixed() { Tick(Phase::Fixed); }
+void CoroutineScheduler::TickEndOfFrame() { Tick(Phase::EndOfFrame); }
 
-void CoroutineScheduler::Tick(bool fixed) {
+void CoroutineScheduler::Tick(Phase phase) {
+  const bool fixed = phase == Phase::Fixed;
   const TimeState& t = Time::State();
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -155,9 +160,14 @@ void CoroutineScheduler::Tick(bool fixed) {
     std::shared_ptr<RoutineState> s = routines_[i];
     if (s->done || s->running) continue;
     bool ready = false;
-    if (fixed) {
+    if (phase == Phase::EndOfFrame) {
+      // Only waits begun before this phase: one awaited again while resuming here is not
+      // visited again in this walk, so it ends with the next frame.
+      ready = s->wait == WaitKind::EndOfFrame;
+    } else if (fixed) {
       ready = s->wait == WaitKind::FixedUpdate && t.fixedStepCount > s->setFrame;
-    } else if (s->wait != WaitKind::FixedUpdate && t.frameCount > s->setFrame) {
+    } else if (s->wait != WaitKind::FixedUpdate && s->wait != WaitKind::EndOfFrame &&
+               t.frameCount > s->setFrame) {
       switch (s->wait) {
         case WaitKind::None:
         case WaitKind::NextFrame: ready = true; break;
@@ -170,7 +180,8 @@ void CoroutineScheduler::Tick(bool fixed) {
           ready = !other || other->done;
           break;
         }
-        case WaitKind::FixedUpdate: break;
+        case WaitKind::FixedUpdate:
+        case WaitKind::EndOfFrame: break;
       }
     }
     if (ready && !s->done) Resume(*s);

@@ -96,7 +96,17 @@ class CoroutineHandle {
   std::weak_ptr<RoutineState> state_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, FixedUpdate, Until, While, Routine };
+enum class WaitKind {
+  None,
+  NextFrame,
+  Seconds,
+  SecondsRealtime,
+  FixedUpdate,
+  Until,
+  While,
+  Routine,
+  EndOfFrame
+};
 
 struct RoutineState {
   Coroutine::Handle rootHandle;        ///< Owned; destroyed when the routine ends or stops.
@@ -130,6 +140,15 @@ struct WaitForSecondsRealtime {
 
 /// Resumes in the next frame's sequence phase.
 struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Coroutine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+/// Resumes at the end of the current frame, after LateUpdate and rendering; awaited inside the
+/// end-of-frame phase itself, at the end of the next frame. The one wait that completes in the
+/// frame it began: a step that must hold for the rest of this frame only (a teleport's pause).
+struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Coroutine::Handle h) const noexcept;
   void await_resume() const noexcept {}
@@ -171,11 +190,14 @@ class CoroutineScheduler {
   void TickFrame();
   /// After a fixed step: resumes the routines waiting for it.
   void TickFixed();
+  /// Last phase of a frame: resumes the routines waiting for the end of the frame.
+  void TickEndOfFrame();
   size_t activeCount() const;
   void StopAll();
 
  private:
-  void Tick(bool fixed);
+  enum class Phase { Frame, Fixed, EndOfFrame };
+  void Tick(Phase phase);
   void Resume(RoutineState& s);
   void Finish(RoutineState& s);
   std::vector<std::shared_ptr<RoutineState>> routines_;

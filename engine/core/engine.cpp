@@ -182,6 +182,7 @@ void Engine::RunFrame(float realDelta) {
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostLateUpdate();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->Render();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->EndFrame();
+  coroutines_.TickEndOfFrame();
 
   // Delayed destructions that are due.
   if (!delayed_.empty()) {

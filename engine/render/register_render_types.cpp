@@ -2,6 +2,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/content/type_registry.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
@@ -75,12 +76,14 @@ void RegisterRenderTypes(TypeRegistry& types) {
                               {"Hard", Light::Shadows::Hard},
                               {"Soft", Light::Shadows::Soft}});
   types.Record<IslandSettings>("IslandSettings");
+  types.Record<Animator::BoolParameter>("Animator.BoolParameter");
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
   types.Component<Camera>("Camera");
   types.Component<Light>("Light");
   types.Component<IslandMesh>("IslandMesh");
   types.Component<RenderEnvironment>("RenderEnvironment");
+  types.Component<Animator>("Animator");
 }
 
 }  // namespace eng

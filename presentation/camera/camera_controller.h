@@ -1,6 +1,15 @@
 #pragma once
-// The scene's camera rig, as far as gameplay asks it for shakes.
+// The scene's camera rig, as far as gameplay needs it now: punch shakes, and following the hero
+// at the camera's own tilt. Zoom levels, overrides and bounds join with the camera rig.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace eng {
+template <class T>
+class Fields;
+class Transform;
+}  // namespace eng
 
 namespace vostamar {
 
@@ -10,15 +19,25 @@ class CameraController : public eng::Behaviour {
   bool initialized = false;    ///< The rig has found its camera and target.
   int punchShakesStarted = 0;  ///< Punch shakes started (the feedback back end plays them).
 
-  const char* typeName() const override { return "CameraController"; }
+  /// What the camera follows; the hero's mover when none is authored.
+  eng::Ref<eng::Transform> followTarget;
+  float followDistance = 30;       ///< Distance from the target along the view axis, units (30).
+  float followSmoothTime = 0.25f;  ///< Seconds the camera takes to catch up, about (0.25).
+
+  static void Describe(eng::Fields<CameraController>& f);
   void Awake() override { instance = this; }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;
   }
+  /// Keeps the camera `followDistance` behind the target along its own view axis, smoothed.
+  void LateUpdate() override;
   /// A punch shake with the authored scale and duration; nothing before the rig is initialised.
   void ShakePunch() {
     if (initialized) ++punchShakesStarted;
   }
+
+ private:
+  glm::vec3 followVelocity_{0};
 };
 
 }  // namespace vostamar

@@ -195,3 +195,38 @@ TEST_F(CoroutineTest, InactiveBehaviourCannotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the frame phase in which each step of an end-of-frame wait runs.
+class EndOfFrameProbe : public eng::Behaviour {
+ public:
+  std::vector<std::string> steps;
+  bool startInUpdate = false;
+  void Update() override {
+    steps.push_back("update");
+    if (startInUpdate) {
+      startInUpdate = false;
+      StartCoroutine(Wait());
+    }
+  }
+  void LateUpdate() override { steps.push_back("late"); }
+  eng::Coroutine Wait() {
+    co_await eng::WaitForEndOfFrame();
+    steps.push_back("end of frame");
+    co_await eng::WaitForEndOfFrame();
+    steps.push_back("end of next frame");
+  }
+};
+
+TEST(WaitForEndOfFrame, ResumesAfterLateUpdateOfTheSameFrameThenOfTheNext) {
+  eng::EngineHarness h{0.1f};
+  auto* probe = h.scene().CreateGameObject("p")->AddComponent<EndOfFrameProbe>();
+  probe->startInUpdate = true;
+  h.Step(2);
+  EXPECT_EQ(probe->steps,
+            (std::vector<std::string>{"update", "late", "end of frame", "update", "late",
+                                      "end of next frame"}));
+}
+
+}  // namespace
