@@ -2,14 +2,17 @@
 
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
+#include "core/local_gamestate.h"
 #include "core/perk_system/equippable.h"
 #include "core/perk_system/perk_manager.h"
 #include "economy/player_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_system.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/character_controller.h"
+#include "engine/platform/screen.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 
@@ -112,9 +115,29 @@ void PlayerMovement::Update() {
 }
 
 void PlayerMovement::ReadInputAndMove() {
-  // The input layer's actions join here; until then the hero stands.
-  sprinting = false;
-  MoveScript({0, 0});
+  eng::Player& input = eng::Input::player();
+  if (input.GetButtonDown("Change Timescale")) ToggleTimeScale();
+
+  float vertical = input.GetAxis("Move Vertical");
+  float horizontal = input.GetAxis("Move Horizontal");
+  if (input.GetButton("Move Towards Mouse")) {
+    // Pointer offset from the screen's centre in pixels, y up; MoveScript's clamp turns any
+    // offset beyond a pixel into full speed towards the pointer.
+    const glm::vec2 mouse = eng::Input::mousePosition();
+    vertical = mouse.y - static_cast<float>(eng::Screen::height() / 2);
+    horizontal = mouse.x - static_cast<float>(eng::Screen::width() / 2);
+  }
+  if (LocalGamestate* state = LocalGamestate::instance; state && state->playerFrozen)
+    vertical = horizontal = 0;
+
+  if (input.GetButtonDown("Sprint Toggle")) sprintingToggledOn = !sprintingToggledOn;
+  const bool sprintHeld = input.GetButton("Sprint");
+  if (sprintingToggledOn && sprintHeld) sprintingToggledOn = false;
+  const Hp* own = hp.get();
+  const bool fullHealth = !own || own->HpPercentage() >= 1;
+  sprinting = (sprintHeld || sprintingToggledOn) && (fullHealth || canAlwaysSprintEquipped);
+
+  MoveScript({vertical, horizontal});
 }
 
 void PlayerMovement::TurnModel() {

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/render/animator.h"
@@ -43,6 +44,13 @@ struct HeroWorld {
     cam->transform().SetEulerAngles({55, 0, 0});
     camera = cam->AddComponent<eng::Camera>();
   }
+
+  /// The input layer with the game's action table; the scripted device drives it.
+  eng::ScriptedInput& Scripted() {
+    if (!input) input = &eng::InputSystem::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    return input->scripted();
+  }
+  eng::InputSystem* input = nullptr;
 
   /// A cycle at the given time of day (its own frame loop stays idle).
   DayNightCycle* Cycle(DayNightCycle::Timestate state) {

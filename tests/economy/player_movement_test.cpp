@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/platform/screen.h"
 #include "tests/economy/hero_test_world.h"
 
 namespace vostamar {
@@ -235,6 +237,120 @@ TEST(PlayerMovementLife, HitPointsWriteTheKnockOutAndTheStaticInstanceClearsOnDe
   EXPECT_FALSE(hero->Dead());
   eng::Destroy(&hero->gameObject());
   EXPECT_FALSE(PlayerMovement::instance);
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+using testing::HeroWorld;
+
+// One frame with the scripted device: `step` runs before the frame's sample.
+void Frame(HeroWorld& w, const std::function<void(eng::ScriptedInput&)>& step = {}) {
+  if (step) step(w.Scripted());
+  w.harness.Step();
+}
+
+TEST(PlayerMovementInput, SprintFollowsTheKeyTheToggleAndTheHealth) {
+  HeroWorld w;
+  w.Scripted();
+  PlayerMovement* hero = w.Hero();
+  Hp* hp = hero->GetComponent<Hp>();
+  struct Case {
+    const char* what;
+    std::function<void(eng::ScriptedInput&)> step;
+    std::function<void()> before;
+    bool sprinting, toggled;
+  };
+  const Case cases[] = {
+      {"nothing held", {}, {}, false, false},
+      {"Sprint held", [](auto& s) { s.HoldAction("Sprint"); }, {}, true, false},
+      {"Sprint released", [](auto& s) { s.ReleaseAction("Sprint"); }, {}, false, false},
+      {"toggle pressed", [](auto& s) { s.HoldAction("Sprint Toggle"); }, {}, true, true},
+      {"toggle released, still on", [](auto& s) { s.ReleaseAction("Sprint Toggle"); }, {}, true,
+       true},
+      {"hurt: the toggle waits", {}, [hp] { hp->SetHpPercentage(0.9f); }, false, true},
+      {"healed: sprints again", {}, [hp] { hp->SetHpToMaxHp(); }, true, true},
+      {"Sprint pressed switches the toggle off", [](auto& s) { s.HoldAction("Sprint"); }, {},
+       true, false},
+      {"Sprint still held", {}, {}, true, false},
+      {"hurt while holding Sprint", {}, [hp] { hp->SetHpPercentage(0.5f); }, false, false},
+      {"the always-sprint perk", {}, [hero] { hero->canAlwaysSprintEquipped = true; }, true,
+       false},
+      {"Sprint released", [](auto& s) { s.ReleaseAction("Sprint"); }, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    Frame(w, c.step);
+    EXPECT_EQ(hero->Sprinting(), c.sprinting);
+    EXPECT_EQ(hero->sprintingToggledOn, c.toggled);
+    EXPECT_EQ(hero->meshAnimator->GetBool("Sprinting"), c.sprinting);
+  }
+}
+
+TEST(PlayerMovementInput, ChangeTimescaleGivesOneTwoOneAndNothingWhileFrozen) {
+  HeroWorld w;
+  w.Scripted();
+  w.Hero();
+  auto press = [&w] {
+    Frame(w, [](auto& s) { s.HoldAction("Change Timescale"); });
+    Frame(w, [](auto& s) { s.ReleaseAction("Change Timescale"); });
+  };
+  press();
+  EXPECT_EQ(eng::Time::timeScale(), 2);
+  press();
+  EXPECT_EQ(eng::Time::timeScale(), 1);
+  eng::Time::SetTimeScale(0);
+  press();
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  EXPECT_EQ(PlayerMovement::gameplayTimeScale, 1);
+}
+
+TEST(PlayerMovementInput, ASlowCreepCountsAsStandingAndKeepsTheFacing) {
+  HeroWorld w;
+  w.Scripted();
+  PlayerMovement* hero = w.Hero();
+  Frame(w, [](auto& s) { s.SetActionAxis("Move Horizontal", 1); });
+  w.harness.StepSeconds(1);
+  EXPECT_TRUE(hero->Moving());
+  EXPECT_TRUE(hero->meshAnimator->GetBool("Moving"));
+  const glm::quat facing = hero->meshParent->rotation();
+  EXPECT_NEAR(eng::Angle(facing, eng::AngleAxis(90, {0, 1, 0})), 0, 0.1f) << "faces +x";
+
+  Frame(w, [](auto& s) {
+    s.SetActionAxis("Move Horizontal", 0);
+    s.SetActionAxis("Move Vertical", 0.3f / 14);
+  });
+  w.harness.StepSeconds(0.5f);
+  EXPECT_NEAR(eng::Magnitude(hero->Velocity()), 0.3f, 1e-3f);
+  EXPECT_FALSE(hero->Moving()) << "0.09 is not above 0.1";
+  EXPECT_FALSE(hero->meshAnimator->GetBool("Moving"));
+  EXPECT_NEAR(eng::Angle(hero->meshParent->rotation(), facing), 0, 1e-3f) << "facing kept";
+}
+
+TEST(PlayerMovementInput, MoveTowardsMouseWalksTowardsThePointerWithYUp) {
+  struct Case {
+    glm::vec2 pointer;  // screen pixels, y up; the centre is (640, 360)
+    glm::vec3 direction;
+  };
+  for (Case c : {Case{{640, 460}, {0, 0, 1}}, Case{{640, 260}, {0, 0, -1}},
+                 Case{{900, 360}, {1, 0, 0}}}) {
+    SCOPED_TRACE(c.pointer.y);
+    HeroWorld w;
+    w.Scripted();
+    eng::Screen::Reset();
+    PlayerMovement* hero = w.Hero();
+    Frame(w, [&](auto& s) {
+      s.MovePointer(c.pointer);
+      s.HoldAction("Move Towards Mouse");
+    });
+    const glm::vec3 v = hero->Velocity();
+    EXPECT_NEAR(eng::Magnitude(v), 14, 1e-3f) << "any offset is full speed";
+    EXPECT_NEAR(glm::dot(eng::Normalized(v), c.direction), 1, 1e-4f);
+  }
 }
 
 }  // namespace
