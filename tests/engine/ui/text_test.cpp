@@ -81,6 +81,7 @@ TEST_F(TextTest, SpritesDrawFromTheirAssetAndMissingOnesAreSkipped) {
   ASSERT_EQ(Quads(mesh), 4u);
   auto coin = eng::TextSprites::Find("Default", "coin");
   ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(eng::TextSprites::Load("Sprite Assets/Default"), eng::TextSprites::ForTag("Default"));
   EXPECT_TRUE(eng::TextSprites::HasSprite(*eng::TextSprites::ForTag("Default"), "crown"));
   EXPECT_FALSE(eng::TextSprites::HasSprite(*eng::TextSprites::ForTag("Default"), "sword"));
   // Runs: sprite, atlas, sprite (the sprite tinted, its alpha kept).
@@ -93,6 +94,19 @@ TEST_F(TextTest, SpritesDrawFromTheirAssetAndMissingOnesAreSkipped) {
   t->SetText("<sprite name=sword>x<sprite=\"Nope\" name=a>");
   EXPECT_EQ(Quads(t->mesh()), 1u);
   EXPECT_TRUE(log.Contains("Nope", eng::LogLevel::Warning));
+}
+
+// The named styles of the game's texts are all in the content folder's sheet, which reads clean.
+TEST_F(TextTest, TheContentStyleSheetHoldsEveryStyleTheTextsUse) {
+  eng::TextStyleSheet sheet;
+  eng::ScopedLogCapture log;
+  ASSERT_TRUE(sheet.LoadFile(VOSTAMAR_SOURCE_DIR "/content/text_styles.json"));
+  EXPECT_TRUE(log.entries.empty());
+  for (const char* name : {"Highlighted", "Body Numerals", "Body Bold", "Body Bold Italic", "Body Light", "Header",
+                           "Subheader", "Tooltip Header", "Settings Warning", "Body"})
+    EXPECT_NE(sheet.Find(name), nullptr) << name;
+  // A style's markup parses without leaving tags in the text.
+  EXPECT_EQ(eng::RichText::StripTags("<style=Highlighted>a</style><style=Header>b</style>", &sheet), "ab");
 }
 
 TEST_F(TextTest, PreferredSizeDrivesFittersAndLayoutGroups) {
