@@ -1,5 +1,7 @@
 #include "waves/enemy_spawner.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -187,7 +189,10 @@ void EnemySpawner::BuildWaveList() {
     w.AddInfoToExisting(info);
     std::string line = "Generated night " + std::to_string(i + 1) + "/" +
                        std::to_string(WaveCount()) + " (" + std::to_string(w.spawns.size()) +
-                       " spawns, difficulty " + std::to_string(w.difficultyMulti) + "):";
+                       " spawns, difficulty ";
+    char multi[32];
+    line.append(multi, std::to_chars(multi, multi + sizeof multi, w.difficultyMulti).ptr);
+    line += "):";
     for (const WaveEnemyInfo& e : info.enemies) {
       line += ' ';
       line += std::to_string(e.enemyCount);

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "waves/eternal_trials/economy_simulator.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
+#include "waves/eternal_trials/wave_draft.h"
 #include "waves/wave_info.h"
 
 namespace vostamar {
@@ -73,15 +74,14 @@ std::vector<Wave> SuperWaveGen::GenerateWaves(const std::vector<EnemySpawnLine*>
                                               const LevelInfo* levelInfo, int stage,
                                               int& startingGold, int seed,
                                               int waveCountOverride) {
-  if (!levelInfo || !enemySet || enemySet->enemies.empty() || spawnLines.empty()) {
+  if (!levelInfo || spawnLines.empty()) {
     eng::Log::Error(std::string("The super wave generator needs ") +
-                        (!levelInfo ? "a level info"
-                         : !enemySet || enemySet->enemies.empty() ? "a non-empty enemy set"
-                                                                  : "at least one spawn line") +
+                        (!levelInfo ? "a level info" : "at least one spawn line") +
                         "; it makes no nights.",
                     this);
     return {};
   }
+  if (!CatalogueUsable(enemySet.get(), "The super wave generator", this)) return {};
   stage = ClampedStage(stage, this);
   // A failed night from index 2 on repeats the whole generation from the same seed with fewer
   // nights; the count falls every time, so this ends.

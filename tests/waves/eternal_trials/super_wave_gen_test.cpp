@@ -555,6 +555,26 @@ TEST_F(TrialsContent, TheBruteStaysOutOfTheFirstNight) {
   EXPECT_LT(fallbacks, 20);
 }
 
+TEST_F(TrialsContent, ALineThatForbidsTheEnemyIsItsLastResortWithOneWarning) {
+  eng::ScopedLogCapture log;
+  SuperWaveGen gen;
+  EternalTrialEnemy walker;
+  walker.enemyTemplate = content_->LoadTemplate("templates/waves/test_walker.json");
+  for (EnemySpawnLine* l : lines_) l->canSpawnSmallGround = false;
+  lines_[1]->canSpawnSmallGround = true;
+  gen.shuffledSpawns = lines_;
+  int found = -1;
+  EXPECT_EQ(gen.FirstPossibleSpawnFor(walker, 2, found), lines_[1]);
+  EXPECT_EQ(found, 1);
+  lines_[1]->canSpawnSmallGround = false;
+  EXPECT_EQ(gen.FirstPossibleSpawnFor(walker, 2, found), lines_[2]);
+  EXPECT_EQ(gen.FirstPossibleSpawnFor(walker, 4, found), lines_[1]);
+  EXPECT_EQ(found, 1);
+  int warnings = 0;
+  for (const eng::LogEntry& e : log.entries) warnings += e.level == eng::LogLevel::Warning;
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(TrialsContent, TheGroundGuaranteeKeepsAWalker) {
   auto set = std::make_shared<EternalTrialEnemySet>();
   for (const char* t : {"templates/waves/test_flyer.json", "templates/waves/test_walker.json",
