@@ -36,6 +36,7 @@
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "presentation/register_types.h"
 #include "progression/register_types.h"
+#include "ui/register_types.h"
 #include "waves/enemy_spawner.h"
 #include "waves/register_types.h"
 
@@ -87,6 +88,7 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   RegisterPresentationTypes(r);
   RegisterPlatformTypes(r);
   RegisterMenusTypes(r);
+  RegisterGameUiTypes(r);
   // Types whose folders have no registration of their own yet.
   if (!r.Find("Hp")) r.Component<Hp>("Hp");
   if (!r.Find("EnemySpawner")) r.Component<EnemySpawner>("EnemySpawner");

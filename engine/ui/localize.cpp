@@ -18,7 +18,27 @@ void Localize::SetTerm(std::string newTerm) {
   OnLocalize();
 }
 
-std::string Localize::translation() const { return Localization::GetTranslation(term); }
+namespace {
+Localize::Translator& InstalledTranslator() {
+  static Localize::Translator* t = new Localize::Translator();
+  return *t;
+}
+Event<>& RelocalizeRequested() {
+  static Event<>* e = new Event<>();
+  return *e;
+}
+}  // namespace
+
+void Localize::SetTranslator(Translator translator) {
+  InstalledTranslator() = std::move(translator);
+}
+
+void Localize::RelocalizeAll() { RelocalizeRequested().Invoke(); }
+
+std::string Localize::translation() const {
+  if (const Translator& t = InstalledTranslator()) return t(term);
+  return Localization::GetTranslation(term);
+}
 
 void Localize::OnLocalize() {
   if (!term.empty()) {
@@ -29,9 +49,13 @@ void Localize::OnLocalize() {
 
 void Localize::OnEnable() {
   languageChanged_ = Localization::languageChanged().Connect(this, [this] { OnLocalize(); });
+  relocalize_ = RelocalizeRequested().Connect(this, [this] { OnLocalize(); });
   OnLocalize();
 }
 
-void Localize::OnDisable() { languageChanged_.Disconnect(); }
+void Localize::OnDisable() {
+  languageChanged_.Disconnect();
+  relocalize_.Disconnect();
+}
 
 }  // namespace eng
