@@ -1,14 +1,14 @@
 #include "ui/input/input_action_glyph.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
-#include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
-#include "engine/services/files.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/text_sprites.h"
 
 namespace vostamar {
 
@@ -90,16 +90,8 @@ std::string_view InputActionGlyph::PadAssetFor(std::string_view guid) {
 }
 
 bool InputActionGlyph::AssetHasSprite(std::string_view asset, std::string_view sprite) {
-  eng::Content* content = eng::Content::Current();
-  if (!content || asset.find("..") != std::string_view::npos) return false;
-  const std::string path =
-      "resources/" + std::string(kSpriteAssetFolder) + std::string(asset) + ".json";
-  const std::string full = content->ResolvePath(path);
-  if (full.empty() || !eng::Files::Exists(full)) return false;
-  auto atlas = content->Load<eng::SpriteAtlas>(path);
-  if (!atlas) return false;
-  return std::any_of(atlas->sprites.begin(), atlas->sprites.end(),
-                     [&](const eng::SpriteRecord& r) { return r.name == sprite; });
+  std::shared_ptr<eng::SpriteAtlas> atlas = eng::TextSprites::ForTag(asset);
+  return atlas && eng::TextSprites::HasSprite(*atlas, sprite);
 }
 
 std::string InputActionGlyph::GetGlyphFromElementMap(const eng::ActionElementMap* binding,

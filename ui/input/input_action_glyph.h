@@ -31,8 +31,6 @@ class InputActionGlyph {
   /// Shown for "no binding" (a small em dash).
   static constexpr std::string_view kNoBinding = "\xEF\xB9\x98";
   static constexpr std::string_view kNotSupported = "NOT SUPPORTED YED";
-  /// Resource folder of the glyph sprite assets.
-  static constexpr std::string_view kSpriteAssetFolder = "Sprite Assets/";
 
   static constexpr std::string_view kKeyboardGlyphs = "keyboard_glyphs";
   static constexpr std::string_view kMouseGlyphs = "mouse_glyphs";
@@ -65,8 +63,8 @@ class InputActionGlyph {
   static std::string PutIntoVoffset(std::string_view s);
   /// The glyph asset for a joystick of this hardware type identifier.
   static std::string_view PadAssetFor(std::string_view hardwareTypeGuid);
-  /// True when the sprite asset `asset` (loaded by resource path "Sprite Assets/" + asset) has a
-  /// sprite of that name. False without a content layer or without the asset.
+  /// True when the sprite asset `asset` (loaded by resource path "Sprite Assets/" + asset, see
+  /// eng::TextSprites) has a sprite of that name. False without a content layer or the asset.
   static bool AssetHasSprite(std::string_view asset, std::string_view sprite);
 };
 
