@@ -97,7 +97,7 @@ int CharacterController::Move(const glm::vec3& motion) {
     return true;
   };
 
-  const glm::vec3 center0 = world->Depenetrate(*this, start.center);
+  const glm::vec3 center0 = world->Depenetrate(*this, start.center, kGap);
   glm::vec3 pos = center0;
   int flags = None;
   const float step = walking ? std::max(stepOffset, 0.0f) : 0.0f;

@@ -90,8 +90,9 @@ class PhysicsWorld : public EngineModule {
   /// capsule moves away from or along are passed through.
   bool SweepController(const CharacterController& cc, const glm::vec3& from,
                        const glm::vec3& direction, float distance, SweepHit& hit);
-  /// A capsule centre near `center` where the controller overlaps no solid collider.
-  glm::vec3 Depenetrate(const CharacterController& cc, const glm::vec3& center);
+  /// A capsule centre near `center` where the controller overlaps no solid collider. An overlap
+  /// is left `gap` clear, because a sweep that starts closer to a surface does not see it.
+  glm::vec3 Depenetrate(const CharacterController& cc, const glm::vec3& center, float gap);
   /// Catches up with moved transforms before a query (cheap when nothing moved).
   void SyncForQuery();
   /// Puts the controller's capsule where its transform now is.

@@ -29,7 +29,8 @@ bool PhysicsWorld::SweepController(const CharacterController& cc, const glm::vec
   return true;
 }
 
-glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::vec3& center) {
+glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::vec3& center,
+                                     float gap) {
   ColliderRec* self = Impl::Rec(cc);
   if (!self) return center;
   const ColliderShape s = self->world;
@@ -73,7 +74,7 @@ glm::vec3 PhysicsWorld::Depenetrate(const CharacterController& cc, const glm::ve
     cb.mask = LayerCollisionMatrix::CollisionMask(self->authored.layer);
     impl_->world.contactTest(&probe, cb);
     if (cb.depth <= 1e-4f) break;
-    c += cb.push * (cb.depth + 1e-3f);
+    c += cb.push * (cb.depth + gap);
   }
   return c;
 }

@@ -54,6 +54,16 @@ TEST_F(CharacterControllerTest, StandsOnTheGround) {
   EXPECT_NEAR(cc->velocity().x, 3, 0.05f);
 }
 
+TEST_F(CharacterControllerTest, ACapsulePlacedExactlyOnTheGroundStaysOnIt) {
+  // A sweep that starts touching a surface does not see it; the first move sinks a little and
+  // the next must come back out with room for its sweeps, not sink further every frame.
+  hero->transform().SetPosition({0, 1, 0});
+  Walk(glm::vec3(0), 10);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(Foot(), 0.01f, 0.005f);
+  EXPECT_EQ(yVelocity, 0);
+}
+
 TEST_F(CharacterControllerTest, FallsOntoTheGroundFromAbove) {
   hero->transform().SetPosition({0, 5, 0});
   Walk(glm::vec3(0), 100);
