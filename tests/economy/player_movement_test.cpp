@@ -331,6 +331,38 @@ TEST(PlayerMovementInput, ASlowCreepCountsAsStandingAndKeepsTheFacing) {
   EXPECT_NEAR(eng::Angle(hero->meshParent->rotation(), facing), 0, 1e-3f) << "facing kept";
 }
 
+TEST(PlayerMovementInput, KeyboardAndPadDriveTheHeroThroughTheDefaultMaps) {
+  HeroWorld w;
+  w.Scripted();
+  PlayerMovement* hero = w.Hero();
+  const auto speedAlong = [hero](glm::vec3 axis) { return glm::dot(hero->Velocity(), axis); };
+
+  Frame(w, [](auto& s) {
+    s.PressKey(eng::KeyCode::W);
+    s.PressKey(eng::KeyCode::D);
+    s.PressKey(eng::KeyCode::LeftShift);
+  });
+  EXPECT_NEAR(eng::Magnitude(hero->Velocity()), 23, 1e-3f) << "diagonal keys, sprinting";
+  EXPECT_NEAR(speedAlong({0, 0, 1}), speedAlong({1, 0, 0}), 1e-3f);
+  Frame(w, [](auto& s) {
+    s.ReleaseKey(eng::KeyCode::W);
+    s.ReleaseKey(eng::KeyCode::D);
+    s.ReleaseKey(eng::KeyCode::LeftShift);
+  });
+  EXPECT_NEAR(eng::Magnitude(hero->Velocity()), 0, 1e-4f);
+
+  int pad = 0;
+  Frame(w, [&pad](auto& s) { pad = s.ConnectPad(); });
+  Frame(w, [pad](auto& s) { s.SetPadAxis(pad, eng::pad_element::kLeftStickY, 1); });
+  EXPECT_NEAR(speedAlong({0, 0, 1}), 14, 1e-3f) << "stick up walks away from the camera";
+  Frame(w, [pad](auto& s) {
+    s.SetPadAxis(pad, eng::pad_element::kLeftStickY, 0);
+    s.SetPadAxis(pad, eng::pad_element::kLeftStickX, -1);
+    s.SetPadAxis(pad, eng::pad_element::kRightTrigger, 1);
+  });
+  EXPECT_NEAR(speedAlong({-1, 0, 0}), 23, 1e-3f) << "left, sprinting on the trigger";
+}
+
 TEST(PlayerMovementInput, MoveTowardsMouseWalksTowardsThePointerWithYUp) {
   struct Case {
     glm::vec2 pointer;  // screen pixels, y up; the centre is (640, 360)
