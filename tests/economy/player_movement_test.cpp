@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/local_gamestate.h"
 #include "engine/core/math.h"
 #include "engine/platform/screen.h"
 #include "tests/economy/hero_test_world.h"
@@ -361,6 +362,25 @@ TEST(PlayerMovementInput, KeyboardAndPadDriveTheHeroThroughTheDefaultMaps) {
     s.SetPadAxis(pad, eng::pad_element::kRightTrigger, 1);
   });
   EXPECT_NEAR(speedAlong({-1, 0, 0}), 23, 1e-3f) << "left, sprinting on the trigger";
+}
+
+TEST(PlayerMovementInput, AFrozenPlayerStandsButSprintAndTimeScaleStillAnswer) {
+  HeroWorld w;
+  w.Scripted();
+  auto* state = w.harness.scene().CreateGameObject("State")->AddComponent<LocalGamestate>();
+  PlayerMovement* hero = w.Hero();
+  state->SetPlayerFreezeState(true);
+  Frame(w, [](auto& s) {
+    s.SetActionAxis("Move Vertical", 1);
+    s.HoldAction("Sprint");
+    s.HoldAction("Change Timescale");
+  });
+  EXPECT_EQ(hero->Velocity(), glm::vec3(0));
+  EXPECT_TRUE(hero->Sprinting());
+  EXPECT_EQ(eng::Time::timeScale(), 2);
+  state->SetPlayerFreezeState(false);
+  Frame(w);
+  EXPECT_NEAR(eng::Magnitude(hero->Velocity()), 23, 1e-3f);
 }
 
 TEST(PlayerMovementInput, MoveTowardsMouseWalksTowardsThePointerWithYUp) {
