@@ -140,7 +140,8 @@ void LocalGamestate::UpdateLevelRecordFor(State newState) {
 }
 
 void LocalGamestate::SilenceMusicForDefeat() {
-  MusicManager::PlayMusic(std::string(), kDefeatMusicFadeSeconds);
+  if (MusicManager* music = MusicManager::instance.get())
+    music->PlayMusic(nullptr, kDefeatMusicFadeSeconds);
 }
 
 void LocalGamestate::TellEternalTrialsRun(bool victory) {

@@ -1,6 +1,9 @@
 #include "presentation/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "presentation/audio/audio_day_night_fader.h"
+#include "presentation/audio/audio_set.h"
+#include "presentation/audio/level_audio.h"
 #include "presentation/audio/music_manager.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "presentation/camera/camera_controller.h"
@@ -48,7 +51,14 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
              {"WardrobeApplyLocked", S::WardrobeApplyLocked},
              {"WardrobeHover", S::WardrobeHover}});
   r.Component<VostamarAudioManager>("VostamarAudioManager");
+  r.Record<AudioSet::ClipArray>("AudioSet.ClipArray");
+  r.Asset<AudioSet>("AudioSet");
+  r.Record<MusicManager::OverrideVolume>("MusicManager.OverrideVolume");
   r.Component<MusicManager>("MusicManager");
+  r.Component<PlayMusicOnStart>("PlayMusicOnStart");
+  r.Component<AudioDayNightFader>("AudioDayNightFader");
+  r.Record<LevelAudio::CivilisationAudioSource>("LevelAudio.CivilisationAudioSource");
+  r.Component<LevelAudio>("LevelAudio");
   r.Component<CameraController>("CameraController");
   r.Component<ColorAndLightManager>("ColorAndLightManager");
   r.Asset<Colorscheme>("Colorscheme");

@@ -138,4 +138,13 @@ bool AudioMixer::GetFloat(std::string_view name, float& decibels) const {
   return false;
 }
 
+bool AudioMixer::GetAuthoredFloat(std::string_view name, float& decibels) const {
+  for (const ParameterDesc& d : exposedParameters)
+    if (d.name == name) {
+      decibels = std::clamp(d.value, kSilenceDecibels, kMaxDecibels);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace eng

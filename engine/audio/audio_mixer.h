@@ -81,6 +81,9 @@ class AudioMixer : public Asset, public std::enable_shared_from_this<AudioMixer>
   bool SetFloat(std::string_view name, float decibels);
   /// Reads an exposed parameter; false when there is none of that name.
   bool GetFloat(std::string_view name, float& decibels) const;
+  /// Reads an exposed parameter's value as the asset authors it (its level at load, whatever
+  /// SetFloat has done since); false when there is none of that name.
+  bool GetAuthoredFloat(std::string_view name, float& decibels) const;
 
  private:
   struct Parameter {

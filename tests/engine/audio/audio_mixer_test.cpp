@@ -49,6 +49,10 @@ TEST(AudioMixerGroups, ParametersScaleTheirGroupAndItsChildren) {
   m->GetFloat("MasterVolume", db);
   EXPECT_EQ(db, -80);
   EXPECT_EQ(music->gain(), 0);
+  // The authored level stays what the asset says, whatever has been set since.
+  ASSERT_TRUE(m->GetAuthoredFloat("MasterVolume", db));
+  EXPECT_EQ(db, 0);
+  EXPECT_FALSE(m->GetAuthoredFloat("NoSuchVolume", db));
 
   eng::ScopedLogCapture log;
   EXPECT_FALSE(m->SetFloat("NoSuchVolume", 0));
