@@ -146,12 +146,13 @@ TEST(PlayMusicOnStartTest, RequestsItsPieceAndRemovesItselfOrLogsWithoutAManager
   {
     MusicFixture f;
     auto* go = f.h.scene().CreateGameObject("Title Music");
+    eng::Ref<eng::GameObject> ref(go);
     auto* start = go->AddComponent<PlayMusicOnStart>();
     start->audioClip = f.a;
     f.h.Step(2);
     EXPECT_EQ(f.music->requestedMusic, f.a);
     EXPECT_EQ(f.music->requestedFadeDuration, 4);
-    EXPECT_FALSE(go->alive());
+    EXPECT_FALSE(ref);
   }
   eng::EngineHarness h;
   eng::ScopedLogCapture log;
