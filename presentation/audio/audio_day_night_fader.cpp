@@ -34,7 +34,7 @@ void AudioDayNightFader::Start() {
   if (mixer && mixer->GetAuthoredFloat(kNightParameter, db))
     nightTargetVol = std::pow(10.f, db / 20);
   transitionClock = 0;
-  WriteLevels(0);
+  WriteDayLevels();
 }
 
 void AudioDayNightFader::OnDestroy() {
@@ -57,6 +57,11 @@ void AudioDayNightFader::OnDawn_BeforeSunrise() {
 void AudioDayNightFader::SetDecibels(const char* parameter, float gain) {
   // At or below 1e-4 (a silent target too) the level is the floor, never log10 of zero.
   if (mixer) mixer->SetFloat(parameter, eng::GainToDecibels(gain));
+}
+
+void AudioDayNightFader::WriteDayLevels() {
+  SetDecibels(kDayParameter, dayTargetVol);
+  SetDecibels(kNightParameter, 0);
 }
 
 void AudioDayNightFader::WriteLevels(float c) {
@@ -85,7 +90,8 @@ eng::Coroutine AudioDayNightFader::NightSequence() {
     co_await eng::NextFrame{};
   }
   transitionClock = 1;
-  WriteLevels(1);
+  SetDecibels(kDayParameter, 0);
+  SetDecibels(kNightParameter, nightTargetVol);
 }
 
 eng::Coroutine AudioDayNightFader::DaySequence() {
@@ -97,7 +103,7 @@ eng::Coroutine AudioDayNightFader::DaySequence() {
     co_await eng::NextFrame{};
   }
   transitionClock = 0;
-  WriteLevels(0);
+  WriteDayLevels();
 }
 
 }  // namespace vostamar

@@ -49,7 +49,9 @@ class AudioDayNightFader : public eng::Behaviour, public DayNightCycle::IDaytime
  private:
   eng::Coroutine NightSequence();
   eng::Coroutine DaySequence();
+  /// Both levels at a point of the cross-fade (0 day .. 1 night).
   void WriteLevels(float c);
+  void WriteDayLevels();
   void SetDecibels(const char* parameter, float gain);
   bool registered_ = false;
 };
