@@ -5,8 +5,9 @@
 //
 //   build/release/tools/placeholder_sounds content/audio
 //
-// Writes <out>/sfx/<field>.ogg (one per clip field of the sound set), <out>/music/<name>.ogg and
-// <out>/ambience/<name>.ogg: mono, 22050 Hz, Vorbis.
+// Writes <out>/sfx/<field>.ogg (one per clip field of the sound set, and <field>_2.ogg, the second
+// variant of each set field), <out>/music/<name>.ogg and <out>/ambience/<name>.ogg: mono,
+// 22050 Hz, Vorbis.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,9 +43,13 @@ enum class Kind {
   Wardrobe,  ///< soft bell
 };
 
+/// Clips a set field of the sound set has (its variants); a single-clip field has one.
+constexpr int kSet = 2;
+
 struct Clip {
   const char* field;
   Kind kind;
+  int variants = 1;  ///< Files: <field>.ogg, then <field>_2.ogg ...
 };
 
 // Every clip field of the sound set, in its order.
@@ -57,86 +62,86 @@ const Clip kSoundSet[] = {
     {"payBackground", Kind::Magic},
     {"buildingBuild", Kind::Build},
     {"buildingUpgrade", Kind::Build},
-    {"towerShot", Kind::Shot},
-    {"ballistaShot", Kind::Shot},
+    {"towerShot", Kind::Shot, kSet},
+    {"ballistaShot", Kind::Shot, kSet},
     {"enemySpawn", Kind::Boss},
-    {"defaultOnFootStep", Kind::Step},
-    {"giantStep", Kind::Step},
-    {"flyingSmall", Kind::Fly},
-    {"flyingBig", Kind::Fly},
-    {"flyingWizzard", Kind::Fly},
-    {"siegeRoll", Kind::Roll},
-    {"racerRoll", Kind::Roll},
-    {"squishyBounce", Kind::Step},
-    {"exploderRoll", Kind::Roll},
-    {"monsterRiderGallop", Kind::Step},
-    {"slimeStep", Kind::Step},
-    {"windboatFly", Kind::Fly},
-    {"steamCastle", Kind::Roll},
-    {"firestorm", Kind::Roll},
-    {"defaultSwordAttack", Kind::Swing},
-    {"flailAttack", Kind::Swing},
-    {"pointySpearAttack", Kind::Swing},
-    {"massiveBluntAttack", Kind::Swing},
-    {"flyerSpit", Kind::Shot},
-    {"flatbowShot", Kind::Shot},
-    {"crossbowShow", Kind::Shot},
-    {"catapultShot", Kind::Shot},
-    {"ram", Kind::Build},
-    {"racerBite", Kind::Bite},
-    {"hunterlingBite", Kind::Bite},
-    {"slimeSpit", Kind::Shot},
-    {"spiderBite", Kind::Bite},
-    {"fireSpit", Kind::Shot},
-    {"healingProjectile", Kind::Magic},
-    {"flyingWizardCast", Kind::Magic},
-    {"windboatShot", Kind::Shot},
-    {"heavyMechanicalHit", Kind::Build},
-    {"defaultHumanoidOnFootDamage", Kind::Damage},
-    {"bigOrganicDamage", Kind::Damage},
-    {"smallOrganicDamage", Kind::Damage},
-    {"siegeDamage", Kind::Damage},
-    {"defaultHumanoidOnFootDeath", Kind::Death},
-    {"bigOrganicDeath", Kind::Death},
-    {"siegeDeath", Kind::Death},
-    {"exploderDeath", Kind::Death},
-    {"unitBuildingCollpse", Kind::Death},
-    {"eismolochAppear", Kind::Boss},
-    {"eismolochSpawnUnits", Kind::Boss},
-    {"eismolochScream", Kind::Boss},
-    {"playerSword", Kind::Swing},
-    {"playerSwordBigHit", Kind::Swing},
-    {"playerBow", Kind::Shot},
-    {"playerBowStab", Kind::Bite},
-    {"playerBowStabMiss", Kind::Swing},
-    {"playerCantUseActiveAbility", Kind::Ui},
-    {"assasinsTrainingWeaponTimedPerfectly", Kind::Coin},
-    {"activeAbilityCooldownReadyToUse", Kind::Ui},
-    {"playerSpear", Kind::Swing},
-    {"playerLightningWand", Kind::Magic},
-    {"playerLightningWandActiveAbility", Kind::Magic},
-    {"playerShadowCodex", Kind::Magic},
-    {"playerFalchion", Kind::Swing},
-    {"playerTrapPlace", Kind::Build},
-    {"playerTrapHit", Kind::Bite},
-    {"playerPotionThrow", Kind::Swing},
-    {"playerPotionHit", Kind::Damage},
-    {"playerPotionActive", Kind::Magic},
-    {"playerAxeHit", Kind::Swing},
-    {"playerAxeActive", Kind::Magic},
-    {"playerBloodwandHit", Kind::Magic},
-    {"playerBloodwandActive", Kind::Magic},
-    {"playerDeath", Kind::Death},
-    {"playerDamage", Kind::Damage},
+    {"defaultOnFootStep", Kind::Step, kSet},
+    {"giantStep", Kind::Step, kSet},
+    {"flyingSmall", Kind::Fly, kSet},
+    {"flyingBig", Kind::Fly, kSet},
+    {"flyingWizzard", Kind::Fly, kSet},
+    {"siegeRoll", Kind::Roll, kSet},
+    {"racerRoll", Kind::Roll, kSet},
+    {"squishyBounce", Kind::Step, kSet},
+    {"exploderRoll", Kind::Roll, kSet},
+    {"monsterRiderGallop", Kind::Step, kSet},
+    {"slimeStep", Kind::Step, kSet},
+    {"windboatFly", Kind::Fly, kSet},
+    {"steamCastle", Kind::Roll, kSet},
+    {"firestorm", Kind::Roll, kSet},
+    {"defaultSwordAttack", Kind::Swing, kSet},
+    {"flailAttack", Kind::Swing, kSet},
+    {"pointySpearAttack", Kind::Swing, kSet},
+    {"massiveBluntAttack", Kind::Swing, kSet},
+    {"flyerSpit", Kind::Shot, kSet},
+    {"flatbowShot", Kind::Shot, kSet},
+    {"crossbowShow", Kind::Shot, kSet},
+    {"catapultShot", Kind::Shot, kSet},
+    {"ram", Kind::Build, kSet},
+    {"racerBite", Kind::Bite, kSet},
+    {"hunterlingBite", Kind::Bite, kSet},
+    {"slimeSpit", Kind::Shot, kSet},
+    {"spiderBite", Kind::Bite, kSet},
+    {"fireSpit", Kind::Shot, kSet},
+    {"healingProjectile", Kind::Magic, kSet},
+    {"flyingWizardCast", Kind::Magic, kSet},
+    {"windboatShot", Kind::Shot, kSet},
+    {"heavyMechanicalHit", Kind::Build, kSet},
+    {"defaultHumanoidOnFootDamage", Kind::Damage, kSet},
+    {"bigOrganicDamage", Kind::Damage, kSet},
+    {"smallOrganicDamage", Kind::Damage, kSet},
+    {"siegeDamage", Kind::Damage, kSet},
+    {"defaultHumanoidOnFootDeath", Kind::Death, kSet},
+    {"bigOrganicDeath", Kind::Death, kSet},
+    {"siegeDeath", Kind::Death, kSet},
+    {"exploderDeath", Kind::Death, kSet},
+    {"unitBuildingCollpse", Kind::Death, kSet},
+    {"eismolochAppear", Kind::Boss, kSet},
+    {"eismolochSpawnUnits", Kind::Boss, kSet},
+    {"eismolochScream", Kind::Boss, kSet},
+    {"playerSword", Kind::Swing, kSet},
+    {"playerSwordBigHit", Kind::Swing, kSet},
+    {"playerBow", Kind::Shot, kSet},
+    {"playerBowStab", Kind::Bite, kSet},
+    {"playerBowStabMiss", Kind::Swing, kSet},
+    {"playerCantUseActiveAbility", Kind::Ui, kSet},
+    {"assasinsTrainingWeaponTimedPerfectly", Kind::Coin, kSet},
+    {"activeAbilityCooldownReadyToUse", Kind::Ui, kSet},
+    {"playerSpear", Kind::Swing, kSet},
+    {"playerLightningWand", Kind::Magic, kSet},
+    {"playerLightningWandActiveAbility", Kind::Magic, kSet},
+    {"playerShadowCodex", Kind::Magic, kSet},
+    {"playerFalchion", Kind::Swing, kSet},
+    {"playerTrapPlace", Kind::Build, kSet},
+    {"playerTrapHit", Kind::Bite, kSet},
+    {"playerPotionThrow", Kind::Swing, kSet},
+    {"playerPotionHit", Kind::Damage, kSet},
+    {"playerPotionActive", Kind::Magic, kSet},
+    {"playerAxeHit", Kind::Swing, kSet},
+    {"playerAxeActive", Kind::Magic, kSet},
+    {"playerBloodwandHit", Kind::Magic, kSet},
+    {"playerBloodwandActive", Kind::Magic, kSet},
+    {"playerDeath", Kind::Death, kSet},
+    {"playerDamage", Kind::Damage, kSet},
     {"playerRevive", Kind::Jingle},
-    {"addedUnitToCommanding", Kind::Ui},
-    {"placeCommandingUnits", Kind::Ui},
-    {"holdPosition", Kind::Ui},
-    {"catapultImpact", Kind::Build},
-    {"buttonSelect", Kind::Ui},
-    {"buttonApply", Kind::Ui},
-    {"buttonApplyHero", Kind::Ui},
-    {"coinCollect", Kind::Coin},
+    {"addedUnitToCommanding", Kind::Ui, kSet},
+    {"placeCommandingUnits", Kind::Ui, kSet},
+    {"holdPosition", Kind::Ui, kSet},
+    {"catapultImpact", Kind::Build, kSet},
+    {"buttonSelect", Kind::Ui, kSet},
+    {"buttonApply", Kind::Ui, kSet},
+    {"buttonApplyHero", Kind::Ui, kSet},
+    {"coinCollect", Kind::Coin, kSet},
     {"nightCallStart", Kind::Jingle},
     {"nightCallComplete", Kind::Jingle},
     {"victory", Kind::Jingle},
@@ -153,13 +158,13 @@ const Clip kSoundSet[] = {
     {"showWaveCount", Kind::Jingle},
     {"closeWaveCount", Kind::Ui},
     {"showTooltip", Kind::Ui},
-    {"wardrobeClose", Kind::Wardrobe},
-    {"wardrobeOpen", Kind::Wardrobe},
-    {"wardrobeEquipCrown", Kind::Wardrobe},
-    {"wardrobeEquipArmour", Kind::Wardrobe},
-    {"wardrobeEquipCape", Kind::Wardrobe},
-    {"wardrobeEquipLocked", Kind::Ui},
-    {"wardrobeHover", Kind::Ui},
+    {"wardrobeClose", Kind::Wardrobe, kSet},
+    {"wardrobeOpen", Kind::Wardrobe, kSet},
+    {"wardrobeEquipCrown", Kind::Wardrobe, kSet},
+    {"wardrobeEquipArmour", Kind::Wardrobe, kSet},
+    {"wardrobeEquipCape", Kind::Wardrobe, kSet},
+    {"wardrobeEquipLocked", Kind::Ui, kSet},
+    {"wardrobeHover", Kind::Ui, kSet},
     {"wardrobeCog", Kind::Build},
 };
 
@@ -206,8 +211,10 @@ void Normalize(std::vector<float>& s, float peak) {
     for (float& v : s) v *= peak / m;
 }
 
-std::vector<float> Render(const Clip& c) {
-  Noise rng(c.field);
+/// One variant of a clip; variant 1 is seeded by the field name alone.
+std::vector<float> Render(const Clip& c, int variant) {
+  Noise rng(variant == 1 ? std::string(c.field)
+                         : std::string(c.field) + " " + std::to_string(variant));
   // Each field takes its own pitch and length within its kind's range.
   float pick = rng.Uniform(), pick2 = rng.Uniform();
   float len = 0.2f;
@@ -378,17 +385,20 @@ std::vector<float> Render(const Clip& c) {
   return s;
 }
 
-/// A music loop: a four-chord progression with a bass and an arpeggio, `bars` bars at `bpm`.
+/// A music loop: a four-chord progression with a bass and an arpeggio, played `kMusicPasses`
+/// times at `bpm`, each pass with its own arpeggio pattern.
+constexpr int kMusicPasses = 3;
 std::vector<float> Music(const std::string& seed, float root, bool minor, float bpm) {
   Noise rng(seed);
   const float beat = 60.f / bpm;
-  const int beats = 16;
+  const int beats = 16 * kMusicPasses;
   std::vector<float> s(size_t(beat * beats * kRate));
   const float majorChords[4][3] = {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {0, 4, 7}};
   const float minorChords[4][3] = {{0, 3, 7}, {8, 12, 15}, {5, 8, 12}, {7, 10, 14}};
   const auto& chords = minor ? minorChords : majorChords;
-  int pattern[8];
-  for (int& p : pattern) p = int(rng.Next() % 3);
+  int pattern[kMusicPasses][8];
+  for (auto& pass : pattern)
+    for (int& p : pass) p = int(rng.Next() % 3);
   for (size_t i = 0; i < s.size(); ++i) {
     float t = float(i) / kRate;
     int b = int(t / beat);
@@ -400,7 +410,8 @@ std::vector<float> Music(const std::string& seed, float root, bool minor, float 
     const float* ch = chords[bar];
     float bass = std::sin(2 * kPi * Semitones(root / 2, ch[0]) * t) *
                  Envelope(inBeat, beat, 0.01f, beat * 0.8f);
-    float arp = std::sin(2 * kPi * Semitones(root * 2, ch[pattern[eighth % 8]]) * t) *
+    const int pass = std::min(kMusicPasses - 1, b / 16);
+    float arp = std::sin(2 * kPi * Semitones(root * 2, ch[pattern[pass][eighth % 8]]) * t) *
                 Envelope(inEighth, half, 0.005f, half * 0.5f);
     float pad = 0;
     for (int k = 0; k < 3; ++k) pad += std::sin(2 * kPi * Semitones(root, ch[k]) * t);
@@ -460,7 +471,10 @@ int main(int argc, char** argv) {
   }
   int failed = 0;
   for (const Clip& c : kSoundSet)
-    if (!Write(out / "sfx" / (std::string(c.field) + ".ogg"), Render(c), kSfxQuality)) ++failed;
+    for (int v = 1; v <= c.variants; ++v) {
+      const std::string name = v == 1 ? c.field : std::string(c.field) + "_" + std::to_string(v);
+      if (!Write(out / "sfx" / (name + ".ogg"), Render(c, v), kSfxQuality)) ++failed;
+    }
   struct Loop {
     const char* folder;
     const char* name;

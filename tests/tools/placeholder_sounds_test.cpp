@@ -1,5 +1,6 @@
-// The placeholder sounds checked in under content/audio: every clip of the sound set and every
-// loop is there, decodes, is short, mono and 22 kHz, and no two sound alike.
+// The placeholder sounds checked in under content/audio: every clip of the sound set (two variants
+// of each set) and every loop is there, decodes, is short (the music streams), mono and 22 kHz,
+// and no two sound alike.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,11 +21,13 @@ TEST(PlaceholderSounds, EveryClipDecodesShortMonoAndDistinct) {
     const char* path;
     size_t count;
     float minLength, maxLength;
+    eng::AudioClip::LoadType load;
   };
+  using Load = eng::AudioClip::LoadType;
   const Folder folders[] = {
-      {"audio/sfx", 112, 0.05f, 1.5f},
-      {"audio/music", 3, 4, 20},
-      {"audio/ambience", 3, 4, 20},
+      {"audio/sfx", 112 + 85, 0.05f, 1.5f, Load::DecompressOnLoad},
+      {"audio/music", 3, 20, 40, Load::Streaming},
+      {"audio/ambience", 3, 4, 20, Load::DecompressOnLoad},
   };
   std::set<size_t> sounds;
   for (const auto& f : folders) {
@@ -35,7 +38,8 @@ TEST(PlaceholderSounds, EveryClipDecodesShortMonoAndDistinct) {
       EXPECT_EQ(c->frequency(), 22050) << c->path();
       EXPECT_GE(c->length(), f.minLength) << c->path();
       EXPECT_LE(c->length(), f.maxLength) << c->path();
-      EXPECT_EQ(c->loadType(), eng::AudioClip::LoadType::DecompressOnLoad) << c->path();
+      EXPECT_EQ(c->loadType(), f.load) << c->path();
+      if (f.load == Load::Streaming) continue;  // a streamed clip holds no samples
       std::string_view bytes(reinterpret_cast<const char*>(c->pcm().data()),
                              c->pcm().size() * sizeof(int16_t));
       EXPECT_TRUE(sounds.insert(std::hash<std::string_view>{}(bytes)).second)
