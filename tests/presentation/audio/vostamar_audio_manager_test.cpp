@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/services/feedback/feedback_player.h"
 #include "presentation/audio/one_shot_audio_trigger.h"
+#include "presentation/register_types.h"
 
 namespace vostamar {
 namespace {
@@ -351,6 +353,22 @@ TEST(AudioManagerMute, MutingDropsSoundsButNotBuildsAndTheBackgroundCanStillBeSt
   VostamarAudioManager::Oneshot(Shot::BuildingBuild);
   EXPECT_EQ(builds, 2);
   EXPECT_NE(f.m->bufferOneshotSource, nullptr);
+}
+
+TEST(AudioManagerFeedback, FeedbackNamesAreTheEventNamesContentFilesUse) {
+  eng::TypeRegistry r;
+  RegisterPresentationTypes(r);
+  const eng::EnumInfo* names = r.FindEnum(typeid(Shot));
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->values.size(), static_cast<size_t>(VostamarAudioManager::kAudioOneShotCount));
+  for (const auto& [name, value] : names->values) {
+    Shot parsed = Shot::None;
+    EXPECT_TRUE(VostamarAudioManager::ParseAudioOneShot(name, parsed)) << name;
+    EXPECT_EQ(static_cast<int64_t>(parsed), value) << name;
+  }
+  Shot parsed = Shot::ButtonApply;
+  EXPECT_FALSE(VostamarAudioManager::ParseAudioOneShot("buildingBuild", parsed));
+  EXPECT_EQ(parsed, Shot::ButtonApply);
 }
 
 TEST(AudioManagerFeedback, SoundStepsNamingAnEventRaiseItAndOtherNamesWarnOnce) {
