@@ -3,6 +3,7 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/perk_system/equippable.h"
 #include "engine/content/fields.h"
+#include "ui/balancing/text_translator.h"
 
 namespace vostamar {
 
@@ -43,15 +44,15 @@ int LevelInfo::QuestsComplete() const {
 }
 
 std::string LevelInfo::LocalizedDisplayName() const {
-  return TermLookup::Translate("Map Name/" + displayName);
+  return TextTranslator::Translate("Map Name/" + displayName);
 }
 
 std::string LevelInfo::displaySubtitle() const {
-  return useSubtitle ? TermLookup::Translate("Map/" + sceneName) : std::string();
+  return useSubtitle ? TextTranslator::Translate("Map/" + sceneName) : std::string();
 }
 
 std::string LevelInfo::displayModeDescription() const {
-  return useModeDescription ? TermLookup::Translate("Map Description/" + sceneName) : std::string();
+  return useModeDescription ? TextTranslator::Translate("Map Description/" + sceneName) : std::string();
 }
 
 }  // namespace vostamar

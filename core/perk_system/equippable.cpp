@@ -6,7 +6,7 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
 #include "engine/content/fields.h"
-#include "engine/services/localization.h"
+#include "ui/balancing/text_translator.h"
 
 namespace vostamar {
 
@@ -81,22 +81,12 @@ std::string Equippable::LockedTooltipInsert() const {
 }
 
 std::string Equippable::GetLockedTooltip() const {
-  return TermLookup::TranslateAndInsert(LockedTooltipKey(), LockedTooltipInsert());
-}
-
-std::string (*TermLookup::translate)(std::string_view term) = nullptr;
-
-std::string TermLookup::Translate(std::string_view term) {
-  if (translate) return translate(term);
-  return eng::Localization::GetTranslation(term);
-}
-
-std::string TermLookup::TranslateAndInsert(std::string_view term, std::string_view value) {
-  std::string text = Translate(term);
-  size_t at = text.find('{');
-  size_t end = at == std::string::npos ? at : text.find('}', at + 1);
-  if (end == std::string::npos || end == at + 1) return text + " " + std::string(value);
-  return text.replace(at, end - at + 1, value);
+  if (UnlockIsCampaignProgress())
+    return TextTranslator::TranslateAndInsertMapName(LockedTooltipKey(), LockedTooltipInsert(), true);
+  PerkManager* pm = PerkManager::instance();
+  const int entry = pm ? pm->MetaLevelOf(*this) : 0;
+  return TextTranslator::TranslateAndInsertLevelNumber(LockedTooltipKey(),
+                                                       entry == 0 ? 1 : entry + 1, true);
 }
 
 }  // namespace vostamar

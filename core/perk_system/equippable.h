@@ -91,15 +91,5 @@ struct MetaLevel {
   static void Describe(eng::Fields<MetaLevel>& f);
 };
 
-/// Translation of a localisation term through the localisation package (eng::Localization); a
-/// missing term is its key. `translate`, when set, takes the package's place (tests, the text
-/// translator).
-struct TermLookup {
-  static std::string Translate(std::string_view term);
-  /// Translation of `term` with `value` put in place of its first placeholder ("{0}",
-  /// "{LEVEL}", ...; appended when it has none).
-  static std::string TranslateAndInsert(std::string_view term, std::string_view value);
-  static std::string (*translate)(std::string_view term);
-};
 
 }  // namespace vostamar

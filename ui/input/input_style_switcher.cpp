@@ -10,7 +10,27 @@
 
 namespace vostamar {
 
+namespace {
+
+// The input layer counts any pointer motion as mouse activity; pointer motion decides the style
+// only beyond MouseMoveThreshold (the raw check), so a mouse whose only activity is a small
+// motion is not taken as the last active controller.
+bool MouseActiveBeyondPointer(const eng::Mouse& mouse) {
+  for (int b = 0; b < eng::mouse_element::kButtonCount; ++b)
+    if (mouse.GetMouseButton(b)) return true;
+  return mouse.scrollDelta() != glm::vec2(0);
+}
+
+}  // namespace
+
 void InputStyleSwitcher::Describe(eng::Fields<InputStyleSwitcher>&) {}
+
+const eng::Controller* InputStyleSwitcher::LastActive(eng::InputSystem& input) const {
+  const eng::Controller* c = player_ ? player_->GetLastActiveController() : nullptr;
+  if (c && c->type() == eng::ControllerType::Mouse && !MouseActiveBeyondPointer(input.mouse()))
+    return nullptr;
+  return c;
+}
 
 InputStyleSwitcher::InputPriority InputStyleSwitcher::StartStyle() {
   const eng::RuntimePlatform p = eng::CurrentPlatform();
@@ -36,14 +56,15 @@ void InputStyleSwitcher::Update() {
     _hasMousePosition = false;
     claimed = true;
   } else {
-    const glm::vec2 p = input->mouse().position();
-    const glm::vec3 position(p, 0);
-    const glm::vec3 d = position - _lastMousePosition;
-    const bool moved = _hasMousePosition &&
-                       glm::dot(d, d) > MouseMoveThreshold * MouseMoveThreshold;
-    _lastMousePosition = position;
-    _hasMousePosition = true;
     const eng::Mouse& mouse = input->mouse();
+    bool moved = false;
+    if (mouse.hasPosition()) {  // before the pointer is first seen there is nothing to compare
+      const glm::vec3 position(mouse.position(), 0);
+      const glm::vec3 d = position - _lastMousePosition;
+      moved = _hasMousePosition && glm::dot(d, d) > MouseMoveThreshold * MouseMoveThreshold;
+      _lastMousePosition = position;
+      _hasMousePosition = true;
+    }
     const bool clicked =
         mouse.GetMouseButtonDown(0) || mouse.GetMouseButtonDown(1) || mouse.GetMouseButtonDown(2);
     const bool scrolled =
@@ -56,7 +77,7 @@ void InputStyleSwitcher::Update() {
   bool controllerChanged = false;
   if (claimed) {
     _rawDeviceClaimTime = input->unscaledTime();
-  } else if (const eng::Controller* c = player_ ? player_->GetLastActiveController() : nullptr;
+  } else if (const eng::Controller* c = LastActive(*input);
              c && c->lastActiveTime() > _rawDeviceClaimTime) {
     switch (c->type()) {
       case eng::ControllerType::Custom:

@@ -14,6 +14,7 @@ namespace eng {
 template <class T>
 class Fields;
 class Controller;
+class InputSystem;
 class Player;
 }  // namespace eng
 
@@ -41,6 +42,7 @@ class InputStyleSwitcher : public eng::Behaviour {
 
  private:
   void Apply(InputPriority previous, bool controllerChanged);
+  const eng::Controller* LastActive(eng::InputSystem& input) const;
 
   eng::Player* player_ = nullptr;
   /// The controller last reported active, by kind and id (ids are never reused in a run, so a

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/services/localization.h"
 #include "tests/core/perk_system/perk_test_world.h"
+#include "ui/balancing/balancing_parameter.h"
+#include "ui/balancing/text_translator.h"
 
 namespace vostamar {
 namespace {
@@ -68,12 +71,17 @@ TEST(EquippableText, KeysAndLockedCues) {
   EXPECT_EQ(wild->LockedTooltipInsert(), "Wildbach");
   EXPECT_EQ(wild->sortingValue(), 6);
 
-  TermLookup::translate = [](std::string_view key) {
-    return key == "Menu/Reach Level to Unlock Cue" ? std::string("Reach level {0}")
-                                                   : std::string(key);
-  };
-  EXPECT_EQ(reward->GetLockedTooltip(), "Reach level 6");
-  TermLookup::translate = nullptr;
+  eng::Localization::Reset();
+  eng::Localization::AddTable(
+      "Key,English [en]\nMenu/Reach Level to Unlock Cue,Reach {LEVEL}.\n"
+      "Menu/Beat Map to Unlock Cue,Beat {MAP}.\nMenu/Level,Level\nMap Name/Wildbach,Wild Brook\n",
+      "terms.csv");
+  auto* text = w.harness.scene().CreateGameObject("Text")->AddComponent<TextTranslator>();
+  text->balancingParameters = std::make_shared<BalancingParameters>();
+  EXPECT_EQ(reward->GetLockedTooltip(),
+            "Reach <style=Highlighted>Level <style=\"Body Numerals\">6</style></style>.");
+  EXPECT_EQ(wild->GetLockedTooltip(), "Beat <style=Highlighted>Wild Brook</style>.");
+  eng::Localization::Reset();
 }
 
 TEST(EquippableText, LevelNamesAreSceneNames) {

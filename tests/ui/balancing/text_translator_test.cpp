@@ -9,8 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/services/localization.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/localize.h"
 #include "engine/ui/rich_text.h"
 #include "ui/balancing/balancing_parameter.h"
+#include "ui/input/input_style_switcher.h"
 
 namespace vostamar {
 namespace {
@@ -31,6 +34,7 @@ constexpr const char* kTerms =
     "Tip/Level,Reach {LEVEL} first ({ACTION.Interact})\n"
     "Tip/LevelKey,{MAX LEVEL} and {MAP LEVEL}\n"
     "Tip/Map,Beat {MAP} first\n"
+    "Tip/Hold,Hold {ACTION.Interact} to pay.\n"
     "Menu/Level,Level\n"
     "Map Name/Isle,The Isle\n";
 
@@ -124,6 +128,38 @@ TEST_F(TextTranslatorTest, LevelAndMapVariants) {
   EXPECT_EQ(plain, "Beat The Isle</style> first");
   // The stray closing tag of the plain form is dropped by the rich-text parser.
   EXPECT_EQ(eng::RichText::StripTags(plain), "Beat The Isle first");
+}
+
+TEST_F(TextTranslatorTest, ALabelFollowsRebindsAndTheInputStyle) {
+  eng::InputSystem& input = *eng::Input::system();
+  harness.scene().CreateGameObject("Input Style")->AddComponent<InputStyleSwitcher>();
+  eng::GameObject* label = harness.scene().CreateGameObject("Tip");
+  auto* text = label->AddComponent<eng::Text>();
+  label->AddComponent<eng::Localize>()->SetTerm("Tip/Hold");
+  harness.Step();  // the switcher starts in the keyboard-and-mouse style
+  EXPECT_EQ(text->text, "Hold " + Key("Space") + " to pay.");
+
+  // A rebind shows when the label is shown again.
+  const int interact = input.config().FindAction("Interact")->id;
+  for (eng::ControllerMap* map : input.player().GetMaps(eng::ControllerType::Keyboard, 0)) {
+    for (const eng::ActionElementMap* b : map->ElementMapsWithAction(interact)) {
+      eng::ActionElementMap e = *b;
+      e.keyCode = eng::KeyCode::E;
+      e.elementIdentifierId = static_cast<int>(eng::KeyCode::E);
+      ASSERT_TRUE(map->ReplaceElementMap(b->id, e, &input.keyboard()));
+      break;
+    }
+  }
+  label->SetActive(false);
+  label->SetActive(true);
+  EXPECT_EQ(text->text, "Hold " + Key("E") + " to pay.");
+
+  // A pad takes the style: the label is rebuilt with the pad's binding.
+  const int pad = input.scripted().ConnectPad("Pad");
+  input.scripted().PressPadButton(pad, eng::pad_element::kActionTop);
+  harness.Step();
+  EXPECT_EQ(InputStyleSwitcher::inputPriority, Priority::PrioritizeController);
+  EXPECT_EQ(text->text, "Hold " + Key("Action Bottom") + " to pay.");
 }
 
 TEST(TextTranslatorSpacing, ConvertToSpacedString) {
