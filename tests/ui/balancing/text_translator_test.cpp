@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/game_start.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
@@ -201,6 +203,49 @@ TEST(BalancingParameterFormat, ValueToStringByType) {
     EXPECT_EQ(p.ValueToString(r.v), r.out) << static_cast<int>(r.type) << " " << r.v;
   }
   EXPECT_EQ(BalancingParameter::ValueToString(std::string_view("7 gold")), "7 gold");
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+// Every placeholder of the game's terms resolves: actions exist in the action table, other
+// values are in the balancing table (the level and map placeholders are filled by the variants).
+TEST(TextTranslatorContent, EveryPlaceholderOfTheTermsResolves) {
+  eng::EngineHarness harness;
+  eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  eng::InputSystem& input =
+      eng::InputSystem::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+  auto table = content.Load<BalancingParameters>("assets/balancing/balancing_parameters.json");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->parameters.Count(), 4);
+  eng::Localization::Reset();
+  ASSERT_TRUE(eng::Localization::Load(VOSTAMAR_SOURCE_DIR "/content/localization"));
+  int placeholders = 0;
+  for (const std::string& key : eng::Localization::terms()) {
+    for (const eng::Language& language : eng::Localization::enabledLanguages()) {
+      const std::string text = eng::Localization::TextIn(key, language.name);
+      for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+        const size_t end = text.find('}', at);
+        ASSERT_NE(end, std::string::npos) << key;
+        std::string p = text.substr(at + 1, end - at - 1);
+        ++placeholders;
+        if (p.size() > 6 && p.substr(p.size() - 6) == ".NOMIN") p.resize(p.size() - 6);
+        if (p.rfind("ACTION.", 0) == 0) {
+          EXPECT_TRUE(input.config().FindAction(TextTranslator::ConvertToSpacedString(p.substr(7))))
+              << key << ": " << p;
+        } else if (p != "LEVEL" && p != "MAP") {
+          std::erase(p, ' ');
+          EXPECT_TRUE(table->parameters.ContainsKey(p)) << key << ": " << p;
+        }
+      }
+    }
+  }
+  EXPECT_GT(placeholders, 10);
+  eng::Localization::Reset();
 }
 
 }  // namespace
