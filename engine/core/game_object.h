@@ -117,6 +117,13 @@ class GameObject final : public Object {
 
   /// All live components, Transform first.
   std::vector<Component*> components() const;
+  /// Calls `fn(Component*)` for each live component, Transform first, without a list (for code
+  /// that scans many objects a frame).
+  template <class F>
+  void ForEachComponent(F&& fn) const {
+    for (auto& c : components_)
+      if (c->alive()) fn(c.get());
+  }
   GameObject* parentObject() const;
 
   /// Pre-order walk of this object and its descendants; `fn` returns false to skip a subtree.

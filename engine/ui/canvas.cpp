@@ -29,9 +29,12 @@ struct UpdateStamp {
 UpdateStamp g_updated;
 
 Canvas* EnabledCanvasOn(const GameObject& go) {
-  for (Canvas* c : go.GetComponents<Canvas>())
-    if (c->enabled()) return c;
-  return nullptr;
+  Canvas* found = nullptr;
+  go.ForEachComponent([&](Component* c) {
+    if (found) return;
+    if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->enabled()) found = canvas;
+  });
+  return found;
 }
 
 // Hands the canvases to the renderer.
@@ -70,14 +73,18 @@ void EnsureDrawSource() {
   if (GetUiDrawSource() != &source) SetUiDrawSource(&source);
 }
 
-// Refreshes every rectangle below `t` top-down and notes layout groups whose children changed.
-void RefreshTree(Transform& t) {
-  GameObject& go = t.gameObject();
-  if (!go.activeInHierarchy()) return;
-  if (auto* rt = go.GetComponent<RectTransform>()) rt->Refresh();
-  for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
-    if (g->isActiveAndEnabled()) g->CheckChildren();
-  for (Transform* child : t.children()) RefreshTree(*child);
+// A hash of what the node list depends on: the active objects, their order and how many
+// components each has.
+void Signature(const Transform& t, uint64_t& h) {
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const GameObject& go = t.gameObject();
+  mix(static_cast<uint64_t>(go.GetInstanceID()));
+  if (!go.activeInHierarchy()) return mix(0);
+  uint64_t count = 0;
+  go.ForEachComponent([&](Component*) { ++count; });
+  mix(count);
+  mix(t.children().size());
+  for (const Transform* child : t.children()) Signature(*child, h);
 }
 
 }  // namespace
@@ -217,13 +224,53 @@ void Canvas::FitRootRect() {
   if (rt->anchoredPosition() != centre) rt->SetAnchoredPosition(centre);
 }
 
+void Canvas::EnsureNodes() {
+  uint64_t sig = 1469598103934665603ull;
+  Signature(transform(), sig);
+  if (sig == nodesSignature_ && !nodes_.empty()) return;
+  nodesSignature_ = sig;
+  nodes_.clear();
+  auto add = [this](auto& self, GameObject& go) -> void {
+    if (!go.activeInHierarchy()) return;
+    Node n{&go, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+    go.ForEachComponent([&](Component* c) {
+      if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+        if (!n.rect) n.rect = rt;
+      } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (!n.graphic) n.graphic = g;
+      } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        if (!n.group) n.group = group;
+      } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+        if (!n.mask) n.mask = m;
+      } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        if (!n.canvas) n.canvas = canvas;
+      } else if (auto* l = dynamic_cast<LayoutGroup*>(c)) {
+        if (!n.layout) n.layout = l;
+      }
+    });
+    size_t at = nodes_.size();
+    nodes_.push_back(n);
+    for (Transform* child : go.transform().children()) self(self, child->gameObject());
+    nodes_[at].end = static_cast<uint32_t>(nodes_.size());
+  };
+  add(add, gameObject());
+}
+
+void Canvas::RefreshRects() {
+  EnsureNodes();
+  for (const Node& n : nodes_) {
+    if (n.rect) n.rect->Refresh();
+    if (n.layout && n.layout->enabled()) n.layout->CheckChildren();
+  }
+}
+
 void Canvas::ForceUpdateCanvases() {
   g_updated = {Engine::Current(), Time::frameCount()};
   std::vector<Canvas*> canvases = Registry();
   for (Canvas* c : canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) {
       c->FitRootRect();
-      RefreshTree(c->transform());
+      c->RefreshRects();
     }
   LayoutRebuilder::RebuildQueued();
   int order = 0;
@@ -272,6 +319,19 @@ struct Walk {
     tint.a *= alpha;
     if (tint.a <= 0) return;
     const glm::mat4 m = worldToCanvas * g.transform().localToWorldMatrix();
+    if (clip.on) {
+      // Wholly outside its masks (a list row scrolled away): nothing to draw.
+      glm::vec2 mn(kInfinity), mx(-kInfinity);
+      for (glm::vec2 k : {mesh.boundsMin, mesh.boundsMax, glm::vec2(mesh.boundsMin.x, mesh.boundsMax.y),
+                          glm::vec2(mesh.boundsMax.x, mesh.boundsMin.y)}) {
+        glm::vec2 p(m * glm::vec4(k, 0, 1));
+        mn = glm::min(mn, p);
+        mx = glm::max(mx, p);
+      }
+      if (mx.x < clip.rect.x || mn.x > clip.rect.xMax() || mx.y < clip.rect.y ||
+          mn.y > clip.rect.yMax())
+        return;
+    }
     const uint32_t base = static_cast<uint32_t>(list->vertices.size());
     for (const UiVertex& v : mesh.vertices)
       list->vertices.push_back({glm::vec3(m * glm::vec4(v.position, 1)), v.color * tint, v.uv});
@@ -289,23 +349,20 @@ struct Walk {
     }
   }
 
-  void Visit(GameObject& go, Canvas::Clip clip, float alpha, bool blocks, bool isRoot) {
-    if (!go.activeInHierarchy()) return;
-    if (!isRoot) {
-      if (Canvas* nested = EnabledCanvasOn(go); nested && nested->overrideSorting) return;
-    }
-    for (CanvasGroup* group : go.GetComponents<CanvasGroup>()) {
-      if (!group->enabled()) continue;
+  // Draws node i and its subtree; returns the index after it.
+  uint32_t Visit(const std::vector<Canvas::Node>& nodes, uint32_t i, Canvas::Clip clip, float alpha,
+                 bool blocks) {
+    const Canvas::Node& n = nodes[i];
+    if (i > 0 && n.canvas && n.canvas->enabled() && n.canvas->overrideSorting) return n.end;
+    if (CanvasGroup* group = n.group; group && group->enabled()) {
       alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
       blocks = group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
     }
-    for (Graphic* g : go.GetComponents<Graphic>())
-      if (g->enabled()) Emit(*g, clip, alpha, blocks);
+    if (n.graphic && n.graphic->enabled()) Emit(*n.graphic, clip, alpha, blocks);
     Canvas::Clip inner = clip;
-    for (RectMask* mask : go.GetComponents<RectMask>()) {
-      if (!mask->enabled()) continue;
-      RectTransform* rt = mask->rectTransform();
-      if (!rt) continue;
+    RectTransform* rt = n.mask && n.mask->enabled() ? n.mask->rectTransform() : nullptr;
+    if (rt) {
+      const RectMask* mask = n.mask;
       glm::vec3 corners[4];
       rt->GetWorldCorners(corners);
       glm::vec2 mn(kInfinity), mx(-kInfinity);
@@ -322,8 +379,9 @@ struct Walk {
       inner.rect = inner.on ? Rect::Intersect(inner.rect, r) : r;
       inner.on = true;
     }
-    for (Transform* child : go.transform().children())
-      Visit(child->gameObject(), inner, alpha, blocks, false);
+    uint32_t child = i + 1;
+    while (child < n.end) child = Visit(nodes, child, inner, alpha, blocks);
+    return n.end;
   }
 };
 
@@ -345,7 +403,8 @@ void Canvas::Rebuild() {
     alpha = CanvasGroup::EffectiveAlpha(transform().parent()->gameObject());
     blocks = CanvasGroup::BlocksRaycasts(transform().parent()->gameObject());
   }
-  w.Visit(gameObject(), {}, alpha, blocks, true);
+  EnsureNodes();
+  if (!nodes_.empty()) w.Visit(nodes_, 0, {}, alpha, blocks);
 }
 
 // ---- CanvasScaler ------------------------------------------------------------------------------

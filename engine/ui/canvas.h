@@ -22,7 +22,10 @@ template <class T>
 class Fields;
 
 class Camera;
+class CanvasGroup;
 class Graphic;
+class LayoutGroup;
+class RectMask;
 
 class Canvas : public Behaviour {
  public:
@@ -79,6 +82,18 @@ class Canvas : public Behaviour {
     bool on = false;
     Rect rect;  ///< Canvas space.
   };
+  /// Internal: the UI components of the active objects below the canvas, in hierarchy order, found again
+  /// only when objects, their components or their activity change.
+  struct Node {
+    GameObject* go;
+    RectTransform* rect;
+    Graphic* graphic;
+    CanvasGroup* group;
+    RectMask* mask;
+    Canvas* canvas;
+    LayoutGroup* layout;
+    uint32_t end;  // index after this node's subtree
+  };
   /// The mask clip that applies to a drawn graphic (canvas space), from the last update.
   Clip ClipOf(const Graphic& g) const;
   /// False when a canvas group above a drawn graphic lets raycasts through (last update).
@@ -88,6 +103,11 @@ class Canvas : public Behaviour {
   friend class CanvasUpdater;
   void FitRootRect();
   void Rebuild();
+  void EnsureNodes();
+  void RefreshRects();
+
+  std::vector<Node> nodes_;
+  uint64_t nodesSignature_ = 0;
 
   float scaleFactor_ = 1;
   int drawOrder_ = 0;

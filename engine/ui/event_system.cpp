@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/player_input_source.h"
 
 namespace eng {
 
@@ -151,7 +152,11 @@ EventSystem* EventSystem::current() {
 void EventSystem::SetDefaultInputSource(std::shared_ptr<UiInputSource> source) {
   DefaultSource() = std::move(source);
 }
-UiInputSource* EventSystem::defaultInputSource() { return DefaultSource().get(); }
+UiInputSource* EventSystem::defaultInputSource() {
+  static PlayerInputSource player;
+  UiInputSource* set = DefaultSource().get();
+  return set ? set : &player;
+}
 
 void EventSystem::OnEnable() {
   auto& s = Systems();

@@ -25,7 +25,7 @@ class Graphic;
 class GraphicRaycaster;
 
 /// What the event system reads each frame. Screen pixels, y up; buttons 0 left, 1 right,
-/// 2 middle. Tests drive it directly; the game fills it from its input.
+/// 2 middle. Tests drive it directly; the game reads its input layer (PlayerInputSource).
 class UiInputSource {
  public:
   virtual ~UiInputSource() = default;
@@ -198,7 +198,8 @@ class EventSystem : public Behaviour {
 
   /// The enabled event system (the last one enabled).
   static EventSystem* current();
-  /// The input read by every event system without its own (the game sets it at start).
+  /// The input read by every event system without its own: the game's input layer
+  /// (PlayerInputSource) unless another was set; null sets that back.
   static void SetDefaultInputSource(std::shared_ptr<UiInputSource> source);
   static UiInputSource* defaultInputSource();
   /// This system's input (not owned; null for the default).

@@ -80,6 +80,13 @@ const UiMesh& Graphic::mesh() {
   if (verticesDirty_ || !MeshCurrent()) {
     mesh_.Clear();
     OnPopulateMesh(mesh_);
+    glm::vec2 mn(kInfinity), mx(-kInfinity);
+    for (const UiVertex& v : mesh_.vertices) {
+      mn = glm::min(mn, glm::vec2(v.position));
+      mx = glm::max(mx, glm::vec2(v.position));
+    }
+    mesh_.boundsMin = mesh_.vertices.empty() ? glm::vec2(0) : mn;
+    mesh_.boundsMax = mesh_.vertices.empty() ? glm::vec2(0) : mx;
     verticesDirty_ = false;
   }
   return mesh_;

@@ -53,6 +53,8 @@ class UiMesh {
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<Run> runs;  ///< Empty when every triangle uses the graphic's mainTexture().
+  /// The vertices' extent (set when the graphic rebuilds the mesh), for culling by masks.
+  glm::vec2 boundsMin{0}, boundsMax{0};
 };
 
 class Graphic : public Behaviour, public ILayoutElement {

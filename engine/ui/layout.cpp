@@ -20,17 +20,27 @@ bool Live(const Component* c) {
 template <class T>
 std::vector<T*> LiveComponents(const GameObject& go) {
   std::vector<T*> out;
-  for (Component* c : go.components())
+  go.ForEachComponent([&](Component* c) {
     if (auto* t = dynamic_cast<T*>(c); t && Live(c)) out.push_back(t);
+  });
   return out;
 }
 
+template <class T>
+bool HasLive(const GameObject& go) {
+  bool any = false;
+  go.ForEachComponent([&](Component* c) {
+    if (!any && dynamic_cast<T*>(c) && Live(c)) any = true;
+  });
+  return any;
+}
+
 bool ValidLayoutGroup(const RectTransform* rt) {
-  return rt && !LiveComponents<ILayoutGroup>(rt->gameObject()).empty();
+  return rt && HasLive<ILayoutGroup>(rt->gameObject());
 }
 
 bool ValidController(const RectTransform* rt) {
-  return rt && !LiveComponents<ILayoutController>(rt->gameObject()).empty();
+  return rt && HasLive<ILayoutController>(rt->gameObject());
 }
 
 struct RebuildState {
@@ -44,18 +54,19 @@ RebuildState& State() {
 }
 
 void PerformLayoutCalculation(RectTransform& rect, bool horizontal) {
-  auto elements = LiveComponents<ILayoutElement>(rect.gameObject());
-  if (elements.empty() && !ValidLayoutGroup(&rect)) return;
+  if (!HasLive<ILayoutElement>(rect.gameObject()) && !ValidLayoutGroup(&rect)) return;
   // Children first: a parent's sizes come from its children's.
   for (Transform* child : rect.transform().children())
     if (auto* c = child->gameObject().GetComponent<RectTransform>())
       if (c->gameObject().activeInHierarchy()) PerformLayoutCalculation(*c, horizontal);
-  for (ILayoutElement* e : elements) {
+  rect.gameObject().ForEachComponent([&](Component* c) {
+    auto* e = dynamic_cast<ILayoutElement*>(c);
+    if (!e || !Live(c)) return;
     if (horizontal)
       e->CalculateLayoutInputHorizontal();
     else
       e->CalculateLayoutInputVertical();
-  }
+  });
 }
 
 void PerformLayoutControl(RectTransform& rect, bool horizontal) {
@@ -139,18 +150,20 @@ float LayoutProperty(const RectTransform& rect, float (ILayoutElement::*get)() c
                      float fallback) {
   float value = fallback;
   int best = std::numeric_limits<int>::min();
-  for (ILayoutElement* e : LiveComponents<ILayoutElement>(rect.gameObject())) {
+  rect.gameObject().ForEachComponent([&](Component* c) {
+    auto* e = dynamic_cast<ILayoutElement*>(c);
+    if (!e || !Live(c)) return;
     int priority = e->layoutPriority();
-    if (priority < best) continue;
+    if (priority < best) return;
     float v = (e->*get)();
-    if (v < 0) continue;
+    if (v < 0) return;
     if (priority > best) {
       value = v;
       best = priority;
     } else if (v > value) {
       value = v;
     }
-  }
+  });
   return value;
 }
 }  // namespace
@@ -171,10 +184,37 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
       rect, axis == 0 ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight, 0);
 }
 
+void LayoutUtility::GetSizes(const RectTransform& rect, int axis, float& min, float& preferred,
+                             float& flexible) {
+  // Per property: the highest priority with an opinion wins; ties take the largest value.
+  struct Best {
+    float value;
+    int priority = std::numeric_limits<int>::min();
+    void Offer(float v, int p) {
+      if (p < priority || v < 0) return;
+      if (p > priority || v > value) value = v;
+      priority = std::max(priority, p);
+    }
+  } mn{0}, pref{0}, flex{0};
+  rect.gameObject().ForEachComponent([&](Component* c) {
+    auto* e = dynamic_cast<ILayoutElement*>(c);
+    if (!e || !Live(c)) return;
+    const int p = e->layoutPriority();
+    mn.Offer(axis == 0 ? e->minWidth() : e->minHeight(), p);
+    pref.Offer(axis == 0 ? e->preferredWidth() : e->preferredHeight(), p);
+    flex.Offer(axis == 0 ? e->flexibleWidth() : e->flexibleHeight(), p);
+  });
+  min = mn.value;
+  preferred = std::max(mn.value, pref.value);
+  flexible = flex.value;
+}
+
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-  for (ILayoutIgnorer* i : LiveComponents<ILayoutIgnorer>(rect.gameObject()))
-    if (i->ignoreLayout()) return true;
-  return false;
+  bool ignore = false;
+  rect.gameObject().ForEachComponent([&](Component* c) {
+    if (auto* i = dynamic_cast<ILayoutIgnorer*>(c); i && Live(c) && i->ignoreLayout()) ignore = true;
+  });
+  return ignore;
 }
 
 // ---- LayoutElement -----------------------------------------------------------------------------
@@ -356,9 +396,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
     preferred = min;
     flexible = 0;
   } else {
-    min = LayoutUtility::GetMinSize(child, axis);
-    preferred = LayoutUtility::GetPreferredSize(child, axis);
-    flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
   }
   if (forceExpand) flexible = std::max(flexible, 1.0f);
 }

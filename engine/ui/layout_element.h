@@ -93,6 +93,9 @@ struct LayoutUtility {
   static float GetMinSize(const RectTransform& rect, int axis);
   static float GetPreferredSize(const RectTransform& rect, int axis);
   static float GetFlexibleSize(const RectTransform& rect, int axis);
+  /// The three at once (one pass over the object's elements).
+  static void GetSizes(const RectTransform& rect, int axis, float& min, float& preferred,
+                       float& flexible);
   /// True when a live ILayoutIgnorer on the object says so.
   static bool IgnoresLayout(const RectTransform& rect);
 };

@@ -28,12 +28,19 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform().parent();
-  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  if (p == parentSeen_)
+    if (RectTransform* r = parentRect_.get()) return r;
+  parentSeen_ = p;
+  parentRect_ = p->gameObject().GetComponent<RectTransform>();
+  return parentRect_.get();
 }
 
 glm::vec2 RectTransform::parentSize() const {
   RectTransform* p = parentRect();
-  return p ? p->size() : glm::vec2(0);
+  if (!p) return glm::vec2(0);
+  // The parent's last refreshed rectangle: its setters refresh it before its children.
+  return p->hasLastRect_ ? p->lastRect_.size() : p->size();
 }
 
 Rect RectTransform::rect() const {
@@ -219,12 +226,12 @@ bool DrivenRectTransformTracker::Add(const Object& driver, RectTransform& rect,
       d.properties = d.properties | properties;
       found = true;
     }
-  if (!found) rect.drivers_.push_back({di, dg, properties});
   rect.driven_ = rect.driven_ | properties;
-  bool known = false;
-  for (const Entry& e : entries_)
-    if (e.index == rect.handleIndex() && e.generation == rect.handleGeneration()) known = true;
-  if (!known) entries_.push_back({rect.handleIndex(), rect.handleGeneration(), di, dg});
+  if (!found) {
+    // First time this driver drives this rectangle: remember it for Clear.
+    rect.drivers_.push_back({di, dg, properties});
+    entries_.push_back({rect.handleIndex(), rect.handleGeneration(), di, dg});
+  }
   return true;
 }
 

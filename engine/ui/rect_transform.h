@@ -152,6 +152,9 @@ class RectTransform final : public Behaviour {
   };
   Rect lastRect_{};
   bool hasLastRect_ = false;
+  // The parent's rectangle component, found again when the parent changes.
+  mutable const Transform* parentSeen_ = nullptr;
+  mutable Ref<RectTransform> parentRect_;
   DrivenProperties driven_ = DrivenProperties::None;
   std::vector<Driver> drivers_;
 };
