@@ -20,7 +20,7 @@ std::vector<Canvas*>& Registry() {
   return canvases;
 }
 
-// The frame of the last update, so the drawing pass updates only when the module has not.
+// The frame of the last drawing-time update: the module and the renderer's passes share one.
 struct UpdateStamp {
   const Engine* engine = nullptr;
   int64_t frame = -1;
@@ -41,7 +41,7 @@ Canvas* EnabledCanvasOn(const GameObject& go) {
 class CanvasDrawSource final : public UiDrawSource {
  public:
   void Collect(Stage stage, const Camera* camera, std::vector<UiDrawItem>& out) override {
-    if (!g_updated.Current()) Canvas::ForceUpdateCanvases();
+    Canvas::UpdateCanvasesOnce();
     for (Canvas* c : Canvas::SortedDrawingCanvases()) {
       Canvas* root = c->rootCanvas();
       if (!root) continue;
@@ -264,8 +264,13 @@ void Canvas::RefreshRects() {
   }
 }
 
-void Canvas::ForceUpdateCanvases() {
+void Canvas::UpdateCanvasesOnce() {
+  if (g_updated.Current()) return;
+  ForceUpdateCanvases();
   g_updated = {Engine::Current(), Time::frameCount()};
+}
+
+void Canvas::ForceUpdateCanvases() {
   std::vector<Canvas*> canvases = Registry();
   for (Canvas* c : canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) {

@@ -66,6 +66,8 @@ class Canvas : public Behaviour {
   /// Rebuilds queued layouts, refreshes rectangles and rebuilds every draw list. Run once a
   /// frame before drawing; call it to read up-to-date rectangles at once.
   static void ForceUpdateCanvases();
+  /// The drawing-time update: ForceUpdateCanvases once a frame of the current engine.
+  static void UpdateCanvasesOnce();
   /// Enabled canvases, in the order they were enabled.
   static const std::vector<Canvas*>& activeCanvases();
   /// Root and overriding canvases sorted by render order (stable), the order they draw.
@@ -174,11 +176,12 @@ class RectMask : public Behaviour {
   const char* typeName() const override { return "RectMask"; }
 };
 
-/// Runs the canvas update once a frame after the late updates (before drawing); headless runs
+/// Runs the canvas update once a frame, at drawing time, after everything else of the frame
+/// (tweens included) moved the UI; the renderer does it itself when it draws first. Headless runs
 /// need it for layouts. Added by the game's start and the app; tests call ForceUpdateCanvases.
 class CanvasUpdater : public EngineModule {
  public:
-  void PostLateUpdate() override { Canvas::ForceUpdateCanvases(); }
+  void Render() override { Canvas::UpdateCanvasesOnce(); }
 };
 
 }  // namespace eng
