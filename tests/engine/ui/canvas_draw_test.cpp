@@ -67,3 +67,26 @@ TEST_F(CanvasDraw, HigherSortOrderDrawsOnTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A health-bar style canvas in the world: drawn in the 3D pass, facing the camera, hidden by
+// what stands in front of it.
+TEST_F(CanvasDraw, WorldCanvasFacesTheCameraBehindNearerGeometry) {
+  auto* cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  auto* go = eng::CreateGameObject("Bar");
+  go->transform().SetEulerAngles({0, 70, 0});  // turned away; the canvas turns it back
+  auto* canvas = go->AddComponent<eng::Canvas>();
+  canvas->renderMode = eng::Canvas::RenderMode::WorldSpace;
+  canvas->rectTransform()->SetSizeDelta({4, 1});
+  go->AddComponent<eng::Image>()->color = eng::Color(1, 0, 0, 1);
+  AddMesh(eng::MeshBuilder::Box(glm::vec3(1)), eng::Material::Create("Unlit", glm::vec4(0, 0, 1, 1)),
+          {0, 0, -5});
+  harness->Step();
+  EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), glm::ivec4(0, 0, 255, 255));       // the box in front
+  EXPECT_EQ(Pixel(kWidth / 2 + 15, kHeight / 2), glm::ivec4(255, 0, 0, 255));  // the bar beside it
+  EXPECT_EQ(Pixel(kWidth / 2 + 30, kHeight / 2), glm::ivec4(0, 0, 0, 255));    // past its end
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -233,6 +234,31 @@ TEST_F(EventTest, SelectionGetsNavigationWithRepeatAndSubmit) {
   input.submit = true;
   Frame();
   EXPECT_EQ(log, (Names{"Other:submit"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventTest, WorldCanvasesAreHitThroughTheirCamera) {
+  auto* camGo = eng::CreateGameObject("Camera");
+  camGo->transform().SetPosition({0, 0, -10});
+  auto* cam = camGo->AddComponent<eng::Camera>();
+  auto* go = eng::CreateGameObject("Marker");
+  auto* world = go->AddComponent<eng::Canvas>();
+  world->renderMode = eng::Canvas::RenderMode::WorldSpace;
+  world->worldCamera = cam;
+  world->rectTransform()->SetSizeDelta({2, 2});
+  go->AddComponent<eng::GraphicRaycaster>();
+  go->AddComponent<eng::Image>();
+  Graphic(*canvas, "Overlay", {0, 0}, {10, 10});
+  // The overlay is in front of the world; beside it only the marker is hit.
+  EXPECT_EQ(Hits({640, 360}), (Names{"Overlay", "Marker"}));
+  std::vector<eng::RaycastResult> hits;
+  system->RaycastAll({650, 360}, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0].distance, 10, 1e-3);
+  EXPECT_TRUE(Hits({640, 360 + 200}).empty());  // above the marker
 }
 
 }  // namespace
