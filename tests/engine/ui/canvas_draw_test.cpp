@@ -90,3 +90,34 @@ TEST_F(CanvasDraw, WorldCanvasFacesTheCameraBehindNearerGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas drawn over one camera covers that camera's viewport only.
+TEST_F(CanvasDraw, CameraCanvasCoversItsCamerasViewport) {
+  auto* cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  cam->rect = {0.5f, 0, 0.5f, 1};  // the right half of the screen
+  auto* go = eng::CreateGameObject("Hud");
+  auto* canvas = go->AddComponent<eng::Canvas>();
+  canvas->renderMode = eng::Canvas::RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  auto* fill = eng::CreateGameObject("Fill", &go->transform())->AddComponent<eng::Image>();
+  auto* rt = fill->gameObject().AddComponent<eng::RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  fill->color = eng::Color(0, 1, 0, 1);
+  auto* corner = eng::CreateGameObject("Corner", &go->transform())->AddComponent<eng::Image>();
+  auto* crt = corner->gameObject().AddComponent<eng::RectTransform>();
+  crt->SetAnchors({0, 0}, {0, 0});
+  crt->SetPivot({0, 0});
+  crt->SetSizeDelta({10, 10});
+  corner->color = eng::Color(1, 0, 0, 1);
+  harness->Step();
+  EXPECT_EQ(canvas->rectTransform()->size(), glm::vec2(kWidth / 2, kHeight));
+  EXPECT_EQ(Pixel(kWidth * 3 / 4, kHeight / 2), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(Pixel(kWidth / 2 + 3, 3), glm::ivec4(255, 0, 0, 255));  // its lower-left corner
+  EXPECT_EQ(glm::ivec3(Pixel(kWidth / 4, kHeight / 2)), glm::ivec3(0));  // not over the left half
+}
+
+}  // namespace
