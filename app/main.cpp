@@ -21,6 +21,7 @@
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/canvas.h"
+#include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
 
 int main(int argc, char** argv) {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   }
   // The window outlives the engine: the renderer frees its GL objects when the engine goes.
   std::unique_ptr<eng::Window> window;
+  vostamar::SettingsManager::windowModeFromCommandLine =
+      options->fullScreen || options->width > 0 || options->height > 0;
   if (!options->headless) {
     if (eng::Window::DisplayAvailable()) {
       eng::WindowSettings ws;

@@ -14,6 +14,7 @@
 #include "engine/platform/platform_module.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_settings.h"
+#include "engine/services/feedback/feedback_player.h"
 #include "engine/services/preferences.h"
 #include "platform/game_services/game_services_locator.h"
 #include "presentation/color_management/color_and_light_manager.h"
@@ -195,8 +196,8 @@ void SettingsManager::LoadVideo() {
   SetAntiAliasing(IntToAALevel(aa));
   SetRenderscale(renderscale);
   // The stored window mode is the player's choice: it holds from the start, not only after a
-  // change on the settings screen.
-  ApplyFullscreen();
+  // change on the settings screen (unless the command line chose one for this run).
+  if (!windowModeFromCommandLine) ApplyFullscreen();
 }
 
 void SettingsManager::ApplyFullscreen() {
@@ -386,6 +387,8 @@ void SettingsManager::LoadGameplay() {
     factor = OnSteamDeck() ? kSteamDeckUiScale : 1.0f;
     Prefs::SetFloat(GAMEPLAY_UI_SCALE_FACTOR, factor);
   }
+  // Screen shake follows its option from the start.
+  eng::FeedbackPlayer::SetPositionShakesAllowed(!disableScreenShake);
   uiReferenceResolutionFactor = factor;
   if (factor < kUiScaleMin || factor > kUiScaleMax)
     SetUIReferenceResolutionScaleFactor(std::clamp(factor, kUiScaleMin, kUiScaleMax));
@@ -432,6 +435,7 @@ void SettingsManager::SetEnableControlGroups(bool value) {
 void SettingsManager::SetDisableScreenShake(bool value) {
   disableScreenShake = value;
   SetBool(GAMEPLAY_DISABLE_SCREEN_SHAKE, value);
+  eng::FeedbackPlayer::SetPositionShakesAllowed(!value);
 }
 
 void SettingsManager::SetEnabledUnitDamageStats(bool value) {

@@ -42,6 +42,9 @@ class SettingsManager : public eng::Behaviour {
 
   static eng::Ref<SettingsManager> instance;
   static SettingsManager* Instance() { return instance.get(); }
+  /// The window mode was chosen on the command line (--fullscreen, --resolution): the stored
+  /// full-screen choice is then not applied at start (a change through SetFullscreen still is).
+  static inline bool windowModeFromCommandLine = false;
 
   // ---- Stored preference keys --------------------------------------------------------------
   const std::string VIDEO_RESOLUTION_WIDTH = "Video_ResWidth";

@@ -10,7 +10,11 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform_module.h"
+#include "engine/platform/screen.h"
+#include "engine/platform/window.h"
 #include "engine/render/render_settings.h"
+#include "engine/services/feedback/feedback_player.h"
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/services/scoped_save_folder.h"
@@ -38,6 +42,7 @@ class SettingsManagerTest : public ::testing::Test {
   void TearDown() override {
     harness.engine().scenes().DestroyEverything();
     eng::QualitySettings::Reset();
+    eng::FeedbackPlayer::SetPositionShakesAllowed(true);
   }
 
   // A manager that wakes and starts (loads) in the next frame, as in the UI scene.
@@ -317,6 +322,52 @@ TEST_F(SettingsManagerTest, AHandBrokenPreferencesFileStartsFromTheDefaults) {
   EXPECT_TRUE(Prefs::Save());
   Prefs::Close();
   EXPECT_FLOAT_EQ(Prefs::GetFloat("Audio_Master", -1), 0.6f);
+}
+
+TEST_F(SettingsManagerTest, ScreenShakeFollowsItsOption) {
+  Prefs::SetInt("Gameplay_Initialized_1.1", 1);
+  Prefs::SetInt("Gameplay_DisableScreenShake", 1);
+  SettingsManager* m = Start();
+  EXPECT_FALSE(eng::FeedbackPlayer::positionShakesAllowed());
+  m->SetDisableScreenShake(false);
+  EXPECT_TRUE(eng::FeedbackPlayer::positionShakesAllowed());
+}
+
+// The stored window mode holds from the start on desktop, in both directions, unless the command
+// line chose one.
+TEST(SettingsManagerWindow, TheStoredWindowModeIsAppliedAtStart) {
+  eng::ScopedSaveFolder save;
+  eng::WindowSettings ws;
+  ws.width = 200;
+  ws.height = 100;
+  ws.hidden = true;
+  ws.vSync = false;
+  ws.allowOffscreen = true;
+  std::string error;
+  std::unique_ptr<eng::Window> window = eng::Window::Create(ws, &error);
+  if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
+  struct Row {
+    int stored;
+    bool commandLine;
+    bool startFullScreen;
+    bool expected;
+  };
+  for (Row r : {Row{0, false, true, false}, {1, false, false, true}, {1, true, false, false}}) {
+    window->SetFullScreen(r.startFullScreen);
+    Prefs::SetInt("Video_Fullscreen", r.stored);
+    SettingsManager::windowModeFromCommandLine = r.commandLine;
+    {
+      eng::EngineHarness harness;
+      harness.engine().AddModule(
+          std::make_unique<eng::PlatformModule>(*window, harness.engine().application()));
+      harness.scene().CreateGameObject("Settings")->AddComponent<SettingsManager>();
+      harness.Step();
+      EXPECT_EQ(window->fullScreen(), r.expected) << r.stored << " " << r.commandLine;
+      harness.engine().scenes().DestroyEverything();
+    }
+  }
+  SettingsManager::windowModeFromCommandLine = false;
+  eng::Screen::Reset();
 }
 
 TEST_F(SettingsManagerTest, ASecondManagerRemovesItself) {
