@@ -236,8 +236,10 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   if (cam.clearFlags == Camera::ClearFlags::Color) {
     glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
                  cam.backgroundColor.a);
+    SystemAllocationScope driver;  // a clear of part of the target is drawn by the driver
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clearFlags == Camera::ClearFlags::Depth) {
+    SystemAllocationScope driver;
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glEnable(GL_DEPTH_TEST);
