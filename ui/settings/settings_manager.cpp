@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_settings.h"
@@ -123,6 +124,28 @@ void SettingsManager::Start() {
                      " environment " + Short(volumeEnvironment) + ", UI scale " +
                      Short(uiReferenceResolutionFactor) + ".",
                  this);
+}
+
+void SettingsManager::OnEnable() {
+  if (instance.get() != this) return;
+  if (eng::InputSystem* input = eng::Input::system()) {
+    controllerConnected_ = input->controllerConnected.Connect(
+        this, [this](eng::Controller&) { StartCoroutine(DeferredControlsLoad()); });
+  }
+  StartCoroutine(DeferredControlsLoad());
+}
+
+void SettingsManager::OnDisable() {
+  controllerConnected_.Disconnect();
+  controlsLoadPending_ = false;  // a waiting load stopped with the manager
+}
+
+eng::Coroutine SettingsManager::DeferredControlsLoad() {
+  if (controlsLoadPending_) co_return;
+  controlsLoadPending_ = true;
+  co_await eng::NextFrame{};
+  if (loadControlConfig) loadControlConfig();
+  controlsLoadPending_ = false;
 }
 
 // ---- Tables and formulas -------------------------------------------------------------------

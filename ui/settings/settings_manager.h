@@ -5,10 +5,12 @@
 // announced through events that gameplay, HUD and presentation code follow. Loaded once, when
 // the component starts; every stored value is checked on load and an invalid one falls back to
 // its default, which is written back.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
@@ -45,6 +47,9 @@ class SettingsManager : public eng::Behaviour {
   /// The window mode was chosen on the command line (--fullscreen, --resolution): the stored
   /// full-screen choice is then not applied at start (a change through SetFullscreen still is).
   static inline bool windowModeFromCommandLine = false;
+  /// Loads the controls file (the rebinding's file); run one frame after the manager is enabled
+  /// and after controllers connect, once for connections of the same frame. None: nothing loads.
+  static inline std::function<void()> loadControlConfig;
 
   // ---- Stored preference keys --------------------------------------------------------------
   const std::string VIDEO_RESOLUTION_WIDTH = "Video_ResWidth";
@@ -205,6 +210,8 @@ class SettingsManager : public eng::Behaviour {
   static void Describe(eng::Fields<SettingsManager>& f);
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   const char* typeName() const override { return "SettingsManager"; }
 
  private:
@@ -216,7 +223,11 @@ class SettingsManager : public eng::Behaviour {
   void ApplyVSync();
   static bool OnSteamDeck();
 
+  eng::Coroutine DeferredControlsLoad();
+
   bool _isVibrationOn = false;
+  bool controlsLoadPending_ = false;  ///< A deferred controls load waits for its frame.
+  eng::Connection controllerConnected_;
 };
 
 }  // namespace vostamar

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
@@ -368,6 +369,31 @@ TEST(SettingsManagerWindow, TheStoredWindowModeIsAppliedAtStart) {
   }
   SettingsManager::windowModeFromCommandLine = false;
   eng::Screen::Reset();
+}
+
+TEST(SettingsManagerControls, ControlsLoadOneFrameAfterEnableAndConnectionsOncePerFrame) {
+  eng::ScopedSaveFolder save;
+  eng::EngineHarness harness;
+  eng::InputSystem& input =
+      eng::InputSystem::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+  int loads = 0;
+  SettingsManager::loadControlConfig = [&] { ++loads; };
+  harness.scene().CreateGameObject("Settings")->AddComponent<SettingsManager>();
+  EXPECT_EQ(loads, 0);
+  harness.Step();
+  harness.Step();
+  EXPECT_EQ(loads, 1);
+  // Two controllers in the same frame: one load, one frame later.
+  input.scripted().ConnectPad("Pad A");
+  input.scripted().ConnectPad("Pad B");
+  EXPECT_EQ(loads, 1);
+  harness.Step();
+  harness.Step();
+  EXPECT_EQ(loads, 2);
+  harness.Step();
+  EXPECT_EQ(loads, 2);
+  SettingsManager::loadControlConfig = nullptr;
+  harness.engine().scenes().DestroyEverything();
 }
 
 TEST_F(SettingsManagerTest, ASecondManagerRemovesItself) {
