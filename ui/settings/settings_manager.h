@@ -183,6 +183,7 @@ class SettingsManager : public eng::Behaviour {
   void SetEnabledUnitStats(bool value);
   /// Sets the mode, re-applies the colour scheme when a colour manager exists, stores the key.
   void SetColorblind(int mode);
+  void SetColorblind(ColorBlindMode mode) { SetColorblind(static_cast<int>(mode)); }
   void SetUIReferenceResolutionScaleFactor(float value);
   /// Do nothing (no resolution or shadow-resolution option is offered).
   void SetResolution(Resolution resolution) { (void)resolution; }

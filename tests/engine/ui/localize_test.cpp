@@ -57,5 +57,30 @@ TEST_F(LocalizeTest, ShowsTheTermAndFollowsTheLanguage) {
   EXPECT_EQ(text->text, "kept");
 }
 
+TEST_F(LocalizeTest, AnInstalledTranslatorShowsTermsAndRelocalisesEnabledLabels) {
+  GameObject* go = h.scene().CreateGameObject("Caption");
+  Text* text = go->AddComponent<Text>();
+  Localize* loc = go->AddComponent<Localize>();
+  int generation = 1;
+  Localize::SetTranslator(
+      [&](const std::string& term) { return term + " #" + std::to_string(generation); });
+  loc->SetTerm("Menu/Loading");
+  EXPECT_EQ(text->text, "Menu/Loading #1");
+  generation = 2;
+  Localize::RelocalizeAll();
+  EXPECT_EQ(text->text, "Menu/Loading #2");
+  // A disabled label is left alone until it is shown again.
+  loc->SetEnabled(false);
+  generation = 3;
+  Localize::RelocalizeAll();
+  EXPECT_EQ(text->text, "Menu/Loading #2");
+  loc->SetEnabled(true);
+  EXPECT_EQ(text->text, "Menu/Loading #3");
+  // Without a translator, the plain lookup again.
+  Localize::SetTranslator({});
+  Localize::RelocalizeAll();
+  EXPECT_EQ(text->text, "Loading ...");
+}
+
 }  // namespace
 }  // namespace eng::test
