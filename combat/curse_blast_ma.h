@@ -4,13 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

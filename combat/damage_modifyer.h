@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "core/tag_manager.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

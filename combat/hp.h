@@ -10,6 +10,7 @@
 
 #include "core/save_load/i_save_load.h"
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -17,8 +18,6 @@
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 class Transform;
 class Camera;

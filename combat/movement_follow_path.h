@@ -3,14 +3,10 @@
 // in child order) and tells its avoidance agent how fast it goes, so walkers avoid it.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/navigation/nav_agent.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -10,14 +10,13 @@
 #include "core/day_night_cycle.h"
 #include "core/tagged_object.h"
 #include "core/target_priority.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/nav_types.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Seeker;
 class NavigationWorld;
 struct Path;

@@ -3,13 +3,9 @@
 // room to spare instead of scraping along walls. The sharper the turn, the farther the push.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/navigation/path_modifier.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

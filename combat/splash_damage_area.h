@@ -4,13 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Collider;
 }  // namespace eng
 

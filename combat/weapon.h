@@ -11,14 +11,13 @@
 #include "core/utils/pooled_object.h"
 #include "core/utils/simple_object_pool.h"
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/content/template.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

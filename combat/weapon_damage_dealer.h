@@ -2,11 +2,7 @@
 // A pooled object a weapon leaves behind (a hit object), carrying the damage multiplier of the
 // attack that left it.
 #include "core/utils/pooled_object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

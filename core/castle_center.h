@@ -2,13 +2,9 @@
 // Marks a level's castle centre, so the rest of the level can find it and its build slot.
 #include <glm/vec3.hpp>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

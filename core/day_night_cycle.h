@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
@@ -13,8 +14,6 @@
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

@@ -4,15 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Image;
 class Text;
 class Scene;

@@ -7,14 +7,10 @@
 #include "core/day_night_cycle.h"
 #include "core/save_load/i_save_load.h"
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -8,14 +8,13 @@
 
 #include "core/save_load/i_save_load.h"
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
 namespace eng {
 class Collider;
-template <class T>
-class Fields;
 }  // namespace eng
 
 namespace vostamar {

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 
 namespace eng {
-template <class T>
-class Fields;
 }
 
 namespace vostamar {

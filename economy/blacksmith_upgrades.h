@@ -2,12 +2,8 @@
 // The level's global combat factors that blacksmith research raises. Every weapon, the hot-oil
 // tower, barricades, the hero's ball and unit respawners read them; without an instance they all
 // count as 1. The four combat perks of the loadout scale them when the level starts.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

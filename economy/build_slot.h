@@ -1,12 +1,8 @@
 #pragma once
 // A build slot with its upgrade tree. This first version holds the level (steps taken) that the
 // castle centre reads; the upgrade tree joins it with the hero's subsystem.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -2,12 +2,8 @@
 // The hero's way into a build slot: harvest by day, hold-to-pay upgrades. This first version
 // holds the night's knock-out mark that the match score reads; harvest and payment join it with
 // the hero's subsystem.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

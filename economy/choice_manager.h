@@ -1,12 +1,8 @@
 #pragma once
 // The level's presenter of upgrade choices. This first version holds the state other parts test
 // and the cancel they may ask for; presenting the branches joins it with the build slots.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

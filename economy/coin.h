@@ -1,12 +1,8 @@
 #pragma once
 // A gold coin in the world: free on the ground, or flying to the hero it targets.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

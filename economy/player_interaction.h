@@ -3,13 +3,9 @@
 // reads (balance, the match's net worth and the true balance); focus and interaction join it
 // with the hero's subsystem.
 #include "core/save_load/i_save_load.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

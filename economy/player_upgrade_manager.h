@@ -4,14 +4,10 @@
 // upgrade components that write it join with the castle's build slot.
 #include "core/day_night_cycle.h"
 #include "core/save_load/i_save_load.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -1,12 +1,11 @@
 #pragma once
 // Keeps the hero outside a circle around this object: a hero inside is set onto the circle, in
 // the ground plane, with its height unchanged.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Transform;
 }  // namespace eng
 

@@ -4,13 +4,12 @@
 // longer touches any of them.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Collider;
 class CharacterController;
 }  // namespace eng

@@ -1,11 +1,7 @@
 #pragma once
 // The magic-armour castle upgrade: hits on the hero hurt their attacker back.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

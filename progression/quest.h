@@ -3,10 +3,7 @@
 #include <memory>
 #include <vector>
 
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

@@ -4,12 +4,11 @@
 // input join it with the UI framework.
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

@@ -12,15 +12,11 @@
 #include "core/day_night_cycle.h"
 #include "core/local_gamestate.h"
 #include "core/save_load/i_save_load.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/navigation/nav_types.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -5,6 +5,7 @@
 
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
+#include "combat/pathfind_movement_enemy.h"
 #include "combat/weapon.h"
 #include "core/castle_center.h"
 #include "core/perk_system/perk_manager.h"
@@ -17,11 +18,6 @@
 #include "engine/core/time.h"
 #include "waves/enemy_spawner.h"
 #include "waves/wave_info.h"
-
-#if __has_include("combat/pathfind_movement_enemy.h")
-#include "combat/pathfind_movement_enemy.h"
-#define VOSTAMAR_HAS_ENEMY_MOVEMENT 1
-#endif
 
 namespace vostamar {
 
@@ -147,7 +143,6 @@ void EnemyCacheObject::Fill(eng::GameObject& root) {
     for (const TargetPriority& p : ref->targetPriorities) b.ranges.push_back(p.range);
     attackBase_.push_back(std::move(b));
   }
-#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
   for (auto& ref : enemyMovements) {
     MoveBase b;
     if (auto* m = dynamic_cast<PathfindMovementEnemy*>(ref.get())) {
@@ -157,7 +152,6 @@ void EnemyCacheObject::Fill(eng::GameObject& root) {
     }
     moveBase_.push_back(b);
   }
-#endif
 }
 
 void EnemyCacheObject::RestoreBaseStats() {
@@ -176,7 +170,6 @@ void EnemyCacheObject::RestoreBaseStats() {
       a->targetPriorities[p].rangeSqr = b.ranges[p] * b.ranges[p];
     }
   }
-#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
   for (size_t i = 0; i < enemyMovements.size() && i < moveBase_.size(); ++i) {
     if (auto* m = dynamic_cast<PathfindMovementEnemy*>(enemyMovements[i].get())) {
       m->movementSpeed = moveBase_[i].movementSpeed;
@@ -184,7 +177,6 @@ void EnemyCacheObject::RestoreBaseStats() {
       m->keepDistanceOf = moveBase_[i].keepDistance;
     }
   }
-#endif
 }
 
 // ---- Spawn -------------------------------------------------------------------------------
@@ -363,7 +355,6 @@ void Spawn::ScaleAttackersAndMovers(EnemyCacheObject& enemy, const EnemyScaling&
       }
     }
   }
-#ifdef VOSTAMAR_HAS_ENEMY_MOVEMENT
   if (k.range != 1 || k.agro != 1 || k.speed != 1) {
     for (auto& ref : enemy.enemyMovements) {
       auto* m = dynamic_cast<PathfindMovementEnemy*>(ref.get());
@@ -373,7 +364,6 @@ void Spawn::ScaleAttackersAndMovers(EnemyCacheObject& enemy, const EnemyScaling&
       m->keepDistanceOf *= k.range;
     }
   }
-#endif
 }
 
 void Spawn::AdjustEnemyParametersAfterSpawn(eng::GameObject* enemy, bool elite) {

@@ -7,14 +7,13 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

@@ -2,12 +2,11 @@
 // A trap around an enemy or a level object that hurts the hero when he walks into its range:
 // more when he comes in moving, more again when sprinting, and then he is slowed. Standing
 // inside does nothing; leaving and coming back in hurts again.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Transform;
 }  // namespace eng
 

@@ -5,12 +5,11 @@
 
 #include "combat/damage_modifyer.h"
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

@@ -6,13 +6,12 @@
 #include "core/day_night_cycle.h"
 #include "core/tag_manager.h"
 #include "core/target_priority.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

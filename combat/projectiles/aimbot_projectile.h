@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "core/utils/pooled_object.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 class Transform;
 }  // namespace eng

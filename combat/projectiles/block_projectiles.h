@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "combat/damage_modifyer.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Collider;
 }  // namespace eng
 

@@ -5,14 +5,13 @@
 #include <memory>
 
 #include "core/day_night_cycle.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Collider;
 class BoxCollider;
 class GameObject;

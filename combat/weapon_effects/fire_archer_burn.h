@@ -7,12 +7,11 @@
 #include "combat/damage_modifyer.h"
 #include "combat/weapon_damage_dealer.h"
 #include "core/tag_manager.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class GameObject;
 }  // namespace eng
 

@@ -4,12 +4,8 @@
 #include <memory>
 
 #include "combat/weapon_effects/additional_weapon_effect_script.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

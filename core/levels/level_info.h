@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "progression/quest.h"
 #include "waves/eternal_trials/virtual_building.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -9,11 +9,7 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/utils/mono_singleton.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

@@ -6,11 +6,7 @@
 #include <string_view>
 
 #include "engine/content/asset.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

@@ -7,12 +7,8 @@
 
 #include "core/perk_system/equippable.h"
 #include "core/utils/mono_singleton.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -3,12 +3,11 @@
 // and checks the cloud copy at start-up.
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 }
 
 namespace vostamar {

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "core/utils/mono_singleton.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 }
 
 namespace vostamar {

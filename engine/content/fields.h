@@ -36,6 +36,7 @@
 #include "engine/content/animation_curve.h"
 #include "engine/content/asset.h"
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/content/template.h"
 #include "engine/core/event.h"
@@ -43,8 +44,6 @@
 
 namespace eng {
 
-template <class T>
-class Fields;
 struct TypeDesc;
 struct RecordDesc;
 

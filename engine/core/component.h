@@ -12,6 +12,7 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
+#include "engine/core/update_list.h"
 
 namespace eng {
 
@@ -87,10 +88,12 @@ class Behaviour : public Component {
     bool started = false;
     bool startQueued = false;
     bool enabledCalled = false;  ///< OnEnable ran and OnDisable has not.
-    int listIndex[3] = {-1, -1, -1};
+    int listIndex[kUpdateListCount] = {-1, -1, -1};  ///< Place in each UpdateList, or -1.
     std::vector<std::weak_ptr<RoutineState>> routines;
   };
-  static constexpr uint8_t kCallsFixed = 1, kCallsUpdate = 2, kCallsLate = 4;
+  static constexpr uint8_t kCallsFixed = 1u << static_cast<int>(UpdateList::Fixed);
+  static constexpr uint8_t kCallsUpdate = 1u << static_cast<int>(UpdateList::Update);
+  static constexpr uint8_t kCallsLate = 1u << static_cast<int>(UpdateList::Late);
   EngineData& engineData() { return data_; }
 
  private:

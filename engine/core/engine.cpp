@@ -59,7 +59,7 @@ void Engine::QueueStart(Behaviour& b) {
 
 void Engine::AddToUpdateLists(Behaviour& b) {
   auto& d = b.engineData();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kUpdateListCount; ++i) {
     if (!(d.overrides & (1u << i)) || d.listIndex[i] >= 0) continue;
     d.listIndex[i] = static_cast<int>(lists_[i].size());
     lists_[i].push_back(&b);
@@ -68,7 +68,7 @@ void Engine::AddToUpdateLists(Behaviour& b) {
 
 void Engine::RemoveFromUpdateLists(Behaviour& b) {
   auto& d = b.engineData();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kUpdateListCount; ++i) {
     if (d.listIndex[i] < 0) continue;
     lists_[i][static_cast<size_t>(d.listIndex[i])] = nullptr;
     d.listIndex[i] = -1;
@@ -76,7 +76,8 @@ void Engine::RemoveFromUpdateLists(Behaviour& b) {
   }
 }
 
-void Engine::CompactList(int list) {
+void Engine::CompactList(UpdateList which) {
+  const int list = static_cast<int>(which);
   if (!listDirty_[list]) return;
   listDirty_[list] = false;
   auto& v = lists_[list];
@@ -89,8 +90,8 @@ void Engine::CompactList(int list) {
   v.resize(w);
 }
 
-void Engine::Dispatch(int list, Method m) {
-  auto& v = lists_[list];
+void Engine::Dispatch(UpdateList list, Method m) {
+  auto& v = lists_[static_cast<int>(list)];
   const size_t n = v.size();  // behaviours added meanwhile start next time
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = v[i];
@@ -108,7 +109,7 @@ void Engine::Dispatch(int list, Method m) {
 
 size_t Engine::updateListSize() const {
   size_t n = 0;
-  for (Behaviour* b : lists_[1]) n += b ? 1 : 0;
+  for (Behaviour* b : lists_[static_cast<int>(UpdateList::Update)]) n += b ? 1 : 0;
   return n;
 }
 
@@ -140,7 +141,7 @@ void Engine::RunFixedStep() {
   time_.inFixedStep = true;
   ++time_.fixedStepCount;
   RunStartPhase();
-  Dispatch(0, &Behaviour::FixedUpdate);
+  Dispatch(UpdateList::Fixed, &Behaviour::FixedUpdate);
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->FixedStep();
   coroutines_.TickFixed();
   time_.inFixedStep = false;
@@ -175,10 +176,10 @@ void Engine::RunFrame(float realDelta) {
 
   RunStartPhase();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PreUpdate();
-  Dispatch(1, &Behaviour::Update);
+  Dispatch(UpdateList::Update, &Behaviour::Update);
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostUpdate();
   coroutines_.TickFrame();
-  Dispatch(2, &Behaviour::LateUpdate);
+  Dispatch(UpdateList::Late, &Behaviour::LateUpdate);
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostLateUpdate();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->Render();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->EndFrame();

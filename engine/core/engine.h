@@ -14,6 +14,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/time.h"
+#include "engine/core/update_list.h"
 
 namespace eng {
 
@@ -121,16 +122,16 @@ class Engine {
     uint32_t index, generation;
   };
   using Method = void (Behaviour::*)();
-  void Dispatch(int list, Method m);
-  void CompactList(int list);
+  void Dispatch(UpdateList list, Method m);
+  void CompactList(UpdateList list);
 
   TimeState time_;
   std::unique_ptr<SceneManager> scenes_;
   CoroutineScheduler coroutines_;
   Application application_;
   std::vector<ModuleEntry> modules_;
-  std::vector<Behaviour*> lists_[3];
-  bool listDirty_[3] = {false, false, false};
+  std::vector<Behaviour*> lists_[kUpdateListCount];  ///< Indexed by UpdateList.
+  bool listDirty_[kUpdateListCount] = {false, false, false};
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<DelayedDestroy> delayed_;
   bool quitNotified_ = false;

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class NavigationWorld;
 

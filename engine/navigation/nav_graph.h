@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/content/layer_mask.h"
 #include "engine/core/component.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 /// How one graph is built. The agent values shape the walkable surface: a graph is walkable for
 /// agents up to its radius and height.

@@ -3,13 +3,11 @@
 // sources whose object sits on one of the layers it names.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class NavMeshSource : public Component {
  public:

@@ -4,17 +4,15 @@
 // transform. Its layer is its object's layer.
 #include <memory>
 
-#include "engine/core/game_object.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/bounds.h"
+#include "engine/core/game_object.h"
 #include "engine/physics/triangle_mesh.h"
 
 namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
-template <class T>
-class Fields;
-
 /// A collider's shape placed in the world (scale applied): what queries and the simulation use.
 struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, Mesh };

@@ -2,14 +2,12 @@
 // A simulated body. Its solid colliders (on its object and on descendants without a nearer
 // rigid body) move with it; the fixed step writes its pose back to the transform. A kinematic
 // body follows its transform instead and pushes dynamic bodies out of its way.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/game_object.h"
 
 namespace eng {
 
 class PhysicsWorld;
-template <class T>
-class Fields;
-
 class Rigidbody : public Behaviour {
  public:
   enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class TriangleMesh : public Asset {
  public:

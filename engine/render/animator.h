@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Animator : public Behaviour {
  public:

@@ -4,15 +4,13 @@
 // target's size or on the Screen's.
 #include <memory>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/ray.h"
 #include "engine/render/texture.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Renderer;
 

@@ -1,12 +1,10 @@
 #pragma once
 // Lights: one directional sun with a shadow map, and point lights (kMaxPointLights per draw).
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Renderer;
 

@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 /// Shape of the height-field island.
 struct IslandSettings {

@@ -3,13 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class MeshFilter : public Behaviour {
  public:

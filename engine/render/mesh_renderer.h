@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class MeshFilter;
 class Renderer;

@@ -10,6 +10,7 @@
 // masks). A nested canvas draws inside its parent unless it overrides the sorting.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -17,9 +18,6 @@
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Camera;
 class CanvasGroup;

@@ -9,14 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Camera;
 class Canvas;

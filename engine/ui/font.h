@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 namespace detail {
 class FontFace;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/layout_element.h"
@@ -20,9 +21,6 @@
 #include "engine/ui/text_layout.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Camera;
 class Canvas;

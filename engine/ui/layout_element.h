@@ -8,13 +8,11 @@
 // layout at once, for code that reads the result in the same frame.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class ILayoutElement {
  public:

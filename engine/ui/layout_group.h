@@ -4,13 +4,11 @@
 // properties it sets through a DrivenRectTransformTracker.
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/ui/layout_element.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 /// Space kept free inside a group's rectangle, in canvas units.
 struct RectOffset {

@@ -5,13 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Localize : public Behaviour {
  public:

@@ -2,15 +2,13 @@
 // A scroll view: moves its content rectangle inside a viewport by dragging and the wheel, with
 // inertia, and elastic or clamped edges. Positions are those of the content's anchored position;
 // the normalised position runs 0..1 per axis (x: 0 left edge shown; y: 0 bottom edge shown).
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class ScrollRect : public Behaviour,
                    public IInitializePotentialDragHandler,

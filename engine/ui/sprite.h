@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
-
-template <class T>
-class Fields;
 
 class Texture;
 

@@ -3,11 +3,10 @@
 // folded into its best values, and the profile (and in Classic mode the match save's best score)
 // is written. The screen's widgets and animation are not built yet; the results are applied once
 // when the screen opens.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/game_object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 }
 
 namespace vostamar {

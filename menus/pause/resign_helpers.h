@@ -1,11 +1,7 @@
 #pragma once
 // The pause screens' resign buttons: both end the match in defeat.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -1,13 +1,12 @@
 #pragma once
 // The scene's camera rig, as far as gameplay needs it now: punch shakes, and following the hero
 // at the camera's own tilt. Zoom levels, overrides and bounds join with the camera rig.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Transform;
 }  // namespace eng
 

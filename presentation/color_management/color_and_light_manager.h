@@ -5,12 +5,8 @@
 
 #include "engine/content/asset.h"
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

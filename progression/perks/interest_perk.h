@@ -2,12 +2,8 @@
 // The interest perk: at each dusk the hero earns a coin for every started few coins held.
 #include <memory>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

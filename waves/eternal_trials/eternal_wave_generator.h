@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/object.h"
 #include "core/tag_manager.h"
 #include "engine/core/random.h"
 #include "waves/wave.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

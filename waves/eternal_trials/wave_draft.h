@@ -4,12 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields_fwd.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -19,8 +20,6 @@
 
 namespace eng {
 
-template <class T>
-class Fields;
 class GameObject;
 class TypeRegistry;
 
