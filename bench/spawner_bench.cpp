@@ -39,8 +39,8 @@ void BM_DemoLevelPeakNight(benchmark::State& state) {
     vostamar::RegisterAllGameTypes(content.types());
     h->engine().scenes().LoadScene("DemoLevel");
     h->Step(3);
-    vostamar::EnemySpawner* spawner = vostamar::EnemySpawner::instance;
-    vostamar::DayNightCycle* cycle = vostamar::DayNightCycle::instance;
+    vostamar::EnemySpawner* spawner = vostamar::EnemySpawner::instance.get();
+    vostamar::DayNightCycle* cycle = vostamar::DayNightCycle::instance.get();
     if (!spawner || !cycle || spawner->WaveCount() == 0) {
       state.SkipWithError("the demo level has no spawner or no nights");
       break;

@@ -29,7 +29,7 @@ void AutoAttack::Describe(eng::Fields<AutoAttack>& f) {
 }
 
 bool AutoAttack::IsDay() {
-  DayNightCycle* cycle = DayNightCycle::instance;
+  DayNightCycle* cycle = DayNightCycle::instance.get();
   return cycle && cycle->currentTimestate == DayNightCycle::Timestate::Day;
 }
 
@@ -279,11 +279,11 @@ void IncreaseAttackSpeedOverTime::Describe(eng::Fields<IncreaseAttackSpeedOverTi
 }
 
 void IncreaseAttackSpeedOverTime::Start() {
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->RegisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->RegisterDaytimeSensitiveObject(this);
 }
 
 void IncreaseAttackSpeedOverTime::OnDestroy() {
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->UnregisterDaytimeSensitiveObject(this);
 }
 
 void IncreaseAttackSpeedOverTime::Update() {

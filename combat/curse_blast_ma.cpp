@@ -11,17 +11,13 @@
 
 namespace vostamar {
 
-CurseBlastMA* CurseBlastMA::instance = nullptr;
+eng::Ref<CurseBlastMA> CurseBlastMA::instance;
 
 void CurseBlastMA::Describe(eng::Fields<CurseBlastMA>& f) {
   f.Field("cursedMarkerTemplate", &CurseBlastMA::cursedMarkerTemplate);
 }
 
 void CurseBlastMA::Awake() { instance = this; }
-
-void CurseBlastMA::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
 
 bool CurseBlastMA::IsCursed(const Hp* hp) const {
   return std::any_of(cursedHps.begin(), cursedHps.end(),

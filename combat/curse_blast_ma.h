@@ -22,7 +22,7 @@ class Weapon;
 class CurseBlastMA : public eng::Behaviour {
  public:
   /// The level's curse ability, set when it wakes and cleared when it goes; none without one.
-  static CurseBlastMA* instance;
+  static eng::Ref<CurseBlastMA> instance;
 
   std::vector<eng::Ref<Hp>> cursedHps;                   ///< Cursed hit points (internal).
   std::vector<eng::Ref<TaggedObject>> cursedTags;        ///< Their tag carriers (internal).
@@ -39,7 +39,6 @@ class CurseBlastMA : public eng::Behaviour {
   void ClearCurses();
 
   void Awake() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "CurseBlastMA"; }
 
  private:

@@ -268,7 +268,7 @@ bool Hp::OnScreen() {
 std::vector<eng::Ref<Hp>> Hp::Matching(std::span<const ETag> mustHaveTags,
                                        std::span<const ETag> mayNotHaveTags) {
   std::vector<eng::Ref<Hp>> out;
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   if (!tags) return out;
   std::vector<TaggedObject*> found;
   tags->FindAllTaggedObjectsWithTags(found, mustHaveTags, mayNotHaveTags);

@@ -62,7 +62,7 @@ void PathfindMovementEnemy::Start() {
   homePosition = transform_->position();
   const eng::GraphMask seekerMask = seeker ? seeker->graphMask() : eng::GraphMask::Everything();
   nearestConstraint.graphMask = seekerMask;
-  if (DayNightCycle* cycle = DayNightCycle::instance) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registeredDaytime_ = true;
   }

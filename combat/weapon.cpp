@@ -129,7 +129,7 @@ void Weapon::DealDamage(Hp* target, float finalDamageMultiplyer, TaggedObject* a
   if (attacked->Contains(ETag::Player) && hub && hub->magicArmor && target->hp < hpBefore &&
       attacker && attacker->alive()) {
     if (Hp* attackerHp = attacker->Hp()) {
-      const UpgradeMagicArmor* armor = UpgradeMagicArmor::instance;
+      const UpgradeMagicArmor* armor = UpgradeMagicArmor::instance.get();
       const bool ranged = attacker->Contains(ETag::RangedFighter);
       const float reflected =
           armor ? (ranged ? armor->damageVersusRanged : armor->damageVersusMelee) : 1;

@@ -7,17 +7,13 @@
 
 namespace vostamar {
 
-CastleCenter* CastleCenter::instance = nullptr;
+eng::Ref<CastleCenter> CastleCenter::instance;
 glm::vec3 CastleCenter::CastleCenterPosition{0, 0, 0};
 eng::Ref<BuildSlot> CastleCenter::castleBuilding;
 
 void CastleCenter::Describe(eng::Fields<CastleCenter>&) {}
 
 void CastleCenter::Awake() { instance = this; }
-
-void CastleCenter::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
 
 void CastleCenter::Start() {
   CastleCenterPosition = transform().position();

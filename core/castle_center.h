@@ -12,7 +12,7 @@ class BuildSlot;
 
 class CastleCenter : public eng::Behaviour {
  public:
-  static CastleCenter* instance;
+  static eng::Ref<CastleCenter> instance;
   /// World position of the centre, taken when it starts.
   static glm::vec3 CastleCenterPosition;
   /// The castle's build slot: on the centre's own object or its nearest parent that has one.
@@ -24,7 +24,6 @@ class CastleCenter : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "CastleCenter"; }
 };
 

@@ -24,7 +24,7 @@
 
 namespace vostamar {
 
-DayNightCycle* DayNightCycle::instance = nullptr;
+eng::Ref<DayNightCycle> DayNightCycle::instance;
 std::function<void()> DayNightCycle::InstanceCreated;
 
 void DayNightCycle::Describe(eng::Fields<DayNightCycle>& f) {
@@ -64,10 +64,6 @@ void DayNightCycle::Awake() {
   }
   instance = this;
   if (InstanceCreated) InstanceCreated();
-}
-
-void DayNightCycle::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 // ---- Listeners ---------------------------------------------------------------------------
@@ -255,24 +251,24 @@ void DayNightCycle::DawnCallAfterSunrise() {
 int DayNightCycle::CoinCountToBeHarvested() const { return 0; }
 
 bool DayNightCycle::NightFightingIsOver() const {
-  const EnemySpawner* spawner = EnemySpawner::instance;
-  return TagManager::instance() && spawner && !spawner->spawningInProgress &&
+  const EnemySpawner* spawner = EnemySpawner::instance.get();
+  return TagManager::instance.get() && spawner && !spawner->spawningInProgress &&
          spawner->numberOfEnemiesOnTheMap <= 0;
 }
 
 bool DayNightCycle::CastleCenterRegistered() const {
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   return tags && tags->CountObjectsWithTag(ETag::CastleCenter) > 0;
 }
 
 bool DayNightCycle::LastWaveHasPassed() const {
-  const EnemySpawner* spawner = EnemySpawner::instance;
+  const EnemySpawner* spawner = EnemySpawner::instance.get();
   return spawner && spawner->wavenumber >= spawner->WaveCount() - 1;
 }
 void DayNightCycle::CancelWaitingUpgradeChoice() {
   // Only an open choice can be waiting for the player: the manager also reports "waiting"
   // before the level's first choice, when there is nothing to cancel or close.
-  ChoiceManager* choices = ChoiceManager::instance;
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (!choices || !choices->ChoiceRunning() || !choices->ChoiceWaiting()) return;
   choices->CancelChoice();
   if (UIFrameManager::instance) UIFrameManager::instance->CloseAllFrames();
@@ -290,12 +286,12 @@ void DayNightCycle::AppendNetworthToLevelRecord() {
   LevelProgressManager* levels = LevelProgressManager::instance();
   std::shared_ptr<LevelData> record = levels ? levels->GetLevelDataForActiveScene() : nullptr;
   if (!record) return;
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   const int freeCoins = tags ? static_cast<int>(tags->freeCoins.size()) : 0;
   record->dayToDayNetworth.push_back(HeroNetworth() + freeCoins + CoinCountToBeHarvested());
 }
 void DayNightCycle::SendFreeCoinsToHero() {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   if (!tags) return;
   const auto& heroes = tags->FindAllTaggedObjectsWithTagDirect_UseWithCare(ETag::Player);
   if (heroes.empty() || !heroes.front()) return;
@@ -321,7 +317,7 @@ eng::Coroutine AutoDayNight::ApplyAfterLevelIsUp() {
   // Two frames let the cycle and the HUD of a freshly loaded level wake first.
   co_await eng::NextFrame{};
   co_await eng::NextFrame{};
-  DayNightCycle* cycle = DayNightCycle::instance;
+  DayNightCycle* cycle = DayNightCycle::instance.get();
   if (!cycle) co_return;
   if (autoDayLength) cycle->SetToAutoDayLength(dayLength);
   if (autoNightLength) cycle->SetToAutoNightLength(nightLength);
@@ -337,7 +333,7 @@ void AutoKillAllEnemiesBeforeSunrise::Start() {
 void AutoKillAllEnemiesBeforeSunrise::OnDawn_BeforeSunrise() { Hp::KillAllEnemyUnits(); }
 
 void DaytimeSensitiveActivation::Start() {
-  DayNightCycle* cycle = DayNightCycle::instance;
+  DayNightCycle* cycle = DayNightCycle::instance.get();
   if (!cycle) return;
   cycle->RegisterDaytimeSensitiveObject(this);
   Show(activeTime == cycle->currentTimestate);

@@ -34,7 +34,7 @@ class DayNightCycle : public eng::Behaviour {
     virtual void OnDawn_BeforeSunrise() = 0;
   };
 
-  static DayNightCycle* instance;
+  static eng::Ref<DayNightCycle> instance;
   /// Called whenever a cycle becomes `instance`, for listeners that wait for one.
   static std::function<void()> InstanceCreated;
 
@@ -53,7 +53,6 @@ class DayNightCycle : public eng::Behaviour {
 
   static void Describe(eng::Fields<DayNightCycle>& f);
 
-  static DayNightCycle* Instance() { return instance; }
   Timestate CurrentTimestate() const { return currentTimestate; }
   float CurrentNightLength() const { return currentNightLength; }
   bool AfterSunrise() const { return afterSunrise; }
@@ -79,7 +78,6 @@ class DayNightCycle : public eng::Behaviour {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   const char* typeName() const override { return "DayNightCycle"; }
 

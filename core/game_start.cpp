@@ -54,7 +54,7 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
 
   void PostUpdate() override {
     if (done_) return;
-    SceneTransitionManager* stm = SceneTransitionManager::instance;
+    SceneTransitionManager* stm = SceneTransitionManager::instance.get();
     if (!stm || stm->sceneTransitionIsRunning) return;
     if (!engine_.scenes().GetSceneByName(stm->mainMenuScene)) return;
     done_ = true;

@@ -20,7 +20,7 @@ namespace vostamar {
 
 LocalGamestate::GameMode LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
 bool LocalGamestate::gameModeSet = false;
-LocalGamestate* LocalGamestate::instance = nullptr;
+eng::Ref<LocalGamestate> LocalGamestate::instance;
 std::function<void()> LocalGamestate::InstanceCreated;
 
 namespace {
@@ -53,10 +53,6 @@ void LocalGamestate::Awake() {
   }
   instance = this;
   if (InstanceCreated) InstanceCreated();
-}
-
-void LocalGamestate::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void LocalGamestate::Start() {
@@ -98,9 +94,9 @@ eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
   }
 
   // A level without a score keeper still reaches its end screen, with a score of 0.
-  ScoreManager* scores = ScoreManager::instance;
+  ScoreManager* scores = ScoreManager::instance.get();
   const int score = scores ? scores->currentScore : 0;
-  SceneTransitionManager* transitions = SceneTransitionManager::instance;
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   if (!transitions) {
     eng::Log::Error("No SceneTransitionManager to show the end of the match.", this);
     co_return;

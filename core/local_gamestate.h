@@ -30,7 +30,7 @@ class LocalGamestate : public eng::Behaviour {
   /// The vital objects: the match is lost when one is killed or knocked out during the match.
   std::vector<eng::Ref<Hp>> objectsThatTriggerLoseWhenDestroyed;
   eng::Event<> OnGameStateChange;  ///< Raised after every accepted state change.
-  static LocalGamestate* instance;
+  static eng::Ref<LocalGamestate> instance;
   /// Called whenever a manager becomes `instance`.
   static std::function<void()> InstanceCreated;
   bool playerFrozen = false;             ///< The hero ignores input (menus, upgrade choices).
@@ -44,7 +44,6 @@ class LocalGamestate : public eng::Behaviour {
     gameModeSet = true;
   }
   static bool GameModeSet() { return gameModeSet; }
-  static LocalGamestate* Instance() { return instance; }
   State CurrentState() const { return currentState; }
   bool PlayerFrozen() const { return playerFrozen; }
   void SetPlayerFreezeState(bool frozen) { playerFrozen = frozen; }
@@ -58,7 +57,6 @@ class LocalGamestate : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "LocalGamestate"; }
 
  private:

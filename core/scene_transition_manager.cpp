@@ -20,7 +20,7 @@
 
 namespace vostamar {
 
-SceneTransitionManager* SceneTransitionManager::instance = nullptr;
+eng::Ref<SceneTransitionManager> SceneTransitionManager::instance;
 
 namespace {
 constexpr const char* kEternalTrialsLabel = "Eternal Trials";
@@ -111,7 +111,6 @@ void SceneTransitionManager::Awake() {
 }
 
 void SceneTransitionManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
   sceneConnections_.clear();
 }
 
@@ -348,7 +347,7 @@ void SceneTransitionManager::CheckShadows() {
   if (ShadowAutoFallback* shadows = checkShadow.get()) shadows->CheckShadow();
 }
 void SceneTransitionManager::CloseAllFramesForTarget(const std::string& scenename) {
-  UIFrameManager* frames = UIFrameManager::instance;
+  UIFrameManager* frames = UIFrameManager::instance.get();
   if (!frames) return;
   frames->CloseAllFrames();
   if (scenename == mainMenuScene) frames->SwitchToTitleFrame();

@@ -32,7 +32,7 @@ class SceneTransitionManager : public eng::Behaviour {
   /// Longest curtain step per frame, seconds: a hitch advances the curtain by no more.
   static constexpr float kMaxCurtainStep = 0.1f;
 
-  static SceneTransitionManager* instance;
+  static eng::Ref<SceneTransitionManager> instance;
 
   std::string uiScene = "_UI";                       ///< The shared UI scene, never unloaded.
   std::string mainMenuScene = "_StartMenu";          ///< The title scene.

@@ -21,7 +21,7 @@
 
 namespace vostamar {
 
-ScoreManager* ScoreManager::instance = nullptr;
+eng::Ref<ScoreManager> ScoreManager::instance;
 
 namespace {
 constexpr const char* kScoreIdentifier = "currentScore";
@@ -45,13 +45,12 @@ void ScoreManager::Describe(eng::Fields<ScoreManager>& f) {
 void ScoreManager::Awake() {
   if (instance && instance != this && instance->alive()) {
     eng::Log::Warning("More than one Scoremanger in Scene. Old Scoremanager destroyed.", this);
-    eng::Destroy(instance);
+    eng::Destroy(instance.get());
   }
   instance = this;
 }
 
 void ScoreManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
   if (DayNightCycle::instance) DayNightCycle::instance->UnregisterDaytimeSensitiveObject(this);
 }
 
@@ -135,7 +134,7 @@ void ScoreManager::OnLoad(const std::string& guid) {
 void ScoreManager::FindEnemySpawner() { enemySpawner = EnemySpawner::instance; }
 
 void ScoreManager::MarkRestartUnlessSingleWave() {
-  const EnemySpawner* spawner = EnemySpawner::instance;
+  const EnemySpawner* spawner = EnemySpawner::instance.get();
   if (spawner && spawner->WaveCount() <= 1) return;
   if (MatchSave* save = MatchSaveLoadHandler::CurrentSave()) save->hadRestarts = true;
 }
@@ -143,7 +142,7 @@ void ScoreManager::MarkRestartUnlessSingleWave() {
 void ScoreManager::CountBuildings(int& buildings, int& knockedOut) const {
   buildings = 0;
   knockedOut = 0;
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   if (!tags) return;
   std::vector<TaggedObject*> found;
   tags->FindAllTaggedObjectsWithTags(found, buildingTags, {});
@@ -155,7 +154,7 @@ void ScoreManager::CountBuildings(int& buildings, int& knockedOut) const {
 
 float ScoreManager::LastSpawnPeriodDuration() const {
   const EnemySpawner* spawner = enemySpawner.get();
-  if (!spawner) spawner = EnemySpawner::instance;
+  if (!spawner) spawner = EnemySpawner::instance.get();
   return spawner ? spawner->lastSpawnPeriodDuration : 0.0f;
 }
 

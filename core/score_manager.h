@@ -30,7 +30,7 @@ class ScoreManager : public eng::Behaviour,
     int Total() const { return base + timeBonus + protectionBonus; }
   };
 
-  static ScoreManager* instance;
+  static eng::Ref<ScoreManager> instance;
 
   eng::Ref<EnemySpawner> enemySpawner;  ///< The level's spawner, taken when it starts.
   int baseScorePerNight = 100;          ///< Points for every night survived. Default 100.
@@ -51,7 +51,6 @@ class ScoreManager : public eng::Behaviour,
 
   static void Describe(eng::Fields<ScoreManager>& f);
 
-  static ScoreManager* Instance() { return instance; }
   int CurrentScore() const { return currentScore; }
   int MaxScorePerNight() const;
   int VictoryGoldBonus() const;

@@ -136,9 +136,10 @@ size_t TagManager::TempDistanceBuffer::Capacity() { return DistanceBuffer().size
 
 // ---- Lifecycle and registration --------------------------------------------------------------
 
-void TagManager::Awake() {
-  MonoSingleton<TagManager>::Awake();
-  if (instance() != this) return;
+eng::Ref<TagManager> TagManager::instance;
+
+void TagManager::OnEnable() {
+  instance = this;
   // Objects enabled before the registry woke found none (or only a previous level's, now gone);
   // they join now, in scene order, so the level's load order cannot leave anyone unregistered.
   for (TaggedObject* obj : eng::FindObjectsOfType<TaggedObject>()) {

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/mono_singleton.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -47,7 +46,7 @@ class DistSqr {
 
 constexpr DistSqr Dist::Squared() const { return DistSqr::Of(*this); }
 
-class TagManager : public MonoSingleton<TagManager> {
+class TagManager : public eng::Behaviour {
  public:
   /// The entity tags. Each value is also the tag's bit in a 64-bit mask; the values do not follow
   /// the declaration order (NONE, declared first, is 39).
@@ -132,9 +131,10 @@ class TagManager : public MonoSingleton<TagManager> {
     static size_t Capacity();
   };
 
-  /// The level's registry; none outside a level. Reads the cached singleton only, never searches
-  /// the scenes, so the hot paths may call it freely.
-  static TagManager* instance() { return HasInstance() ? Instance() : nullptr; }
+  /// The level's registry: the one enabled last (a newer one takes over, the older one stays);
+  /// none outside a level or once it is destroyed. Never searches the scenes, so the hot paths
+  /// may read it freely.
+  static eng::Ref<TagManager> instance;
 
   /// Building interactors of the level; each adds itself when it starts, removes itself when
   /// destroyed.
@@ -144,7 +144,7 @@ class TagManager : public MonoSingleton<TagManager> {
   /// Every coin of the level.
   std::vector<eng::Ref<Coin>> coins;
 
-  void Awake() override;
+  void OnEnable() override;
   const char* typeName() const override { return "TagManager"; }
 
   // Registration.

@@ -52,7 +52,7 @@ void TaggedObject::OnDestroy() {
 }
 
 TagManager* TaggedObject::Registry() {
-  if (!tagManager) tagManager = TagManager::instance();
+  if (!tagManager) tagManager = TagManager::instance.get();
   return tagManager.get();
 }
 

@@ -70,7 +70,7 @@ void TargetPriority::Describe(eng::Fields<TargetPriority>& f) {
 }
 
 bool TargetPriority::Candidates() {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) {
     allTaggedObjects_.clear();
     return false;
@@ -86,14 +86,14 @@ TaggedObject* TargetPriority::FindClosestTaggedObject(const glm::vec3& position)
 
 TaggedObject* TargetPriority::FindClosestTaggedObjectWithoutMaxDistanceCheck(
     const glm::vec3& position) {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   return registry
              ? registry->FindClosestTaggedObjectWithTags(position, mustHaveTags, mayNotHaveTags)
              : nullptr;
 }
 
 TaggedObject* TargetPriority::FindFarthestTaggedObjectWithRange(const glm::vec3& position) {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) return nullptr;
   TaggedObject* farthest =
       registry->FindFarthestTaggedObjectWithTags(position, mustHaveTags, mayNotHaveTags, Range());
@@ -104,7 +104,7 @@ TaggedObject* TargetPriority::FindFarthestTaggedObjectWithRange(const glm::vec3&
 
 void TargetPriority::FindClosestTaggedObjects(const glm::vec3& position,
                                               std::span<TaggedObject*> arrayToPopulate) {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) {
     std::fill(arrayToPopulate.begin(), arrayToPopulate.end(), nullptr);
     return;
@@ -120,7 +120,7 @@ std::vector<TaggedObject*>& TargetPriority::FindUnsortedTaggedObjectsInRange(
 
 std::vector<TaggedObject*>& TargetPriority::FindUnsortedTaggedObjectsInRange(
     const glm::vec3& position, Dist maxRange) {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) return NoCandidates();
   return registry->FindUnsortedTaggedObjectsInRange(position, mustHaveTags, mayNotHaveTags,
                                                     maxRange);
@@ -129,7 +129,7 @@ std::vector<TaggedObject*>& TargetPriority::FindUnsortedTaggedObjectsInRange(
 void TargetPriority::FindLowestHealthTaggedObjects(const glm::vec3& position,
                                                    std::span<TaggedObject*> arrayToPopulate,
                                                    bool excludeFullHealthTargets) {
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) {
     std::fill(arrayToPopulate.begin(), arrayToPopulate.end(), nullptr);
     return;
@@ -286,7 +286,7 @@ void TargetPriority::FindTaggedObjectsCloseToHomeInRange(const glm::vec3& positi
                                                          const glm::vec3& home, Dist homeRange,
                                                          std::vector<TaggedObject*>& outObjects) {
   outObjects.clear();
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   if (!registry) return;
   registry->FindAllTaggedObjectsWithTags(outObjects, mustHaveTags, mayNotHaveTags);
   const DistSqr homeSqr = homeRange.Squared();

@@ -5,7 +5,7 @@
 
 namespace vostamar {
 
-BlacksmithUpgrades* BlacksmithUpgrades::instance = nullptr;
+eng::Ref<BlacksmithUpgrades> BlacksmithUpgrades::instance;
 
 void BlacksmithUpgrades::Describe(eng::Fields<BlacksmithUpgrades>& f) {
   f.Field("meleeDamage", &BlacksmithUpgrades::meleeDamage);
@@ -24,10 +24,6 @@ void BlacksmithUpgrades::Start() {
   if (perks->RangedResistenceActive()) rangedResistance *= perks->rangedResistence_AmountMulti;
   if (perks->RangedDamageActive()) rangedDamage *= perks->rangedDamage_multi;
   if (perks->MeleeDamageActive()) meleeDamage *= perks->meleeDamage_multi;
-}
-
-void BlacksmithUpgrades::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 }  // namespace vostamar

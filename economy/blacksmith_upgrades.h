@@ -4,13 +4,14 @@
 // count as 1. The four combat perks of the loadout scale them when the level starts.
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
 class BlacksmithUpgrades : public eng::Behaviour {
  public:
   /// The level's instance, set when it wakes; none without a blacksmith.
-  static BlacksmithUpgrades* instance;
+  static eng::Ref<BlacksmithUpgrades> instance;
 
   float meleeDamage = 1;       ///< Factor on the player's melee damage. Default 1.
   float rangedDamage = 1;      ///< Factor on the player's ranged damage. Default 1.
@@ -21,7 +22,6 @@ class BlacksmithUpgrades : public eng::Behaviour {
   static void Describe(eng::Fields<BlacksmithUpgrades>& f);
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "BlacksmithUpgrades"; }
 };
 

@@ -4,7 +4,7 @@
 
 namespace vostamar {
 
-ChoiceManager* ChoiceManager::instance = nullptr;
+eng::Ref<ChoiceManager> ChoiceManager::instance;
 
 void ChoiceManager::Describe(eng::Fields<ChoiceManager>& f) {
   f.Method("CancelChoice", &ChoiceManager::CancelChoice);

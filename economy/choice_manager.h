@@ -3,13 +3,14 @@
 // and the cancel they may ask for; presenting the branches joins it with the build slots.
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
 class ChoiceManager : public eng::Behaviour {
  public:
   /// Set when the component is created; none outside a level.
-  static ChoiceManager* instance;
+  static eng::Ref<ChoiceManager> instance;
 
   bool choiceRunning = false;   ///< A choice is open.
   bool choiceCanceled = false;  ///< The open choice was cancelled.
@@ -22,9 +23,6 @@ class ChoiceManager : public eng::Behaviour {
   void CancelChoice() { choiceCanceled = true; }
 
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
   const char* typeName() const override { return "ChoiceManager"; }
 };
 

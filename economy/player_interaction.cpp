@@ -5,7 +5,7 @@
 
 namespace vostamar {
 
-PlayerInteraction* PlayerInteraction::instance = nullptr;
+eng::Ref<PlayerInteraction> PlayerInteraction::instance;
 
 void PlayerInteraction::Describe(eng::Fields<PlayerInteraction>& f) {
   f.Field("balance", &PlayerInteraction::balance);
@@ -14,12 +14,8 @@ void PlayerInteraction::Describe(eng::Fields<PlayerInteraction>& f) {
 
 void PlayerInteraction::Awake() { instance = this; }
 
-void PlayerInteraction::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
 int PlayerInteraction::TrueBalance() const {
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   return balance + (tags ? static_cast<int>(tags->coins.size()) : 0);
 }
 

@@ -6,13 +6,14 @@
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
 class PlayerInteraction : public eng::Behaviour, public ISaveLoad {
  public:
   /// Set when the component is created (no duplicate check); none without a hero.
-  static PlayerInteraction* instance;
+  static eng::Ref<PlayerInteraction> instance;
 
   int balance = 0;                ///< Gold coins carried. Default 0.
   int networth = 0;               ///< Gold gained during the match; spending does not lower it.
@@ -27,7 +28,6 @@ class PlayerInteraction : public eng::Behaviour, public ISaveLoad {
   void AddCoin(int amount);
 
   void Awake() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "PlayerInteraction"; }
 };
 

@@ -10,7 +10,7 @@
 
 namespace vostamar {
 
-PlayerUpgradeManager* PlayerUpgradeManager::instance = nullptr;
+eng::Ref<PlayerUpgradeManager> PlayerUpgradeManager::instance;
 
 void PlayerUpgradeManager::Describe(eng::Fields<PlayerUpgradeManager>& f) {
   f.Field("hp", &PlayerUpgradeManager::hp);
@@ -37,7 +37,6 @@ void PlayerUpgradeManager::Start() {
 
 void PlayerUpgradeManager::OnDestroy() {
   if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
-  if (instance == this) instance = nullptr;
 }
 
 float PlayerUpgradeManager::PlayerDamageMultiplyer() {

@@ -22,7 +22,7 @@ class PlayerUpgradeManager : public eng::Behaviour,
   static constexpr int kWarriorModeFramesAfterLoad = 2;
 
   /// The level's instance, set when it wakes; none without a hero.
-  static PlayerUpgradeManager* instance;
+  static eng::Ref<PlayerUpgradeManager> instance;
 
   eng::Ref<Hp> hp;  ///< The hero's hit points, for the risk-taker factor (authored).
   eng::Ref<PerkManager> perkManager;  ///< Fetched at start, and again when missing.

@@ -8,7 +8,7 @@
 
 namespace vostamar {
 
-UpgradeGodlyCurse* UpgradeGodlyCurse::instance = nullptr;
+eng::Ref<UpgradeGodlyCurse> UpgradeGodlyCurse::instance;
 
 void UpgradeGodlyCurse::Describe(eng::Fields<UpgradeGodlyCurse>& f) {
   f.Field("damagePercentage", &UpgradeGodlyCurse::damagePercentage);
@@ -17,18 +17,17 @@ void UpgradeGodlyCurse::Describe(eng::Fields<UpgradeGodlyCurse>& f) {
 void UpgradeGodlyCurse::Awake() { instance = this; }
 
 void UpgradeGodlyCurse::OnEnable() {
-  if (DayNightCycle* cycle = DayNightCycle::instance; cycle && !registered_) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get(); cycle && !registered_) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
   }
-  if (PlayerUpgradeManager* hub = PlayerUpgradeManager::instance) hub->godlyCurse = true;
+  if (PlayerUpgradeManager* hub = PlayerUpgradeManager::instance.get()) hub->godlyCurse = true;
 }
 
 void UpgradeGodlyCurse::OnDestroy() {
   if (registered_)
-    if (DayNightCycle* cycle = DayNightCycle::instance)
+    if (DayNightCycle* cycle = DayNightCycle::instance.get())
       cycle->UnregisterDaytimeSensitiveObject(this);
-  if (instance == this) instance = nullptr;
 }
 
 void UpgradeGodlyCurse::Damage(Hp* hp) {

@@ -15,7 +15,7 @@ class Hp;
 class UpgradeGodlyCurse : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive {
  public:
   /// Set when it wakes; none without the upgrade.
-  static UpgradeGodlyCurse* instance;
+  static eng::Ref<UpgradeGodlyCurse> instance;
 
   float damagePercentage = 0;  ///< Share of the victim's maximum hit points (authored; 0).
   std::vector<eng::Ref<Hp>> damagedHpObjects;  ///< Cursed tonight (internal).

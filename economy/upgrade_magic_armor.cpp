@@ -5,7 +5,7 @@
 
 namespace vostamar {
 
-UpgradeMagicArmor* UpgradeMagicArmor::instance = nullptr;
+eng::Ref<UpgradeMagicArmor> UpgradeMagicArmor::instance;
 
 void UpgradeMagicArmor::Describe(eng::Fields<UpgradeMagicArmor>& f) {
   f.Field("damageVersusMelee", &UpgradeMagicArmor::damageVersusMelee);
@@ -15,11 +15,7 @@ void UpgradeMagicArmor::Describe(eng::Fields<UpgradeMagicArmor>& f) {
 void UpgradeMagicArmor::Awake() { instance = this; }
 
 void UpgradeMagicArmor::OnEnable() {
-  if (PlayerUpgradeManager* hub = PlayerUpgradeManager::instance) hub->magicArmor = true;
-}
-
-void UpgradeMagicArmor::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (PlayerUpgradeManager* hub = PlayerUpgradeManager::instance.get()) hub->magicArmor = true;
 }
 
 }  // namespace vostamar

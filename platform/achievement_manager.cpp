@@ -88,7 +88,7 @@ void AchievementManager::LevelBeaten(const std::string& scene) {
     UnlockAchievement(Achievements::COMPLETE_TUTORIAL);
     return;
   }
-  if (RateUs* rate = RateUs::instance) rate->AskForReviewIfAppropriate();
+  if (RateUs* rate = RateUs::instance.get()) rate->AskForReviewIfAppropriate();
   if (const MapAchievements* m = FindMap(scene)) UnlockAchievement(m->beaten);
 }
 

@@ -8,7 +8,7 @@
 
 namespace vostamar {
 
-UIFrameManager* UIFrameManager::instance = nullptr;
+eng::Ref<UIFrameManager> UIFrameManager::instance;
 
 void UIFrameManager::Describe(eng::Fields<UIFrameManager>& f) {
   f.Field("titleFrameSceneName", &UIFrameManager::titleFrameSceneName);
@@ -24,10 +24,6 @@ void UIFrameManager::Awake() {
     return;
   }
   instance = this;
-}
-
-void UIFrameManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void UIFrameManager::Start() {
@@ -56,7 +52,7 @@ void UIFrameManager::TriggerEndOfMatch() {
     eng::Log::Error("No UIFrameManager to show the end of the match.");
     return;
   }
-  eng::Log::Info("End of match: showing the end-of-match screen.", instance);
+  eng::Log::Info("End of match: showing the end-of-match screen.", instance.get());
   instance->ChangeActiveFrame(instance->endOfMatchFrame.get());
 }
 

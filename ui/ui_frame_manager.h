@@ -16,7 +16,7 @@ namespace vostamar {
 
 class UIFrameManager : public eng::Behaviour {
  public:
-  static UIFrameManager* instance;
+  static eng::Ref<UIFrameManager> instance;
 
   /// The main-menu scene, whose presence makes the title frame open at start. "_StartMenu".
   std::string titleFrameSceneName = "_StartMenu";
@@ -37,7 +37,6 @@ class UIFrameManager : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   const char* typeName() const override { return "UIFrameManager"; }
 
  private:

@@ -32,8 +32,8 @@
 
 namespace vostamar {
 
-EnemySpawner* EnemySpawner::instance = nullptr;
-EnemySpawnManager* EnemySpawnManager::instance = nullptr;
+eng::Ref<EnemySpawner> EnemySpawner::instance;
+eng::Ref<EnemySpawnManager> EnemySpawnManager::instance;
 int EnemySpawner::totalEnemiesSpawnedThisWave = 0;
 
 namespace {
@@ -244,7 +244,7 @@ void EnemySpawner::ApplyPerksToWaves(const PerkManager& pm) {
 
 void EnemySpawner::PayEveryHero(int amount) {
   if (amount == 0) return;
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   bool paid = false;
   if (tags) {
     for (TaggedObject* hero : tags->Players()) {
@@ -260,7 +260,7 @@ void EnemySpawner::PayEveryHero(int amount) {
 }
 
 int EnemySpawner::CountEnemies() const {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   return tags ? tags->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned) : 0;
 }
 
@@ -343,7 +343,7 @@ void EnemySpawner::PlaceMarkersForNextWave() {
   const Wave& wave = waves[static_cast<size_t>(next)];
   /// Two marker points closer than this (squared, units²) are one point.
   constexpr float kSamePointSqr = 1e-10f;
-  EnemySpawnManager* manager = EnemySpawnManager::instance;
+  EnemySpawnManager* manager = EnemySpawnManager::instance.get();
   auto make = [&](EnemySpawnMarker m) {
     if (manager && manager->markerTemplateEnemySpawns)
       m.object =

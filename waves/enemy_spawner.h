@@ -14,6 +14,7 @@
 #include "core/save_load/i_save_load.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/navigation/nav_types.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
@@ -27,16 +28,13 @@ class Weapon;
 /// The spawner's scene companion: the marker template and the attack fired at every new enemy.
 class EnemySpawnManager : public eng::Behaviour {
  public:
-  static EnemySpawnManager* instance;
+  static eng::Ref<EnemySpawnManager> instance;
   eng::Template markerTemplateEnemySpawns;  ///< Template of a next-wave marker (none).
   std::shared_ptr<Weapon> weaponOnSpawn;    ///< Fired at every enemy a spawn creates (none).
   float weaponAttackHeight = 1;             ///< Height above the enemy it fires from. Default 1.
 
   static void Describe(eng::Fields<EnemySpawnManager>& f);
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
   const char* typeName() const override { return "EnemySpawnManager"; }
 };
 
@@ -59,7 +57,7 @@ class EnemySpawner : public eng::Behaviour,
                      public ISaveLoad {
  public:
   /// The level's spawner, none outside a level (cleared when it is destroyed).
-  static EnemySpawner* instance;
+  static eng::Ref<EnemySpawner> instance;
   /// Enemies released since the last dusk.
   static int totalEnemiesSpawnedThisWave;
 

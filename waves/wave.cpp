@@ -296,7 +296,7 @@ void Spawn::Update(float difficultyMulti) {
       p = p + (target - p) * share;
     }
     enemy->transform().SetPosition(p);
-    EnemySpawnManager* manager = EnemySpawnManager::instance;
+    EnemySpawnManager* manager = EnemySpawnManager::instance.get();
     if (manager && manager->weaponOnSpawn)
       manager->weaponOnSpawn->Attack(p + glm::vec3(0, manager->weaponAttackHeight, 0), nullptr,
                                      glm::vec3(0, 0, 1), tags, 1, 1);

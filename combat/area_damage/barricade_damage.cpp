@@ -45,7 +45,7 @@ PathfindMovement* MoverOf(TaggedObject* t) {
 }  // namespace
 
 void BarricadeDamage::Check() {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   const eng::BoxCollider* box = myCollider.get();
   if (!tags || !box) return;
   const glm::vec3 here = transform().position();
@@ -71,7 +71,7 @@ void BarricadeDamage::Check() {
     const eng::Ref<TaggedObject> ref(t);
     if (std::find(struck.begin(), struck.end(), ref) == struck.end()) struck.push_back(ref);
   }
-  const BlacksmithUpgrades* b = BlacksmithUpgrades::instance;
+  const BlacksmithUpgrades* b = BlacksmithUpgrades::instance.get();
   const float m = (b ? b->meleeDamage : 1) * DamageMultiplyer;
   for (auto& ref : struck) {
     TaggedObject* t = ref.get();

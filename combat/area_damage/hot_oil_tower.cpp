@@ -30,7 +30,7 @@ void HotOilTower::SetBurning(bool on) {
 }
 
 bool HotOilTower::Tick() {
-  const BlacksmithUpgrades* b = BlacksmithUpgrades::instance;
+  const BlacksmithUpgrades* b = BlacksmithUpgrades::instance.get();
   const float m = (b ? b->meleeDamage : 1) * DamageMultiplyer;
   return FireArcherBurn::DamageTick(transform().position(), mustHaveTags, mayNotHaveTags, range,
                                     damageModifyers, m, hotOilGroundBurnTicks);

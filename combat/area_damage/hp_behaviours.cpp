@@ -56,12 +56,12 @@ void ShieldOnFirstDamaged::Start() {
   ResetShield();
   if (Hp* h = hpToShield.get())
     damaged_ = h->OnReceiveDamage.Connect(this, [this](bool) { OnDamaged(); });
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->RegisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->RegisterDaytimeSensitiveObject(this);
 }
 
 void ShieldOnFirstDamaged::OnDestroy() {
   damaged_.Disconnect();
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->UnregisterDaytimeSensitiveObject(this);
 }
 
 void ShieldOnFirstDamaged::OnDamaged() {
@@ -127,7 +127,7 @@ void GlobalHealing::Start() {
 }
 
 void GlobalHealing::Update() {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   if (!tags) return;
   const float dt = eng::Time::deltaTime();
   std::vector<TaggedObject*> found;

@@ -42,7 +42,7 @@ void BlockProjectiles::Update() {
 }
 
 bool BlockProjectiles::BlockOne() {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   if (!tags) return false;
   const glm::vec3 here = transform().position();
   TaggedObject* nearest = tags->FindClosestTaggedObjectWithTags(here, mustHaveTags, mayNotHaveTags);

@@ -65,7 +65,7 @@ void SpawnAttackOnCollision::Describe(eng::Fields<SpawnAttackOnCollision>& f) {
 void SpawnAttackOnCollision::Start() {
   preSelectRadiusSQR = preSelectRadius * preSelectRadius;
   if (!myCollider) myCollider = GetComponent<eng::BoxCollider>();
-  if (DayNightCycle* cycle = DayNightCycle::instance) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
   }
@@ -88,7 +88,7 @@ void SpawnAttackOnCollision::Update() {
     if (eng::GameObject* ind = fullyChargedIndicator.get(); ind && !ind->activeSelf())
       ind->SetActive(true);
 
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   const eng::BoxCollider* box = myCollider.get();
   if (!tags || !box) return;
   const glm::vec3 here = transform().position();
@@ -115,7 +115,7 @@ void SpawnAttackOnCollision::Update() {
 void SpawnAttackOnCollision::LeaveCycle() {
   if (!registered_) return;
   registered_ = false;
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->UnregisterDaytimeSensitiveObject(this);
 }
 
 void SpawnAttackOnCollision::Fire() {

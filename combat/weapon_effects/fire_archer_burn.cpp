@@ -24,7 +24,7 @@ bool FireArcherBurn::DamageTick(const glm::vec3& position, std::span<const ETag>
                                 std::span<const ETag> mayNotHave, float range,
                                 std::span<const DamageModifyer> modifyers, float multiplyer,
                                 int ticks) {
-  TagManager* tags = TagManager::instance();
+  TagManager* tags = TagManager::instance.get();
   if (!tags || ticks <= 0) return false;
   std::vector<TaggedObject*> found;
   tags->FindAllTaggedObjectsWithTags(found, mustHave, mayNotHave);

@@ -67,9 +67,9 @@ void SlowEffect::Effect(Hp* hpHit, TaggedObject*, TaggedObject*, Weapon*, float,
 
 void GodlyCurseEffect::Effect(Hp* hpHit, TaggedObject*, TaggedObject*, Weapon*, float, bool,
                               float damageAmount) {
-  const PlayerUpgradeManager* hub = PlayerUpgradeManager::instance;
+  const PlayerUpgradeManager* hub = PlayerUpgradeManager::instance.get();
   if (damageAmount > 0 && hub && hub->godlyCurse)
-    if (UpgradeGodlyCurse* curse = UpgradeGodlyCurse::instance) curse->Damage(hpHit);
+    if (UpgradeGodlyCurse* curse = UpgradeGodlyCurse::instance.get()) curse->Damage(hpHit);
 }
 
 void CurseEffect::Describe(eng::Fields<CurseEffect>& f) {
@@ -78,7 +78,7 @@ void CurseEffect::Describe(eng::Fields<CurseEffect>& f) {
 
 void CurseEffect::Effect(Hp* hpHit, TaggedObject* attacked, TaggedObject*, Weapon*,
                          float damageMultiplyer, bool, float) {
-  if (CurseBlastMA* curse = CurseBlastMA::instance)
+  if (CurseBlastMA* curse = CurseBlastMA::instance.get())
     curse->AddCursedHp(hpHit, weaponToDamageEverybody.get(), attacked, damageMultiplyer);
 }
 

@@ -52,7 +52,7 @@ void LevelProgressManager::Init() {
 
 std::shared_ptr<LevelData> LevelProgressManager::GetLevelDataForScene(
     const std::string& sceneName) {
-  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  SceneTransitionManager* stm = SceneTransitionManager::instance.get();
   const std::string& levelSelect = stm ? stm->levelSelectScene : std::string(kLevelSelectScene);
   if (sceneName == levelSelect || StartsWithUnderscore(sceneName)) return nullptr;
   return sceneNameToLevelData.GetOrAdd(sceneName);

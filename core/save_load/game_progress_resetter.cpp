@@ -99,7 +99,7 @@ bool GameProgressResetter::ResetAndBackupAllGameProgress() {
     perks->xp = 0;
     perks->level = 1;
   }
-  if (SceneTransitionManager* t = SceneTransitionManager::instance) {
+  if (SceneTransitionManager* t = SceneTransitionManager::instance.get()) {
     if (t->CurrentSceneState() != SceneTransitionManager::SceneState::MainMenu)
       t->TransitionToMainMenu();
   }

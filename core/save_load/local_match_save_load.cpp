@@ -71,16 +71,16 @@ eng::Coroutine LocalMatchSaveLoad::ClearLoadingFlagLater() {
 
 void LocalMatchSaveLoad::Start() {
   if (disableAutomaticSaveLoading) return;
-  if (DayNightCycle* cycle = DayNightCycle::Instance()) cycle->RegisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->RegisterDaytimeSensitiveObject(this);
   if (InEternalTrials() && EternalTrialsRunManager::CurrentRun().inNight) {
     // The level was left during a night: that night is lost.
-    if (LocalGamestate* state = LocalGamestate::Instance())
+    if (LocalGamestate* state = LocalGamestate::instance.get())
       state->SetState(LocalGamestate::State::AfterMatchDefeat, false, false);
   }
 }
 
 void LocalMatchSaveLoad::OnDestroy() {
-  if (DayNightCycle* cycle = DayNightCycle::Instance())
+  if (DayNightCycle* cycle = DayNightCycle::instance.get())
     cycle->UnregisterDaytimeSensitiveObject(this);
   // The five-frame flag must not outlive its level.
   currentlyLoadingMatch = false;
@@ -111,7 +111,7 @@ eng::Coroutine LocalMatchSaveLoad::SaveAfterFrames() {
 
 void LocalMatchSaveLoad::SaveNow() {
   if (!LocalGamestate::InMatch()) return;
-  if (EnemySpawner* spawner = EnemySpawner::instance) {
+  if (EnemySpawner* spawner = EnemySpawner::instance.get()) {
     // The last day is not saved.
     if (spawner->wavenumber >= spawner->WaveCount() - 1) return;
   }

@@ -20,11 +20,11 @@ void EndOfMatchScoreUIHelper::Describe(eng::Fields<EndOfMatchScoreUIHelper>& f) 
 void EndOfMatchScoreUIHelper::OnEnable() { ApplyMatchResults(); }
 
 void EndOfMatchScoreUIHelper::ApplyMatchResults() {
-  LocalGamestate* state = LocalGamestate::Instance();
+  LocalGamestate* state = LocalGamestate::instance.get();
   if (!state || state->endScreenShownThisMatch) return;  // a match's results count once
   state->endScreenShownThisMatch = true;
 
-  SceneTransitionManager* transitions = SceneTransitionManager::instance;
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   const int total = transitions ? std::max(0, transitions->TotalScoreFromLastMatch()) : 0;
   if (PerkManager* perks = PerkManager::instance()) perks->AddXpAndLevelUp(total);
   if (LevelProgressManager* levels = LevelProgressManager::instance()) {

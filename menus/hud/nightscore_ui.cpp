@@ -1,5 +1,5 @@
 #include "menus/hud/nightscore_ui.h"
 
 namespace vostamar {
-NightscoreUI* NightscoreUI::instance = nullptr;
+eng::Ref<NightscoreUI> NightscoreUI::instance;
 }  // namespace vostamar

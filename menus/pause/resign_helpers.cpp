@@ -9,8 +9,8 @@ namespace vostamar {
 
 namespace {
 void ResignMatch(bool immediate) {
-  if (UIFrameManager* frames = UIFrameManager::instance) frames->CloseAllFrames();
-  if (LocalGamestate* match = LocalGamestate::instance)
+  if (UIFrameManager* frames = UIFrameManager::instance.get()) frames->CloseAllFrames();
+  if (LocalGamestate* match = LocalGamestate::instance.get())
     match->SetState(LocalGamestate::State::AfterMatchDefeat, false, immediate);
 }
 }  // namespace

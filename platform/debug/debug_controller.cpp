@@ -5,7 +5,7 @@
 
 namespace vostamar {
 
-DebugController* DebugController::instance = nullptr;
+eng::Ref<DebugController> DebugController::instance;
 
 void DebugController::Awake() {
   if (instance && instance != this) {
@@ -14,10 +14,6 @@ void DebugController::Awake() {
   }
   instance = this;
   if (eng::Engine* e = gameObject().engine()) e->scenes().DontDestroyOnLoad(gameObject());
-}
-
-void DebugController::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 }  // namespace vostamar

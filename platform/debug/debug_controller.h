@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
@@ -14,7 +15,7 @@ class DebugController : public eng::Behaviour {
     LoadMaxedOutSaveFileOnStartup = 2
   };
 
-  static DebugController* instance;
+  static eng::Ref<DebugController> instance;
   SaveLoadMode saveLoadMode = SaveLoadMode::Normal;  ///< Authored; not consulted in this build.
   std::string emptySaveFile;                         ///< Profile text of the empty-save test mode.
   std::string maxedSaveFile;                         ///< Profile text of the maxed-out test mode.
@@ -24,7 +25,6 @@ class DebugController : public eng::Behaviour {
 
   const char* typeName() const override { return "DebugController"; }
   void Awake() override;
-  void OnDestroy() override;
 };
 
 }  // namespace vostamar

@@ -4,7 +4,7 @@
 
 namespace vostamar {
 
-AndroidSocialServices* AndroidSocialServices::instance = nullptr;
+eng::Ref<AndroidSocialServices> AndroidSocialServices::instance;
 
 void AndroidSocialServices::Awake() {
   if (instance && instance != this) {
@@ -13,10 +13,6 @@ void AndroidSocialServices::Awake() {
   }
   instance = this;
   if (eng::Engine* e = gameObject().engine()) e->scenes().DontDestroyOnLoad(gameObject());
-}
-
-void AndroidSocialServices::OnDestroy() {
-  if (instance == this) instance = nullptr;
 }
 
 void AndroidSocialServices::UploadHighScore(int, const std::string&) {}
@@ -32,7 +28,7 @@ void AndroidSocialServices::SetAchievement(Achievements achievement) {
 void AndroidSocialServices::ResetAchievement(Achievements) {}
 
 void MobileSocialServices::UploadHighScore(int score, const std::string& lederboardID) {
-  if (auto* s = AndroidSocialServices::instance) s->UploadHighScore(score, lederboardID);
+  if (auto* s = AndroidSocialServices::instance.get()) s->UploadHighScore(score, lederboardID);
 }
 
 void MobileSocialServices::OnLeaderboardDownloadCallbackComplete(std::function<void()> refreshUI) {
@@ -40,34 +36,34 @@ void MobileSocialServices::OnLeaderboardDownloadCallbackComplete(std::function<v
 }
 
 void MobileSocialServices::DownloadFriendsHighScores(const std::string& sceneName) {
-  if (auto* s = AndroidSocialServices::instance) s->DownloadFriendsHighScores(sceneName);
+  if (auto* s = AndroidSocialServices::instance.get()) s->DownloadFriendsHighScores(sceneName);
 }
 
 void MobileSocialServices::LoadLeaderboard(const std::string& sceneName) {
-  if (auto* s = AndroidSocialServices::instance) s->LoadLeaderboard(sceneName);
+  if (auto* s = AndroidSocialServices::instance.get()) s->LoadLeaderboard(sceneName);
 }
 
 bool MobileSocialServices::ShowLeaderboard(const std::string& sceneName) {
-  auto* s = AndroidSocialServices::instance;
+  auto* s = AndroidSocialServices::instance.get();
   return s && s->ShowLeaderboard(sceneName);
 }
 
 int MobileSocialServices::GetLastFriedRank() {
-  auto* s = AndroidSocialServices::instance;
+  auto* s = AndroidSocialServices::instance.get();
   return s ? s->LastRequestedRankInFriends : 0;
 }
 
 const LeaderboardScores* MobileSocialServices::GetLastDownloadedLeaderboardEntires() {
-  auto* s = AndroidSocialServices::instance;
+  auto* s = AndroidSocialServices::instance.get();
   return s ? s->LastLoadedLeaderboardScores : nullptr;
 }
 
 void MobileSocialServices::SetAchievement(Achievements achievement) {
-  if (auto* s = AndroidSocialServices::instance) s->SetAchievement(achievement);
+  if (auto* s = AndroidSocialServices::instance.get()) s->SetAchievement(achievement);
 }
 
 void MobileSocialServices::ResetAchievement(Achievements achievement) {
-  if (auto* s = AndroidSocialServices::instance) s->ResetAchievement(achievement);
+  if (auto* s = AndroidSocialServices::instance.get()) s->ResetAchievement(achievement);
 }
 
 }  // namespace vostamar

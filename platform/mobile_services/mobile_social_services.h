@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "platform/achievement_manager.h"
 
 namespace vostamar {
@@ -28,7 +29,7 @@ struct LeaderboardScores {
 /// or the desktop stand-in behind it takes them.
 class AndroidSocialServices : public eng::Behaviour {
  public:
-  static AndroidSocialServices* instance;
+  static eng::Ref<AndroidSocialServices> instance;
   /// Raised whenever board rows or the player's rank have changed.
   static inline eng::Event<> RefreshUIActions;
   int LastRequestedRankInFriends = 0;  ///< Rank from the last rank request; 0 until answered.
@@ -37,7 +38,6 @@ class AndroidSocialServices : public eng::Behaviour {
 
   const char* typeName() const override { return "AndroidSocialServices"; }
   void Awake() override;
-  void OnDestroy() override;
 
   virtual void UploadHighScore(int score, const std::string& leaderboardName);
   virtual void DownloadFriendsHighScores(const std::string& leaderboardName);

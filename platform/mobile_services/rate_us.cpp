@@ -4,13 +4,9 @@
 
 namespace vostamar {
 
-RateUs* RateUs::instance = nullptr;
+eng::Ref<RateUs> RateUs::instance;
 
 void RateUs::Awake() { instance = this; }
-
-void RateUs::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
 
 void RateUs::AskForReviewIfAppropriate() {
   if (eng::Preferences::GetInt(kAlreadyAskedKey, 0) == 1) return;

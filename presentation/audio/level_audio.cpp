@@ -27,7 +27,7 @@ void LevelAudio::Start() {
     entry.targetVolume = entry.audioSource->volume;
     entry.audioSource->volume = 0;
   }
-  if (VostamarAudioManager* audio = VostamarAudioManager::Instance())
+  if (VostamarAudioManager* audio = VostamarAudioManager::instance.get())
     buildConnection_ = audio->onBuildingBuild.Connect(this, [this] { OnBuildingBuild(); });
 }
 

@@ -78,7 +78,6 @@ class VostamarAudioManager : public eng::Behaviour {
 
   /// The process's audio manager; none before it wakes or once it is destroyed.
   static eng::Ref<VostamarAudioManager> instance;
-  static VostamarAudioManager* Instance() { return instance.get(); }
 
   // Authored fields.
   float oneshotAudioPoolSize = 15;  ///< Pooled sources made at wake-up (a count). Default 15.

@@ -7,7 +7,7 @@
 
 namespace vostamar {
 
-CameraController* CameraController::instance = nullptr;
+eng::Ref<CameraController> CameraController::instance;
 
 void CameraController::Describe(eng::Fields<CameraController>& f) {
   f.Field("followTarget", &CameraController::followTarget);

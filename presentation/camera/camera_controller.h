@@ -14,9 +14,8 @@ namespace vostamar {
 
 class CameraController : public eng::Behaviour {
  public:
-  static CameraController* instance;
+  static eng::Ref<CameraController> instance;
   bool initialized = false;    ///< The rig has found its camera and target.
-  int punchShakesStarted = 0;  ///< Punch shakes started (the feedback back end plays them).
 
   /// What the camera follows; the hero's mover when none is authored.
   eng::Ref<eng::Transform> followTarget;
@@ -25,15 +24,11 @@ class CameraController : public eng::Behaviour {
 
   static void Describe(eng::Fields<CameraController>& f);
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
   /// Keeps the camera `followDistance` behind the target along its own view axis, smoothed.
   void LateUpdate() override;
   /// A punch shake with the authored scale and duration; nothing before the rig is initialised.
-  void ShakePunch() {
-    if (initialized) ++punchShakesStarted;
-  }
+  /// The shake itself comes with the camera rig; until then the request plays nothing.
+  void ShakePunch() {}
 
  private:
   glm::vec3 followVelocity_{0};

@@ -7,7 +7,7 @@
 
 namespace vostamar {
 
-ColorAndLightManager* ColorAndLightManager::instance = nullptr;
+eng::Ref<ColorAndLightManager> ColorAndLightManager::instance;
 
 void Colorscheme::Describe(eng::Fields<Colorscheme>& f) {
   f.Field("allyMeleeIndicatorColor", &Colorscheme::allyMeleeIndicatorColor);

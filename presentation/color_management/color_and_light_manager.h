@@ -7,6 +7,7 @@
 #include "engine/content/color.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
@@ -19,7 +20,7 @@ class Colorscheme : public eng::Asset {
 
 class ColorAndLightManager : public eng::Behaviour {
  public:
-  static ColorAndLightManager* instance;
+  static eng::Ref<ColorAndLightManager> instance;
   /// The active scheme; none before a level applies one.
   static inline std::shared_ptr<Colorscheme> currentColorscheme;
   bool forbidColorschemeCycle = false;  ///< While true the "Change Colorscheme" action is ignored.
@@ -28,9 +29,6 @@ class ColorAndLightManager : public eng::Behaviour {
   static void Describe(eng::Fields<ColorAndLightManager>& f);
   const char* typeName() const override { return "ColorAndLightManager"; }
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
 
   /// Re-applies the current scheme everywhere (the scheme itself is applied by the renderer).
   void EasyReloadColorScheme() {}

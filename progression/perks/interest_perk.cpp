@@ -10,7 +10,7 @@
 
 namespace vostamar {
 
-InterestPerk* InterestPerk::instance = nullptr;
+eng::Ref<InterestPerk> InterestPerk::instance;
 
 void InterestPerk::Describe(eng::Fields<InterestPerk>& f) {
   f.Field("requiredEquippable", &InterestPerk::requiredEquippable);
@@ -39,7 +39,7 @@ int InterestPerk::InterestAmount(int coinBalance) {
 namespace vostamar {
 
 int InterestPerk::InterestAmount() {
-  PlayerInteraction* hero = PlayerInteraction::instance;
+  PlayerInteraction* hero = PlayerInteraction::instance.get();
   return InterestAmount(hero ? hero->balance : 0);
 }
 

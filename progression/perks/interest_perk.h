@@ -4,6 +4,7 @@
 
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
@@ -12,7 +13,7 @@ class Equippable;
 class InterestPerk : public eng::Behaviour {
  public:
   /// The perk's component in a match where it is equipped; none elsewhere.
-  static InterestPerk* instance;
+  static eng::Ref<InterestPerk> instance;
   std::shared_ptr<Equippable> requiredEquippable;  ///< The perk item that enables the component.
   int interestForEach = 3;                         ///< Coins held per coin of interest. Default 3.
   int maximumInterest = 20;                        ///< Most coins paid at one dusk. Default 20.
@@ -20,9 +21,6 @@ class InterestPerk : public eng::Behaviour {
   static void Describe(eng::Fields<InterestPerk>& f);
   const char* typeName() const override { return "InterestPerk"; }
   void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
 
   /// The interest on a coin balance at the next dusk: 0 unless the perk is equipped, else
   /// min(maximumInterest, ceil(balance / interestForEach)). An authored interestForEach of 0 or

@@ -6,7 +6,7 @@
 
 namespace vostamar {
 
-AfterTutorialTipManager* AfterTutorialTipManager::instance = nullptr;
+eng::Ref<AfterTutorialTipManager> AfterTutorialTipManager::instance;
 
 void AfterTutorialTipManager::Start() {
   if (DayNightCycle::instance) {
@@ -19,7 +19,6 @@ void AfterTutorialTipManager::OnDestroy() {
   if (registered_ && DayNightCycle::instance)
     DayNightCycle::instance->UnregisterDaytimeSensitiveObject(this);
   registered_ = false;
-  if (instance == this) instance = nullptr;
 }
 
 void AfterTutorialTipManager::OnDusk() {

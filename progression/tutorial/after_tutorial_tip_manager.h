@@ -5,12 +5,13 @@
 
 #include "core/day_night_cycle.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace vostamar {
 
 class AfterTutorialTipManager : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive {
  public:
-  static AfterTutorialTipManager* instance;
+  static eng::Ref<AfterTutorialTipManager> instance;
   std::vector<std::string> shownTips;  ///< Keys of the tips already shown (or never to show).
 
   const char* typeName() const override { return "AfterTutorialTipManager"; }

@@ -1,6 +1,6 @@
 #include "progression/tutorial/tutorial_manager.h"
 
 namespace vostamar {
-TutorialManager* TutorialManager::instance = nullptr;
-TooltipManager* TooltipManager::instance = nullptr;
+eng::Ref<TutorialManager> TutorialManager::instance;
+eng::Ref<TooltipManager> TooltipManager::instance;
 }  // namespace vostamar

@@ -81,7 +81,7 @@ TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
   EXPECT_EQ(standing(), 0) << "every raider died";
   EXPECT_EQ(static_cast<int>(eng::FindObjectsOfType<Coin>().size()), 10) << "one coin each";
   for (Hp* t : towers) EXPECT_TRUE(t->Alive()) << t->gameObject().name();
-  EXPECT_TRUE(TagManager::instance()->EnemyUnits().empty());
+  EXPECT_TRUE(TagManager::instance->EnemyUnits().empty());
 }
 
 }  // namespace

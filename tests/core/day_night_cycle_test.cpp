@@ -380,7 +380,7 @@ TEST_F(CycleInMatchTest, DawnAppendsTheNetWorthAndSendsFreeCoinsToTheHero) {
   auto* hero = heroObject->AddComponent<PlayerInteraction>();
   heroObject->SetActive(true);
   auto* coin = h.scene().CreateGameObject("Coin")->AddComponent<Coin>();
-  TagManager::instance()->freeCoins.push_back(coin);
+  TagManager::instance->freeCoins.push_back(coin);
   h.Step();
   hero->AddCoin(7);
   cycle->ToggleDaytime();

@@ -104,13 +104,13 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   StartGame(engine, "DemoLevel");
   const int frames = RunUntil(
       [&] {
-        auto* stm = SceneTransitionManager::instance;
+        auto* stm = SceneTransitionManager::instance.get();
         return stm && stm->levelDataFromLastMatch && !stm->sceneTransitionIsRunning;
       },
       60 * 240);
   EXPECT_LT(frames, 60 * 240);
   EXPECT_EQ(content->TakeErrorCount(), 0);
-  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  SceneTransitionManager* stm = SceneTransitionManager::instance.get();
   ASSERT_NE(stm, nullptr);
   ASSERT_NE(LocalGamestate::instance, nullptr);
   EXPECT_EQ(ActiveScene(), "DemoLevel");
@@ -182,14 +182,14 @@ TEST_F(GameStartTest, CastleFallingAtTheFirstNightIsDefeat) {
   StartGame(engine, "DemoLevelDefeat");
   RunUntil(
       [&] {
-        auto* stm = SceneTransitionManager::instance;
+        auto* stm = SceneTransitionManager::instance.get();
         return stm && stm->levelDataFromLastMatch;
       },
       60 * 30);
   ASSERT_NE(LocalGamestate::instance, nullptr);
   EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchDefeat);
   EXPECT_TRUE(log.Contains("The match is lost."));
-  SceneTransitionManager* stm = SceneTransitionManager::instance;
+  SceneTransitionManager* stm = SceneTransitionManager::instance.get();
   EXPECT_EQ(stm->ingameScoreFromLastMatch, 0);
   EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
   EXPECT_EQ(stm->totalScoreFromLastMatch, 0);

@@ -321,7 +321,7 @@ TEST(Registration, TheRegistryKeepsItsListsAcrossDisableAndEnable) {
   EXPECT_EQ(w.ListOf(ETag::Tower), (List{tower}));
   w.registry->SetEnabled(true);
   EXPECT_EQ(w.ListOf(ETag::Tower), (List{tower}));
-  EXPECT_EQ(TagManager::instance(), w.registry);
+  EXPECT_EQ(TagManager::instance.get(), w.registry);
 }
 
 TEST(Registration, ObjectsWokenBeforeTheRegistryJoinIt) {
@@ -338,7 +338,7 @@ TEST(Registration, ObjectsOutlivingTheirRegistryJoinTheNextOne) {
   TaggedObject* hero = w.Add({ETag::Player});
   eng::Destroy(&w.registry->gameObject());
   w.harness.Step();
-  EXPECT_EQ(TagManager::instance(), nullptr);
+  EXPECT_EQ(TagManager::instance.get(), nullptr);
   hero->AddTag(ETag::AUTO_Alive);  // no registry: only the object changes
   TagManager* next = w.MakeRegistry();
   EXPECT_EQ(hero->tagManager.get(), next);
@@ -346,13 +346,30 @@ TEST(Registration, ObjectsOutlivingTheirRegistryJoinTheNextOne) {
   EXPECT_EQ(next->Players(), (List{hero}));
 }
 
+TEST(Registration, TheRegistryEnabledLastIsTheInstanceAndAnOlderOneStays) {
+  TagWorld w;
+  TagManager* first = w.registry;
+  TaggedObject* wall = w.Add({ETag::Wall});
+  TagManager* second = w.MakeRegistry();
+  EXPECT_TRUE(first->alive()) << "a second registry is no duplicate to destroy";
+  EXPECT_EQ(TagManager::instance.get(), second);
+  TaggedObject* tower = w.Add({ETag::Tower});
+  EXPECT_EQ(tower->tagManager.get(), second);
+  EXPECT_EQ(wall->tagManager.get(), first) << "a registered object keeps its registry";
+  EXPECT_EQ(first->CountObjectsWithTag(ETag::Wall), 1);
+
+  first->SetEnabled(false);
+  first->SetEnabled(true);
+  EXPECT_EQ(TagManager::instance.get(), first);
+}
+
 TEST(Registration, TheRegistryLeavesWithItsLevel) {
   {
     TagWorld w;
-    EXPECT_EQ(TagManager::instance(), w.registry);
+    EXPECT_EQ(TagManager::instance.get(), w.registry);
     w.Add({ETag::Wall});
   }
-  EXPECT_EQ(TagManager::instance(), nullptr);
+  EXPECT_EQ(TagManager::instance.get(), nullptr);
   TagWorld next;
   TaggedObject* wall = next.Add({ETag::Wall});
   EXPECT_EQ(wall->tagManager.get(), next.registry);
@@ -380,7 +397,7 @@ TEST(TagContent, TagsAreAuthoredByNameAndBadValuesNeverReachTheMask) {
           "colliderForBigOjectsToMeasureDistance": {"ref": 1, "component": "BoxCollider"}}}]},
       {"id": 2, "name": "Registry", "components": [{"type": "TagManager"}]}]})",
                                        "level"));
-  TagManager* registry = TagManager::instance();
+  TagManager* registry = TagManager::instance.get();
   ASSERT_NE(registry, nullptr);
   const List& buildings = registry->FindAllTaggedObjectsWithTagDirect_UseWithCare(ETag::Building);
   ASSERT_EQ(buildings.size(), 1u);
@@ -410,7 +427,7 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     RegisterAllGameTypes(content.types());
     ASSERT_NE(h.engine().scenes().LoadScene("DemoLevel"), nullptr);
     h.Step(2);
-    TagManager* registry = TagManager::instance();
+    TagManager* registry = TagManager::instance.get();
     ASSERT_NE(registry, nullptr);
     EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 4);
     EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
@@ -426,7 +443,7 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     EXPECT_EQ(target->gameObject().name(), "Watch Tower");
     h.engine().scenes().DestroyEverything();
   }
-  EXPECT_EQ(TagManager::instance(), nullptr);
+  EXPECT_EQ(TagManager::instance.get(), nullptr);
   std::filesystem::remove_all(data);
 }
 

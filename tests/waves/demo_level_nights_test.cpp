@@ -77,8 +77,8 @@ class DemoLevelNights : public ::testing::Test {
     while (t < kMatchLimitSeconds && LocalGamestate::InMatch()) {
       h_.Step();
       t += kStep;
-      DayNightCycle* cycle = DayNightCycle::instance;
-      EnemySpawner* spawner = EnemySpawner::instance;
+      DayNightCycle* cycle = DayNightCycle::instance.get();
+      EnemySpawner* spawner = EnemySpawner::instance.get();
       if (!cycle || !spawner) break;
       if (cycle->currentTimestate != last) {
         if (cycle->currentTimestate == DayNightCycle::Timestate::Night) {

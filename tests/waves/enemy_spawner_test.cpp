@@ -62,7 +62,7 @@ struct SpawnerWorld {
       for (Spawn& s : w.spawns) s.spawnLine = &line->transform();
   }
   int Enemies() const {
-    return TagManager::instance()->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned);
+    return TagManager::instance->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned);
   }
   eng::EngineHarness h;
   eng::Template enemy;

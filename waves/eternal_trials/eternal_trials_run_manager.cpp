@@ -193,7 +193,7 @@ void EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
     if (std::find(r.disabledPerks.begin(), r.disabledPerks.end(), perk) == r.disabledPerks.end())
       PerkManager::SetEquipped(perk, true);
   PerkManager::SetEquipped(r.currentWeapon, true);
-  if (SceneTransitionManager* stm = SceneTransitionManager::instance)
+  if (SceneTransitionManager* stm = SceneTransitionManager::instance.get())
     stm->TransitionFromNullToLevel(r.currentMap);
 }
 

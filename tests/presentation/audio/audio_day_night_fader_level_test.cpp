@@ -73,7 +73,7 @@ class DemoLevelAudio : public ::testing::Test {
   }
   // Whether any pooled source plays this clip now.
   static bool Playing(const std::shared_ptr<eng::AudioClip>& clip) {
-    VostamarAudioManager* m = VostamarAudioManager::Instance();
+    VostamarAudioManager* m = VostamarAudioManager::instance.get();
     if (!m) return false;
     for (auto& s : m->oneshotSourcePool)
       for (auto& sound : s.aSource->oneShots())
@@ -93,7 +93,7 @@ TEST_F(DemoLevelAudio, NightMusicComesAtDuskAndGoesAtDawnWithTheAmbience) {
   StartGame(engine_, "DemoLevel");
   ASSERT_TRUE(RunUntil([] { return LocalGamestate::InMatch(); }, 30));
   MusicManager* music = MusicManager::instance.get();
-  VostamarAudioManager* sounds = VostamarAudioManager::Instance();
+  VostamarAudioManager* sounds = VostamarAudioManager::instance.get();
   ASSERT_TRUE(music && sounds);
   ASSERT_TRUE(sounds->audioContent);
   EXPECT_EQ(music->requestedMusic, Asset("audio/music/titleMusic.ogg"));  // from the title

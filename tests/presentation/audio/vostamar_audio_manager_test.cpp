@@ -111,10 +111,10 @@ TEST(AudioManagerWake, MakesTheLinearPoolOnceAndADuplicateDestroysItsObject) {
   auto* dup = f.h.scene().CreateGameObject("Audio 2");
   dup->AddComponent<VostamarAudioManager>();
   EXPECT_FALSE(dup->alive());
-  EXPECT_EQ(VostamarAudioManager::Instance(), f.m);
+  EXPECT_EQ(VostamarAudioManager::instance.get(), f.m);
   eng::Destroy(&f.m->gameObject());
   f.h.Step();
-  EXPECT_EQ(VostamarAudioManager::Instance(), nullptr);
+  EXPECT_EQ(VostamarAudioManager::instance.get(), nullptr);
 }
 
 TEST(AudioManagerWake, WithoutAManagerEventsAreLoggedAndDropped) {

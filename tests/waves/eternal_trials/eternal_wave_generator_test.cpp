@@ -121,7 +121,7 @@ TEST(WaveGenerator, EnemyKindsComeFromTheTemplatesTagsAndGraphs) {
   EXPECT_EQ(set.ListAllGroundSmall().size(), 1u);
   // Asking woke nothing: no enemy joined the registry.
   h.Step();
-  EXPECT_EQ(TagManager::instance()->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned), 0);
+  EXPECT_EQ(TagManager::instance->CountAllTaggedObjectsWithTag(TagManager::ETag::EnemyOwned), 0);
 }
 
 TEST(WaveGenerator, EveryShippedGeneratorLevelYieldsNights) {
