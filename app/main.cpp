@@ -16,7 +16,6 @@
 #include "engine/platform/platform_module.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/window.h"
-#include "engine/render/register_render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
@@ -93,7 +92,6 @@ int main(int argc, char** argv) {
   if (platform) input.AttachPlatform(*platform);
   eng::Fonts::CheckDefault();  // labels need DejaVu; a clear error when it is missing
   engine.AddModule(std::make_unique<eng::CanvasUpdater>());
-  eng::RegisterRenderTypes(content.types());
   vostamar::RegisterAllGameTypes(content.types());
   eng::Connection savePreferences = eng::Preferences::SaveOnQuit(engine.application());
   // Later instances hand their links to this one; the start link waits for the game's handler.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "combat/auto_attack.h"
-#include "combat/movement_types.h"
 #include "combat/pathfind_movement_enemy.h"
 #include "combat/sharp_corner_midigator.h"
 #include "core/game_start.h"
@@ -48,7 +47,6 @@ struct DemoLevelCrowd {
     world = harness.engine().AddModule(std::make_unique<eng::NavigationWorld>(&harness.engine()));
     eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
     RegisterAllGameTypes(content.types());
-    if (!content.types().Find("PathfindMovementEnemy")) RegisterMovementTypes(content.types());
     harness.engine().scenes().LoadScene("DemoLevel");
     harness.Step();
     // Movement only: no match flow, no waves, no tower fire.

@@ -7,26 +7,25 @@
 #include "combat/auto_attack.h"
 #include "combat/curse_blast_ma.h"
 #include "combat/hp.h"
+#include "combat/movement_follow_path.h"
+#include "combat/pathfind_movement.h"
+#include "combat/pathfind_movement_enemy.h"
 #include "combat/projectiles/aimbot_projectile.h"
 #include "combat/projectiles/block_projectiles.h"
 #include "combat/projectiles/launchable_projectile.h"
+#include "combat/sharp_corner_midigator.h"
 #include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/splash_damage_area.h"
 #include "combat/weapon.h"
 #include "combat/weapon_damage_dealer.h"
 #include "combat/weapon_effects/fire_archer_burn.h"
 #include "combat/weapon_effects/weapon_effects.h"
-#include "economy/blacksmith_upgrades.h"
-#include "economy/player_upgrade_manager.h"
-#include "economy/upgrade_godly_curse.h"
-#include "economy/upgrade_magic_armor.h"
 #include "engine/content/type_registry.h"
 
 namespace vostamar {
 
 void RegisterCombatTypes(eng::TypeRegistry& r) {
-  // The game start registers Hp itself when combat has not; either order leaves one entry.
-  if (!r.Find("Hp")) r.Component<Hp>("Hp");
+  r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");
   r.Record<DamageModifyer>("DamageModifyer");
   r.Enum<Weapon::EDamageAffectedByBlacksmithUpgrade>(
@@ -93,10 +92,11 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<SpawnAttackAfter>("SpawnAttackAfter");
   r.Component<SpawnAttackOnCollision>("SpawnAttackOnCollision");
 
-  r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
-  r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
-  r.Component<UpgradeMagicArmor>("UpgradeMagicArmor");
-  r.Component<UpgradeGodlyCurse>("UpgradeGodlyCurse");
+  // Movers.
+  r.Component<PathfindMovement>("PathfindMovement");
+  r.Component<PathfindMovementEnemy>("PathfindMovementEnemy");
+  r.Component<SharpCornerMidigator>("SharpCornerMidigator");
+  r.Component<MovementFollowPath>("MovementFollowPath");
 }
 
 }  // namespace vostamar

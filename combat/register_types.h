@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the combat content types (hit points, weapons, effects, projectiles,
-// attackers, area and spawned attacks) and the economy types they read.
+// Registration of the combat content types: hit points, weapons, effects, projectiles,
+// attackers, area and spawned attacks, and the movers.
 namespace eng {
 class TypeRegistry;
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// Registration of the core's content types, one function per area, all called by
-// RegisterCoreTypes (the app and the tests call that once per type registry).
+// The core's content types: perks, levels, utilities, tags, saving, and the match flow. Every
+// game folder registers its types in one function of this name pattern, in its own
+// register_types.cpp; RegisterAllGameTypes (core/game_start.h) calls each once.
 namespace eng {
 class TypeRegistry;
 }  // namespace eng
@@ -8,11 +9,5 @@ class TypeRegistry;
 namespace vostamar {
 
 void RegisterCoreTypes(eng::TypeRegistry& r);
-
-void RegisterPerkSystemTypes(eng::TypeRegistry& r);
-void RegisterLevelTypes(eng::TypeRegistry& r);
-void RegisterCoreUtilsTypes(eng::TypeRegistry& r);
-void RegisterTagTypes(eng::TypeRegistry& r);
-void RegisterSaveLoadTypes(eng::TypeRegistry& r);
 
 }  // namespace vostamar

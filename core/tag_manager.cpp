@@ -4,10 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "core/register_types.h"
 #include "core/tagged_object.h"
 #include "core/target_priority.h"
-#include "engine/content/type_registry.h"
 #include "engine/core/log.h"
 
 // Every tag in value order, for the name table and the content registration.
@@ -387,15 +385,6 @@ Dist TagManager::MeasureDistanceToTaggedObject(const TaggedObject& obj, const gl
 glm::vec3 TagManager::MeasureDirectionToTaggedObject(const TaggedObject& obj,
                                                      const glm::vec3& position) {
   return obj.GetOffsetFromOrigin(position);
-}
-
-// ---- Content -------------------------------------------------------------------------------
-
-void RegisterTagTypes(eng::TypeRegistry& r) {
-  r.Enum<ETag>({VOSTAMAR_TAGS(VOSTAMAR_TAG_ENTRY)});
-  r.Component<TagManager>("TagManager");
-  r.Component<TaggedObject>("TaggedObject");
-  r.Record<TargetPriority>("TargetPriority");
 }
 
 }  // namespace vostamar

@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "progression/perks/interest_perk.h"
+#include "progression/quest.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
 #include "progression/tutorial/tutorial_manager.h"
 
@@ -12,6 +13,11 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<TutorialManager>("TutorialManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");
+  r.Record<Quest>("Quest");
+  r.Enum<Quest::EType>({{"BeatTheLevel", Quest::EType::BeatTheLevel},
+                        {"BeatTheLevelWith", Quest::EType::BeatTheLevelWith},
+                        {"AchieveScoreOf", Quest::EType::AchieveScoreOf},
+                        {"BeatTheLevelWithout", Quest::EType::BeatTheLevelWithout}});
 }
 
 }  // namespace vostamar

@@ -7,6 +7,7 @@
 #include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/season_two_wave_gen.h"
 #include "waves/eternal_trials/super_wave_gen.h"
+#include "waves/eternal_trials/virtual_building.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
@@ -35,6 +36,13 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Record<Spawn>("Spawn");
   r.Record<WaveInfo>("WaveInfo");
   r.Record<WaveEnemyInfo>("WaveEnemyInfo");
+  r.Record<VirtualBuilding>("VirtualBuilding");
+  r.Enum<VirtualBuilding::EAfterIncome>(
+      {{"None", VirtualBuilding::EAfterIncome::None},
+       {"MillLowerIncome", VirtualBuilding::EAfterIncome::MillLowerIncome},
+       {"SetIncomToZero", VirtualBuilding::EAfterIncome::SetIncomToZero},
+       {"ShrineActivate", VirtualBuilding::EAfterIncome::ShrineActivate},
+       {"HarborIncreaseIncomeLvl1", VirtualBuilding::EAfterIncome::HarborIncreaseIncomeLvl1}});
 }
 
 }  // namespace vostamar

@@ -1,6 +1,7 @@
 #include "engine/content/type_registry.h"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 
@@ -42,10 +43,13 @@ TypeRegistry::TypeRegistry() {
 }
 
 void TypeRegistry::Add(TypeInfo info) {
-  if (byName_.count(info.name)) {
-    Log::Warning("TypeRegistry: type '" + info.name + "' registered twice; the first stays.");
-    return;
-  }
+  // Each type is registered once, by its folder's registration function: a second entry is a
+  // mistake in the start-up code, reported before any content is read.
+  if (byName_.count(info.name))
+    throw std::logic_error("TypeRegistry: type '" + info.name + "' is registered twice");
+  if (info.category != TypeInfo::Category::Record && byType_.count(info.type))
+    throw std::logic_error("TypeRegistry: '" + info.name + "' registers the C++ type of '" +
+                           byType_.at(info.type)->name + "' again");
   auto owned = std::make_unique<TypeInfo>(std::move(info));
   TypeInfo* raw = owned.get();
   types_.push_back(std::move(owned));

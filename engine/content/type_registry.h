@@ -1,7 +1,9 @@
 #pragma once
 // The types content files may name: components, assets, records and enums.
 //
-// Each game folder registers its types in one function, called by the app and the tests:
+// Each folder registers its types in one function, Register<Folder>Types in its register_types.cpp;
+// the game's RegisterAllGameTypes calls each once, and tests call the same functions. A name or a
+// component or asset type registered twice throws at start.
 //
 //   void RegisterCoreTypes(eng::TypeRegistry& r) {
 //     r.Component<DayNightCycle>("DayNightCycle");
@@ -10,6 +12,8 @@
 //     r.Enum<Equippable::LevelName>({{"DefaultUnlocked", Equippable::LevelName::DefaultUnlocked},
 //                                    {"Nordfels", Equippable::LevelName::Nordfels}});
 //   }
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -84,11 +88,12 @@ class TypeRegistry {
   /// Names of an enum's values, for reading and writing files (numbers are read too).
   template <class E>
   void Enum(std::initializer_list<std::pair<std::string_view, E>> values) {
-    static_assert(std::is_enum_v<E>);
-    EnumInfo info;
-    info.type = typeid(E);
-    for (auto& [n, v] : values) info.values.emplace_back(std::string(n), static_cast<int64_t>(v));
-    enums_[info.type] = std::move(info);
+    AddEnum<E>(values);
+  }
+  /// The same from a table of names and values (a type's own list of its values).
+  template <class E, size_t N>
+  void Enum(const std::array<std::pair<std::string_view, E>, N>& values) {
+    AddEnum<E>(values);
   }
 
   /// Assets read from files of their own format (sounds, say) rather than JSON: a content path
@@ -122,6 +127,14 @@ class TypeRegistry {
     return info;
   }
   void Add(TypeInfo info);
+  template <class E, class Values>
+  void AddEnum(const Values& values) {
+    static_assert(std::is_enum_v<E>);
+    EnumInfo info;
+    info.type = typeid(E);
+    for (auto& [n, v] : values) info.values.emplace_back(std::string(n), static_cast<int64_t>(v));
+    enums_[info.type] = std::move(info);
+  }
 
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;

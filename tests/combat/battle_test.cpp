@@ -7,7 +7,6 @@
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
 #include "combat/pathfind_movement.h"
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
@@ -19,7 +18,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/physics/register_types.h"
 
 namespace vostamar {
 namespace {
@@ -45,8 +43,6 @@ class StraightWalker : public PathfindMovement {
 TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
   eng::EngineHarness harness;
   eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  eng::RegisterPhysicsTypes(content.types());
-  RegisterCombatTypes(content.types());
   RegisterAllGameTypes(content.types());
   harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "combat/movement_types.h"
 #include "core/game_start.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
@@ -28,7 +27,6 @@ class DemoLevelPathing : public ::testing::Test {
     world_ = h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
     eng::Content& content = eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
     RegisterAllGameTypes(content.types());
-    if (!content.types().Find("PathfindMovementEnemy")) RegisterMovementTypes(content.types());
     ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
     h_.Step(3);  // the castle walls' cuts are in
   }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,11 +20,13 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
 #include "engine/content/content.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
 #include "ui/ui_frame_manager.h"
+#include "waves/register_types.h"
 
 namespace vostamar {
 namespace {
@@ -194,6 +198,28 @@ TEST_F(GameStartTest, CastleFallingAtTheFirstNightIsDefeat) {
   EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
   EXPECT_EQ(stm->totalScoreFromLastMatch, 0);
   EXPECT_FALSE(stm->levelDataFromLastMatch->beaten);
+}
+
+// The names scene files use and the names components give in messages come from one table: a
+// rename on one side alone fails here.
+TEST(GameTypes, EveryRegisteredComponentCallsItselfByItsRegisteredName) {
+  eng::EngineHarness h;
+  eng::TypeRegistry types;
+  RegisterAllGameTypes(types);
+  int checked = 0;
+  for (const auto& t : types.types()) {
+    if (!t->makeComponent) continue;  // abstract bases and non-components
+    std::unique_ptr<eng::Component> c = t->makeComponent();
+    EXPECT_STREQ(c->typeName(), t->name.c_str());
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST(GameTypes, RegisteringAFolderTwiceStopsTheStart) {
+  eng::TypeRegistry types;
+  RegisterAllGameTypes(types);
+  EXPECT_THROW(RegisterWavesTypes(types), std::logic_error);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/register_types.h"
 #include "engine/services/files.h"
 #include "tests/core/tag_test_world.h"
 
@@ -380,8 +381,8 @@ TEST(Registration, TheRegistryLeavesWithItsLevel) {
 TEST(TagContent, TagsAreAuthoredByNameAndBadValuesNeverReachTheMask) {
   TagWorld w(false);
   eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  RegisterTagTypes(content.types());
-  content.types().Component<eng::BoxCollider>("BoxCollider");
+  RegisterCoreTypes(content.types());
+  eng::RegisterPhysicsTypes(content.types());
   const eng::EnumInfo* names = content.types().FindEnum(typeid(ETag));
   ASSERT_NE(names, nullptr);
   int64_t none = -1;

@@ -10,7 +10,6 @@
 
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
-#include "combat/register_types.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
@@ -48,7 +47,6 @@ class DemoLevelNights : public ::testing::Test {
     eng::Files::SetPersistentDataPath(data_.string());
     h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
   }
   void TearDown() override {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "combat/hp.h"
-#include "combat/register_types.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/levels/level_data.h"
@@ -44,7 +43,6 @@ Wave WaveOf(int spawns, int gold = 0, const eng::Template& enemy = {}) {
 eng::Content& InstallContent(eng::EngineHarness& h) {
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
   // Combat first: the game-wide registration only fills in what no folder registered.
-  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
   RegisterAllGameTypes(content.types());
   return content;
 }

@@ -6,7 +6,6 @@
 
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/tag_manager.h"
 #include "engine/content/content.h"
@@ -32,7 +31,6 @@ struct WaveWorld {
   explicit WaveWorld(float delta = 0.25f) : h(delta) {
     content = &eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
     // Combat first: the game-wide registration only fills in what no folder registered.
-    if (!content->types().Find("AutoAttack")) RegisterCombatTypes(content->types());
     RegisterAllGameTypes(content->types());
     eng::ActivationBatch batch(h.engine());
     h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();

@@ -6,7 +6,7 @@
 
 #include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
-#include "core/register_types.h"
+#include "core/game_start.h"
 #include "engine/content/content.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
@@ -21,7 +21,7 @@ class CatalogueContent : public ::testing::Test {
  protected:
   void SetUp() override {
     content = &eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    RegisterCoreTypes(content->types());
+    RegisterAllGameTypes(content->types());
     eng::Template managers = content->LoadTemplate("templates/managers/catalogue_managers.json");
     ASSERT_TRUE(managers.valid());
     h.scene();  // objects need a scene to go to
@@ -107,7 +107,7 @@ TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
   eng::ScopedLogCapture log;
   eng::EngineHarness h;
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  RegisterCoreTypes(content.types());
+  RegisterAllGameTypes(content.types());
   const char* scene = R"({ "objects": [
     { "id": 1, "name": "Persistent Managers" },
     { "id": 5, "parent": 1, "template": "templates/managers/catalogue_managers.json" } ] })";

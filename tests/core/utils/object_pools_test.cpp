@@ -15,7 +15,7 @@ class ObjectPoolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     content = &eng::Content::Install(h.engine());
-    RegisterCoreUtilsTypes(content->types());
+    RegisterCoreTypes(content->types());
     spark = content->TemplateFromText(
         R"({"objects": [{"id": 1, "name": "Spark", "components": [{"type": "TimeUtils"}]}]})",
         "templates/test/spark.json");

@@ -4,7 +4,6 @@
 
 #include <numeric>
 
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/tag_manager.h"
 #include "core/utils/randomize_extensions_for_lists.h"
@@ -98,7 +97,6 @@ TEST(WaveGenerator, EnemyKindsComeFromTheTemplatesTagsAndGraphs) {
     nav->AddGraph(g);
   }
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
   RegisterAllGameTypes(content.types());
   h.scene().CreateGameObject("Tags")->AddComponent<TagManager>();
   EternalTrialEnemySet set;
@@ -127,7 +125,6 @@ TEST(WaveGenerator, EnemyKindsComeFromTheTemplatesTagsAndGraphs) {
 TEST(WaveGenerator, EveryShippedGeneratorLevelYieldsNights) {
   eng::EngineHarness h;
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
   RegisterAllGameTypes(content.types());
   int levels = 0;
   for (const auto& info : content.LoadAll<LevelInfo>("assets/levels")) {

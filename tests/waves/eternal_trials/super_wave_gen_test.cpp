@@ -7,7 +7,6 @@
 #include <set>
 #include <sstream>
 
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/levels/level_info.h"
 #include "engine/content/content.h"
@@ -471,7 +470,6 @@ class TrialsContent : public ::testing::Test {
  protected:
   void SetUp() override {
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
     gen_ = content_->Load<SuperWaveGen>("assets/waves/super_wave_gen.json");
     info_ = content_->Load<LevelInfo>("assets/levels/demo_level_trials.json");

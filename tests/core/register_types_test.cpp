@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/hp.h"
+#include "combat/register_types.h"
 #include "core/register_types.h"
 #include "core/utils/enable_behaviours.h"
 #include "core/utils/follow_behaviours.h"
@@ -15,11 +16,11 @@
 namespace vostamar {
 namespace {
 
-TEST(RegisterCoreUtilsTypesTest, AuthoredBehavioursLoadFromASceneFile) {
+TEST(RegisterCoreTypesTest, AuthoredBehavioursLoadFromASceneFile) {
   eng::EngineHarness h;
   eng::Content& content = eng::Content::Install(h.engine());
-  RegisterCoreUtilsTypes(content.types());
-  content.types().Component<Hp>("Hp");
+  RegisterCoreTypes(content.types());
+  RegisterCombatTypes(content.types());  // Hp
   eng::Scene& scene = h.scene();
   eng::ScopedLogCapture log;
   ASSERT_TRUE(content.PopulateFromText(scene, R"({"objects": [

@@ -1,4 +1,4 @@
-#include "engine/render/register_render_types.h"
+#include "engine/render/register_types.h"
 
 #include "engine/content/fields.h"
 #include "engine/content/type_registry.h"

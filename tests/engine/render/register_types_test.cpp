@@ -1,5 +1,5 @@
 // The render components in scene files: the demo island loads without errors, headless.
-#include "engine/render/register_render_types.h"
+#include "engine/render/register_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,39 @@
+#include "economy/register_types.h"
+
+#include "economy/blacksmith_upgrades.h"
+#include "economy/build_slot.h"
+#include "economy/building_interactor.h"
+#include "economy/choice_manager.h"
+#include "economy/coin.h"
+#include "economy/player_ball_movement.h"
+#include "economy/player_interaction.h"
+#include "economy/player_manager.h"
+#include "economy/player_movement.h"
+#include "economy/player_upgrade_manager.h"
+#include "economy/push_player_2d.h"
+#include "economy/suspend_player_collision_until_no_overlap.h"
+#include "economy/upgrade_godly_curse.h"
+#include "economy/upgrade_magic_armor.h"
+#include "engine/content/type_registry.h"
+
+namespace vostamar {
+
+void RegisterEconomyTypes(eng::TypeRegistry& r) {
+  r.Component<PlayerInteraction>("PlayerInteraction");
+  r.Component<BuildingInteractor>("BuildingInteractor");
+  r.Component<Coin>("Coin");
+  r.Component<ChoiceManager>("ChoiceManager");
+  r.Component<BuildSlot>("BuildSlot");
+  r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
+  r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
+  r.Component<UpgradeMagicArmor>("UpgradeMagicArmor");
+  r.Component<UpgradeGodlyCurse>("UpgradeGodlyCurse");
+  // The hero.
+  r.Component<PlayerManager>("PlayerManager");
+  r.Component<PlayerMovement>("PlayerMovement");
+  r.Component<PlayerBallMovement>("PlayerBallMovement");
+  r.Component<PushPlayer2D>("PushPlayer2D");
+  r.Component<SuspendPlayerCollisionUntilNoOverlap>("SuspendPlayerCollisionUntilNoOverlap");
+}
+
+}  // namespace vostamar
