@@ -127,7 +127,7 @@ void PlayerMovement::ReadInputAndMove() {
     vertical = mouse.y - static_cast<float>(eng::Screen::height() / 2);
     horizontal = mouse.x - static_cast<float>(eng::Screen::width() / 2);
   }
-  if (LocalGamestate* state = LocalGamestate::instance; state && state->playerFrozen)
+  if (LocalGamestate* state = LocalGamestate::instance.get(); state && state->playerFrozen)
     vertical = horizontal = 0;
 
   if (input.GetButtonDown("Sprint Toggle")) sprintingToggledOn = !sprintingToggledOn;

@@ -28,7 +28,7 @@ void PlayerUpgradeManager::Awake() { instance = this; }
 
 void PlayerUpgradeManager::Start() {
   perkManager = PerkManager::instance();
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->RegisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->RegisterDaytimeSensitiveObject(this);
   PerkManager* perks = perkManager.get();
   if (!perks) return;
   if (perks->CommanderModeActive()) playerDamageMultiplyer *= perks->commanderModeSelfDmgMulti;
@@ -36,7 +36,7 @@ void PlayerUpgradeManager::Start() {
 }
 
 void PlayerUpgradeManager::OnDestroy() {
-  if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->UnregisterDaytimeSensitiveObject(this);
 }
 
 float PlayerUpgradeManager::PlayerDamageMultiplyer() {
@@ -52,7 +52,7 @@ float PlayerUpgradeManager::PlayerDamageMultiplyer() {
 void PlayerUpgradeManager::GetStrongerIfInWarriorMode() {
   if (!perkManager) perkManager = PerkManager::instance();
   const PerkManager* perks = perkManager.get();
-  const EnemySpawner* spawner = EnemySpawner::instance;
+  const EnemySpawner* spawner = EnemySpawner::instance.get();
   if (!perks || !spawner || spawner->WaveCount() <= 0) return;
   const float step =
       std::pow(perks->warriorModeSelfDmgMultiMax, 1.0f / static_cast<float>(spawner->WaveCount()));

@@ -23,7 +23,7 @@ void DamagePlayerWhenEnteringRange::Describe(eng::Fields<DamagePlayerWhenEnterin
 }
 
 void DamagePlayerWhenEnteringRange::Start() {
-  if (TagManager* tags = TagManager::instance(); tags && !tags->Players().empty()) {
+  if (TagManager* tags = TagManager::instance.get(); tags && !tags->Players().empty()) {
     TaggedObject* hero = tags->Players().front();
     playerTaggedObj = hero;
     transformPlayer = &hero->transform();

@@ -15,7 +15,7 @@ namespace vostamar {
 class CameraController : public eng::Behaviour {
  public:
   static eng::Ref<CameraController> instance;
-  bool initialized = false;    ///< The rig has found its camera and target.
+  bool initialized = false;  ///< The rig has found its camera and target.
 
   /// What the camera follows; the hero's mover when none is authored.
   eng::Ref<eng::Transform> followTarget;
@@ -23,6 +23,7 @@ class CameraController : public eng::Behaviour {
   float followSmoothTime = 0.25f;  ///< Seconds the camera takes to catch up, about (0.25).
 
   static void Describe(eng::Fields<CameraController>& f);
+  const char* typeName() const override { return "CameraController"; }
   void Awake() override { instance = this; }
   /// Keeps the camera `followDistance` behind the target along its own view axis, smoothed.
   void LateUpdate() override;

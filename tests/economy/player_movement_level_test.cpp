@@ -79,7 +79,7 @@ TEST_F(HeroInDemoLevel, WalksRoundTheCastleToAWaypointStoppedByTheKeep) {
   EXPECT_FALSE(hero->Moving());
 
   // The camera has followed, 30 units back along its view axis.
-  CameraController* rig = CameraController::instance;
+  CameraController* rig = CameraController::instance.get();
   ASSERT_NE(rig, nullptr);
   h_.StepSeconds(2);
   const eng::Transform& cam = rig->transform();

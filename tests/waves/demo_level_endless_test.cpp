@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "combat/register_types.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/levels/level_info.h"
@@ -53,7 +52,6 @@ class DemoLevelEndless : public ::testing::Test {
     LocalGamestate::gameModeSet = false;
     h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
     // The level's record and info, as the start-up managers would hold them.
     eng::GameObject* managers = h_.scene().CreateGameObject("Managers");
@@ -69,7 +67,7 @@ class DemoLevelEndless : public ::testing::Test {
   /// Loads the level with the seed as if read from a match save.
   EnemySpawner* Load(int seed) {
     EXPECT_NE(h_.engine().scenes().LoadScene("DemoLevelEndless"), nullptr);
-    EnemySpawner* s = EnemySpawner::instance;
+    EnemySpawner* s = EnemySpawner::instance.get();
     if (!s) return nullptr;
     s->endlessSeed = seed;
     s->endlessSeedLoadedFromSave = true;
@@ -102,7 +100,7 @@ TEST_F(DemoLevelEndless, PlaysThePinnedNightsOfItsSeed) {
   DayNightCycle::Timestate last = DayNightCycle::Timestate::Day;
   for (float t = 0; t < 1500 && LocalGamestate::InMatch(); t += kStep) {
     h_.Step();
-    DayNightCycle* cycle = DayNightCycle::instance;
+    DayNightCycle* cycle = DayNightCycle::instance.get();
     if (cycle && cycle->currentTimestate != last) {
       if (cycle->currentTimestate == DayNightCycle::Timestate::Night) ++dusks;
       last = cycle->currentTimestate;
@@ -132,7 +130,7 @@ TEST_F(DemoLevelEndless, AResumedMatchRegeneratesItsNightsFromTheSavedSeed) {
   // Unrelated draws, and a fresh level whose own seed would differ.
   for (int i = 0; i < 100; ++i) eng::Random::value();
   ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevelEndless"), nullptr);
-  EnemySpawner* resumed = EnemySpawner::instance;
+  EnemySpawner* resumed = EnemySpawner::instance.get();
   ASSERT_NE(resumed, nullptr);
   resumed->OnLoad("endless");
   h_.Step();

@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "engine/content/content.h"
 #include "engine/content/instantiate.h"
@@ -165,7 +164,6 @@ class EndlessContent : public ::testing::Test {
  protected:
   void SetUp() override {
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
     gen_ = content_->Load<EndlessModeWaveGen>("assets/waves/endless_wave_gen.json");
     ASSERT_NE(gen_, nullptr);

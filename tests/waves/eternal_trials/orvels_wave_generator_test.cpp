@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
 #include "engine/content/content.h"
@@ -159,7 +158,6 @@ TEST_F(OrvelBench, LinesFallBackToTheOtherKindAndGoldNeedsASpawn) {
 TEST(OrvelContent, TheSeedFixesTheEnemyChoiceWhateverTheGlobalGenerator) {
   eng::EngineHarness h;
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  if (!content.types().Find("AutoAttack")) RegisterCombatTypes(content.types());
   RegisterAllGameTypes(content.types());
   auto gen = content.Load<O>("assets/waves/orvels_wave_generator.json");
   ASSERT_NE(gen, nullptr);

@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "combat/register_types.h"
 #include "core/game_start.h"
 #include "core/levels/level_info.h"
 #include "engine/content/content.h"
@@ -105,7 +104,6 @@ class SeasonTwoContent : public ::testing::Test {
  protected:
   void SetUp() override {
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content_->types().Find("AutoAttack")) RegisterCombatTypes(content_->types());
     RegisterAllGameTypes(content_->types());
     gen_ = content_->Load<SeasonTwoWaveGen>("assets/waves/season_two_wave_gen.json");
     info_ = content_->Load<LevelInfo>("assets/levels/demo_level_trials.json");
