@@ -9,7 +9,6 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
-#include "core/utils/coroutine_helper.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -38,10 +37,6 @@ void LocalGamestate::Describe(eng::Fields<LocalGamestate>& f) {
   f.Method("OnVitalObjectKill", &LocalGamestate::OnVitalObjectKill);
   f.Method("SetPlayerFreezeState", &LocalGamestate::SetPlayerFreezeState);
 }
-
-void OnDeathKillAllEnemies::Describe(eng::Fields<OnDeathKillAllEnemies>&) {}
-void OnDeathKillAllPlayerUnits::Describe(eng::Fields<OnDeathKillAllPlayerUnits>&) {}
-void OnDeathStartNextDay::Describe(eng::Fields<OnDeathStartNextDay>&) {}
 
 void LocalGamestate::Awake() {
   if (instance && instance != this && instance->alive()) {
@@ -145,32 +140,6 @@ void LocalGamestate::TellEternalTrialsRun(bool victory) {
     EternalTrialsRunManager::OnVictory();
   } else {
     EternalTrialsRunManager::OnDefeat();
-  }
-}
-
-// ---- Hooks -------------------------------------------------------------------------------
-
-void OnDeathKillAllEnemies::Start() {
-  if (Hp* hp = GetComponent<Hp>()) {
-    connection_ = hp->OnKillOrKnockout.Connect(this, [] { Hp::KillAllEnemyUnits(); });
-  }
-}
-
-void OnDeathKillAllPlayerUnits::Start() {
-  if (Hp* hp = GetComponent<Hp>()) {
-    connection_ = hp->OnKillOrKnockout.Connect(this, [] { Hp::KillAllPlayerUnits(); });
-  }
-}
-
-void OnDeathStartNextDay::Start() {
-  // The wait runs on the persistent runner: an enemy that dies is destroyed at once, and its own
-  // sequences would go with it.
-  if (Hp* hp = GetComponent<Hp>()) {
-    connection_ = hp->OnKillOrKnockout.Connect(this, [] {
-      CoroutineHelper::After(kDelaySeconds, [] {
-        if (DayNightCycle::instance) DayNightCycle::instance->SwithToDay();
-      });
-    });
   }
 }
 

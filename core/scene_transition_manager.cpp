@@ -75,12 +75,6 @@ void SceneTransitionManager::Describe(eng::Fields<SceneTransitionManager>& f) {
            &SceneTransitionManager::TransitionFromLevelToLevelSelect);
 }
 
-void InitialSceneLoad::Describe(eng::Fields<InitialSceneLoad>&) {}
-
-void LoadSceneOnTop::Describe(eng::Fields<LoadSceneOnTop>& f) {
-  f.Field("sceneNameToLoad", &LoadSceneOnTop::sceneNameToLoad);
-}
-
 // ---- Creation ----------------------------------------------------------------------------
 
 void SceneTransitionManager::Awake() {
@@ -312,14 +306,6 @@ void SceneTransitionManager::TransitionFromGameplayToEndScreen(int score, int go
 
 // ---- Scene loading -----------------------------------------------------------------------
 
-namespace {
-void LoadNamedSceneAdditive(const std::string& name) {
-  if (eng::Engine* e = eng::Engine::Current()) {
-    e->scenes().LoadSceneAsync(name, eng::LoadSceneMode::Additive);
-  }
-}
-}  // namespace
-
 bool SceneTransitionManager::SceneExists(const std::string& scenename) const {
   eng::Engine* e = engine();
   return e && !scenename.empty() && e->scenes().SceneExists(scenename);
@@ -373,27 +359,5 @@ void SceneTransitionManager::AddScoreToEternalTrialsRun(int amount) {
 void SceneTransitionManager::ShowEndOfMatchFrame() { UIFrameManager::TriggerEndOfMatch(); }
 
 // ---- Start-up helpers --------------------------------------------------------------------
-
-void InitialSceneLoad::Start() { StartCoroutine(LoadSecondScene()); }
-
-eng::Coroutine InitialSceneLoad::LoadSecondScene() {
-  co_await eng::NextFrame{};
-  eng::Engine* e = engine();
-  if (!e) co_return;
-  auto op = e->scenes().LoadSceneAsync(1, eng::LoadSceneMode::Single);
-  op->allowSceneActivation = false;
-  while (!op->isDone()) {
-    if (op->progress() >= kActivationProgress) op->allowSceneActivation = true;
-    co_await eng::NextFrame{};
-  }
-}
-
-void LoadSceneOnTop::Start() {
-  if (sceneNameToLoad.empty()) {
-    eng::Log::Error("Scene name is not specified. Please provide a valid scene name.", this);
-    return;
-  }
-  LoadNamedSceneAdditive(sceneNameToLoad);
-}
 
 }  // namespace vostamar

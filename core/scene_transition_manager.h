@@ -135,29 +135,4 @@ class SceneTransitionManager : public eng::Behaviour {
   std::vector<eng::Connection> sceneConnections_;
 };
 
-/// In the first scene of the build: loads the second scene in the background and lets it
-/// replace the first once it is nearly loaded.
-class InitialSceneLoad : public eng::Behaviour {
- public:
-  /// Load progress at which the held activation is allowed (the engine holds loads there).
-  static constexpr float kActivationProgress = 0.9f;
-
-  static void Describe(eng::Fields<InitialSceneLoad>& f);
-  void Start() override;
-  const char* typeName() const override { return "InitialSceneLoad"; }
-
- private:
-  eng::Coroutine LoadSecondScene();
-};
-
-/// Loads one named scene additively when its object starts.
-class LoadSceneOnTop : public eng::Behaviour {
- public:
-  std::string sceneNameToLoad;  ///< The scene to load on top; must be set.
-
-  static void Describe(eng::Fields<LoadSceneOnTop>& f);
-  void Start() override;
-  const char* typeName() const override { return "LoadSceneOnTop"; }
-};
-
 }  // namespace vostamar

@@ -4,6 +4,7 @@
 #include "progression/perks/interest_perk.h"
 #include "progression/quest.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
+#include "progression/tutorial/tooltip_manager.h"
 #include "progression/tutorial/tutorial_manager.h"
 
 namespace vostamar {

@@ -1,9 +1,10 @@
 #include "waves/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
-#include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
+#include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/season_two_wave_gen.h"
 #include "waves/eternal_trials/super_wave_gen.h"

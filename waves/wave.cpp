@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
 #include "waves/wave_info.h"
 
@@ -459,69 +460,6 @@ WaveInfo Wave::GetWaveInfo() const {
   WaveInfo info;
   AddInfoToExisting(info);
   return info;
-}
-
-// ---- EnemySpawnLine ----------------------------------------------------------------------
-
-void EnemySpawnLine::Describe(eng::Fields<EnemySpawnLine>& f) {
-  f.Field("difficulty", &EnemySpawnLine::difficulty);
-  f.Field("canSpawnFlying", &EnemySpawnLine::canSpawnFlying);
-  f.Field("canSpawnSmallGround", &EnemySpawnLine::canSpawnSmallGround);
-  f.Field("canSpawnBigGround", &EnemySpawnLine::canSpawnBigGround);
-  f.Field("mostlySharedAttackpaths", &EnemySpawnLine::mostlySharedAttackpaths);
-  f.Field("mostlySeperatedAttackPaths", &EnemySpawnLine::mostlySeperatedAttackPaths);
-}
-
-float EnemySpawnLine::DifficultyBudgetMultiplyer() const {
-  switch (difficulty) {
-    case ESpawnDifficulty::EasierForPlayerToDealWith:
-      return 1.15f;
-    case ESpawnDifficulty::HarderForPlayerToDealWith:
-      return 0.85f;
-    default:
-      return 1.0f;
-  }
-}
-
-// ---- Summaries ---------------------------------------------------------------------------
-
-void WaveEnemyInfo::Describe(eng::Fields<WaveEnemyInfo>& f) {
-  f.Field("enemyIcon", &WaveEnemyInfo::enemyIcon);
-  f.Field("AltEnemyIcon", &WaveEnemyInfo::AltEnemyIcon);
-  f.Field("enemyName", &WaveEnemyInfo::enemyName);
-  f.Field("enemyDescription", &WaveEnemyInfo::enemyDescription);
-  f.Field("enemyCount", &WaveEnemyInfo::enemyCount);
-  f.Field("eliteEnemy", &WaveEnemyInfo::eliteEnemy);
-  f.Field("maxHP", &WaveEnemyInfo::maxHP);
-  f.Field("speed", &WaveEnemyInfo::speed);
-  f.Field("range", &WaveEnemyInfo::range);
-  f.Field("attackDamage", &WaveEnemyInfo::attackDamage);
-  f.Field("attackCooldown", &WaveEnemyInfo::attackCooldown);
-  f.Field("projectileSpeed", &WaveEnemyInfo::projectileSpeed);
-}
-
-void WaveInfo::Describe(eng::Fields<WaveInfo>& f) {
-  f.Field("waveNumber", &WaveInfo::waveNumber);
-  f.Field("outOfWaves", &WaveInfo::outOfWaves);
-  f.Field("goldReward", &WaveInfo::goldReward);
-  f.Field("enemies", &WaveInfo::enemies);
-  f.Field("difficultyMulti", &WaveInfo::difficultyMulti);
-}
-
-std::string WaveInfo::ToDebugString() const {
-  std::string out =
-      "Wave " + std::to_string(waveNumber) + "/" + std::to_string(outOfWaves) + ":\n\n";
-  for (const WaveEnemyInfo& e : enemies)
-    out += std::to_string(e.enemyCount) + "x " + e.enemyName + ":\n" + e.enemyDescription + "\n\n";
-  return out;
-}
-
-std::vector<int> WaveInfo::DistributeEvenly(int total, int divisions) {
-  if (divisions <= 0) return {};
-  std::vector<int> out(static_cast<size_t>(divisions), total / divisions);
-  const int extra = total % divisions;
-  for (int i = 0; i < extra; ++i) ++out[static_cast<size_t>(i)];
-  return out;
 }
 
 }  // namespace vostamar

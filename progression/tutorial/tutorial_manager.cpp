@@ -2,5 +2,4 @@
 
 namespace vostamar {
 eng::Ref<TutorialManager> TutorialManager::instance;
-eng::Ref<TooltipManager> TooltipManager::instance;
 }  // namespace vostamar

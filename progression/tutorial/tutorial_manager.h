@@ -17,15 +17,4 @@ class TutorialManager : public eng::Behaviour {
   static bool AllowStartingTheNight() { return !instance || instance->allowStartingTheNight; }
 };
 
-/// The world-tooltip driver.
-class TooltipManager : public eng::Behaviour {
- public:
-  static eng::Ref<TooltipManager> instance;
-  bool interactorRefreshFlag = false;  ///< Re-read the focused interactor's tooltip next frame.
-
-  const char* typeName() const override { return "TooltipManager"; }
-  void Awake() override { instance = this; }
-  void SetInteractorRefreshFlag() { interactorRefreshFlag = true; }
-};
-
 }  // namespace vostamar

@@ -1,5 +1,6 @@
 // Match state: start, final end states, defeat by a vital object, the end sequence's hand-over.
 #include "core/local_gamestate.h"
+#include "core/on_death_hooks.h"
 
 #include <gtest/gtest.h>
 

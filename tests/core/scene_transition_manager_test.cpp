@@ -1,5 +1,7 @@
 // Scene transitions behind the cloud curtain: the curtain per frame, the scene states, "_UI"
 // kept, refused and failing transitions.
+#include "core/initial_scene_load.h"
+#include "core/load_scene_on_top.h"
 #include "core/scene_transition_manager.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/tag_manager.h"
 #include "engine/content/asset.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/content/template.h"
 #include "engine/core/object.h"
-#include "core/tag_manager.h"
 #include "engine/core/random.h"
+#include "waves/enemy_spawn_line.h"
 #include "waves/wave.h"
 
 namespace vostamar {

@@ -5,6 +5,7 @@
 #include "combat/area_damage/barricade_damage.h"
 #include "combat/area_damage/hot_oil_tower.h"
 #include "combat/area_damage/hp_behaviours.h"
+#include "combat/area_damage/kill_on_touch.h"
 #include "combat/pathfind_movement.h"
 #include "engine/core/time.h"
 #include "tests/combat/combat_test_world.h"

@@ -1,6 +1,7 @@
 // Spawned attacks: the delayed strike's growing disc, the trap's charge, its single firing and its
 // removal at dawn.
 #include "combat/spawned_attacks/spawn_attack_after.h"
+#include "combat/spawned_attacks/spawn_attack_on_collision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,7 @@
+#include "progression/tutorial/tooltip_manager.h"
+
+namespace vostamar {
+
+eng::Ref<TooltipManager> TooltipManager::instance;
+
+}  // namespace vostamar
