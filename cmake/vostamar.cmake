@@ -42,7 +42,8 @@ function(vostamar_test name)
   vostamar_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content")
+    PROPERTIES ENVIRONMENT
+      "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content;VOSTAMAR_REQUIRE_SAVE_FOLDER=1")
 endfunction()
 
 # vostamar_bench(NAME SOURCES ... DEPS ...)

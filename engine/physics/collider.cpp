@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -129,9 +130,13 @@ Bounds ColliderShape::WorldBounds() const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  // The world's answer once it has placed the collider; the hierarchy's before that.
+  // The world's answer once it has placed the collider; before that (and while a change waits
+  // for the next step) the same rule on the hierarchy: the nearest body on the object or above,
+  // when that body is enabled, and none for a character controller.
   if (Rigidbody* rb = physics_.attached.get()) return rb;
-  return GetComponentInParent<Rigidbody>();
+  if (dynamic_cast<const CharacterController*>(this)) return nullptr;
+  Rigidbody* nearest = GetComponentInParent<Rigidbody>();
+  return nearest && nearest->isActiveAndEnabled() ? nearest : nullptr;
 }
 
 void Collider::OnEnable() {

@@ -51,6 +51,7 @@ class Collider : public Behaviour {
     return bounds().ClosestPoint(point);
   }
 
+  static void Describe(Fields<Collider>& f);
   void OnEnable() override;
   void OnDisable() override;
   const char* typeName() const override { return "Collider"; }

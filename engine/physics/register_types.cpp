@@ -14,34 +14,30 @@ void TriangleMesh::Describe(Fields<TriangleMesh>& f) {
   f.Field("indices", &TriangleMesh::indices);
 }
 
-namespace {
-// The base's fields, written into each concrete collider's description (the base is abstract).
-template <class T>
-void ColliderFields(Fields<T>& f) {
+void Collider::Describe(Fields<Collider>& f) {
   f.Field("center", &Collider::center);
   f.Field("isTrigger", &Collider::isTrigger);
 }
-}  // namespace
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
-  ColliderFields(f);
+  f.Base<Collider>();
   f.Field("size", &BoxCollider::size);
 }
 
 void SphereCollider::Describe(Fields<SphereCollider>& f) {
-  ColliderFields(f);
+  f.Base<Collider>();
   f.Field("radius", &SphereCollider::radius);
 }
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
-  ColliderFields(f);
+  f.Base<Collider>();
   f.Field("radius", &CapsuleCollider::radius);
   f.Field("height", &CapsuleCollider::height);
   f.Field("direction", &CapsuleCollider::direction);
 }
 
 void MeshCollider::Describe(Fields<MeshCollider>& f) {
-  ColliderFields(f);
+  f.Base<Collider>();
   f.Field("sharedMesh", &MeshCollider::sharedMesh);
 }
 

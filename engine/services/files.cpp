@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -270,7 +271,18 @@ std::string Files::persistentDataPath() {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(g_pathMutex);
-    if (g_dataPath.empty()) g_dataPath = DefaultPersistentDataPath();
+    if (g_dataPath.empty()) {
+      // Test runs set this, so a test that forgot its temporary save folder stops instead of
+      // writing into the real one.
+      if (const char* v = std::getenv("VOSTAMAR_REQUIRE_SAVE_FOLDER"); v && *v && *v != '0') {
+        const std::string message =
+            "Files: no save folder is set (hold an eng::ScopedSaveFolder or call "
+            "Files::SetPersistentDataPath); the default one is not used in tests";
+        Log::Error(message);
+        throw std::logic_error(message);
+      }
+      g_dataPath = DefaultPersistentDataPath();
+    }
     path = g_dataPath;
   }
   std::error_code ec;

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
 
 namespace {
 
@@ -32,6 +33,25 @@ class ColliderTest : public ::testing::Test {
   }
   eng::EngineHarness h{0.02f};
 };
+
+// The body a collider reports is the same before the first physics step as after it.
+TEST_F(ColliderTest, AttachedRigidbodyIsTheSameBeforeAndAfterTheFirstStep) {
+  eng::GameObject* root = Make({0, 0, 0});
+  auto* rb = root->AddComponent<eng::Rigidbody>();
+  eng::GameObject* child = h.scene().CreateGameObject("child", &root->transform());
+  auto* sphere = child->AddComponent<eng::SphereCollider>();
+  auto* controller = child->AddComponent<eng::CharacterController>();
+  eng::GameObject* loose = Make({5, 0, 0});
+  auto* idleBody = loose->AddComponent<eng::Rigidbody>();
+  idleBody->SetEnabled(false);
+  auto* box = loose->AddComponent<eng::BoxCollider>();
+  for (const char* when : {"before the first step", "after it"}) {
+    EXPECT_EQ(sphere->attachedRigidbody(), rb) << when;
+    EXPECT_EQ(controller->attachedRigidbody(), nullptr) << when << ": a controller rides none";
+    EXPECT_EQ(box->attachedRigidbody(), nullptr) << when << ": a disabled body takes none";
+    h.Step();
+  }
+}
 
 TEST_F(ColliderTest, BoxClosestPointRotatedAndScaled) {
   // A 1x1x1 box scaled to 4x2x2, centred 1 unit along its local x, turned 90 degrees about y:

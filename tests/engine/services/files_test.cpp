@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/log.h"
 #include "tests/engine/services/temp_folder.h"
@@ -114,6 +116,25 @@ TEST(Files, SaveFolderAndTimeStamp) {
   tm.tm_sec = 9;
   tm.tm_isdst = -1;
   EXPECT_EQ(Files::LocalTimeStamp(std::mktime(&tm)), "20240229_070509");
+}
+
+// Under test the default save folder (the real one in the home folder) is never used: asking for
+// it without a folder set stops the test loudly, and nothing is created.
+TEST(Files, ATestWithoutASaveFolderFailsLoudly) {
+  const std::string before = Files::persistentPathSetting();
+  const char* flag = std::getenv("VOSTAMAR_REQUIRE_SAVE_FOLDER");
+  const std::string savedFlag = flag ? flag : "";
+  ::setenv("VOSTAMAR_REQUIRE_SAVE_FOLDER", "1", 1);
+  Files::SetPersistentDataPath("");
+  ScopedLogCapture log;
+  EXPECT_THROW(Files::persistentDataPath(), std::logic_error);
+  EXPECT_TRUE(log.Contains("no save folder is set", LogLevel::Error));
+  EXPECT_EQ(Files::persistentPathSetting(), "") << "the default is not adopted";
+  Files::SetPersistentDataPath(before);
+  if (flag)
+    ::setenv("VOSTAMAR_REQUIRE_SAVE_FOLDER", savedFlag.c_str(), 1);
+  else
+    ::unsetenv("VOSTAMAR_REQUIRE_SAVE_FOLDER");
 }
 
 }  // namespace
