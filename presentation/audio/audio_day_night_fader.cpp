@@ -23,7 +23,7 @@ void AudioDayNightFader::Describe(eng::Fields<AudioDayNightFader>& f) {
 }
 
 void AudioDayNightFader::Start() {
-  if (DayNightCycle* cycle = DayNightCycle::instance) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
   }
@@ -39,7 +39,7 @@ void AudioDayNightFader::Start() {
 
 void AudioDayNightFader::OnDestroy() {
   if (registered_)
-    if (DayNightCycle* cycle = DayNightCycle::instance)
+    if (DayNightCycle* cycle = DayNightCycle::instance.get())
       cycle->UnregisterDaytimeSensitiveObject(this);
   registered_ = false;
 }
@@ -70,7 +70,7 @@ void AudioDayNightFader::WriteLevels(float c) {
 }
 
 eng::Coroutine AudioDayNightFader::NightSequence() {
-  EnemySpawner* spawner = EnemySpawner::instance;
+  EnemySpawner* spawner = EnemySpawner::instance.get();
   const bool lastNight = spawner && spawner->wavenumber >= spawner->WaveCount() - 1;
   MusicManager* music = MusicManager::instance.get();
   if (!lastNight) {

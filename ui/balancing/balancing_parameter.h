@@ -8,11 +8,7 @@
 
 #include "core/utils/serialized_dictionary.h"
 #include "engine/content/asset.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
+#include "engine/content/fields_fwd.h"
 
 namespace vostamar {
 

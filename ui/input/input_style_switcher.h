@@ -5,14 +5,13 @@
 // can be rebuilt. The style is static and outlives scene changes.
 #include <limits>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "ui/input/input_action_glyph.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class Controller;
 class InputSystem;
 class Player;

@@ -9,14 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class AudioMixer;
 }  // namespace eng
 
