@@ -40,10 +40,13 @@ function(vostamar_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VOSTAMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   vostamar_warnings(${name})
+  # Each build tree keeps its tests' temporary files apart, so a Release and a sanitizer run (or
+  # two checkouts) at the same time never share a test's folder.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT
-      "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content;VOSTAMAR_REQUIRE_SAVE_FOLDER=1")
+      "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content;VOSTAMAR_REQUIRE_SAVE_FOLDER=1;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # vostamar_bench(NAME SOURCES ... DEPS ...)
