@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "platform/game_services/game_services_locator.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
@@ -108,6 +110,17 @@ void AchievementManager::GiveCrownsAchievement(int crownsAchieved) {
 
 void AchievementManager::UnlockEternalTrialsAchievementForBeating(int stage) {
   if (stage >= 1 && stage <= 7) UnlockAchievement(static_cast<Achievements>(stage + 10));
+}
+
+void AchievementManager::ResetAllAchievements() {
+  if (!eng::Engine::Current()) {
+    eng::Log::Warning("Warning: Resetting achievements only works while in play mode.");
+    return;
+  }
+  GameServices::IGameServices* backend = GameServices::GameServicesLocator::Instance();
+  if (!backend) return;
+  for (int v = 0; v < kAchievementCount; ++v)
+    backend->ClearAchievement(std::string(AchievementName(static_cast<Achievements>(v))));
 }
 
 }  // namespace vostamar

@@ -56,6 +56,9 @@ class AchievementManager {
   static void LevelAllQuestsComplete(const std::string& scene);
   static void GiveCrownsAchievement(int crownsAchieved);
   static void UnlockEternalTrialsAchievementForBeating(int stage);
+  /// A development aid: clears every achievement, in value order, on the PC or console backend
+  /// when one exists (the phone services keep theirs). Only while the game runs.
+  static void ResetAllAchievements();
 };
 
 }  // namespace vostamar

@@ -15,9 +15,10 @@ eng::Coroutine MapAchievements::GrantAfterTwoFrames() {
   if (LevelProgressManager* levels = LevelProgressManager::instance())
     AchievementManager::GiveCrownsAchievement(levels->CrownsAchieved());
   PerkManager* perks = PerkManager::instance();
-  if (!perks) co_return;
+  // No equippables means the data is missing, not that everything is unlocked.
+  if (!perks || perks->allEquippables.empty()) co_return;
   for (const auto& item : perks->allEquippables)
-    if (item && !item->IsUnlocked()) co_return;
+    if (!item || !item->IsUnlocked()) co_return;
   AchievementManager::UnlockAchievement(Achievements::MAXLEVEL_REACHED);
 }
 

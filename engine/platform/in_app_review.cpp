@@ -24,7 +24,7 @@ void LocalInAppReview::RequestReview(std::function<void(bool, const std::string&
   ++requests_;
   Log::Info("In-app review requested: this platform has no review flow, nothing is shown");
   PlatformServices::Post([done = std::move(done)] {
-    if (done) done(true, std::string());
+    if (done) done(false, kUnavailable);
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The store's in-app review prompt. This build has none: LocalInAppReview logs the request and
-// answers that the flow ran (the platform decides whether a dialog shows, and here none does),
-// so the game neither asks again nor falls back to opening a store page.
+// answers that the flow is unavailable, so the game stores no "asked" mark (a build with a real
+// flow would still ask) and opens nothing the player did not click.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ class InAppReview {
 
 class LocalInAppReview : public InAppReview {
  public:
+  static constexpr const char* kUnavailable = "this platform has no in-app review";
   void RequestReview(std::function<void(bool, const std::string&)> done) override;
   int requests() const { return requests_; }
 

@@ -7,27 +7,63 @@
 #include "core/perk_system/perk_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/in_app_review.h"
+#include "engine/platform/system.h"
 #include "engine/services/preferences.h"
 #include "platform/game_services/game_services_locator.h"
 #include "platform/map_achievements.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
+#include "platform/mobile_services/vibration_manager.h"
 
 namespace vostamar {
 namespace {
 
 using A = Achievements;
 
+// The review flow of a platform: counts requests and answers as told, in a later frame.
+class FakeReview : public eng::InAppReview {
+ public:
+  explicit FakeReview(bool launches) : launches_(launches) {}
+  void RequestReview(std::function<void(bool, const std::string&)> done) override {
+    ++requests;
+    pending.push_back(std::move(done));
+  }
+  void AnswerAll() {
+    for (auto& d : pending) d(launches_, launches_ ? "" : "no flow");
+    pending.clear();
+  }
+  int requests = 0;
+  std::vector<std::function<void(bool, const std::string&)>> pending;
+
+ private:
+  bool launches_;
+};
+
 struct PhoneWorld {
   PhoneWorld() {
     // A store of its own: the review prompt reads whether the player was already asked.
-    eng::Preferences::Open(
-        (std::filesystem::temp_directory_path() / "achievement_test_missing_prefs.json").string());
+    std::filesystem::remove(PrefsPath());
+    eng::Preferences::Open(PrefsPath().string());
     auto* go = h.scene().CreateGameObject("Services");
     phone = go->AddComponent<AndroidSocialServices>();
     rate = go->AddComponent<RateUs>();
   }
-  ~PhoneWorld() { eng::Preferences::Close(); }
+  ~PhoneWorld() {
+    eng::InAppReview::SetInstance(nullptr);
+    eng::Preferences::Close();
+    std::filesystem::remove(PrefsPath());
+  }
+  static std::filesystem::path PrefsPath() {
+    return std::filesystem::temp_directory_path() / "achievement_test_missing_prefs.json";
+  }
+  FakeReview* InstallReview(bool launches) {
+    auto r = std::make_unique<FakeReview>(launches);
+    FakeReview* raw = r.get();
+    eng::InAppReview::SetInstance(std::move(r));
+    return raw;
+  }
   eng::EngineHarness h;
   AndroidSocialServices* phone = nullptr;
   RateUs* rate = nullptr;
@@ -35,15 +71,17 @@ struct PhoneWorld {
 
 TEST(Achievements, LevelBeaten) {
   PhoneWorld w;
+  FakeReview* review = w.InstallReview(true);
   AchievementManager::LevelBeaten("Derorad(Adiruriv)");
   EXPECT_EQ(w.phone->unlockedAchievements,
             (std::vector<A>{A::START_TUTORIAL, A::COMPLETE_TUTORIAL}));
-  EXPECT_EQ(w.rate->requestsStarted, 0);
+  EXPECT_EQ(review->requests, 0);
   w.phone->unlockedAchievements.clear();
   AchievementManager::LevelBeaten("Frostsee");
   AchievementManager::LevelBeaten("Frostsee Boss Rush");  // a challenge: review only
   EXPECT_EQ(w.phone->unlockedAchievements, std::vector<A>{A::FROSTSEE_BEATEN});
-  EXPECT_EQ(w.rate->requestsStarted, 2);
+  // Two beaten levels in one profile save ask one review, not one each.
+  EXPECT_EQ(review->requests, 1);
   AchievementManager::LevelAllQuestsComplete("Totend");
   AchievementManager::LevelAllQuestsComplete("Derorad(Adiruriv)");
   EXPECT_EQ(w.phone->unlockedAchievements.back(), A::TOTEND_QUESTSCOMPLETE);
@@ -94,6 +132,126 @@ TEST(Achievements, MapAchievementsWaitTwoFramesAndNeedEveryItemUnlocked) {
   w.h.scene().CreateGameObject("Map 2")->AddComponent<MapAchievements>();
   w.h.Step(4);
   EXPECT_EQ(w.phone->unlockedAchievements, std::vector<A>{A::MAXLEVEL_REACHED});
+}
+
+TEST(Achievements, AnEmptyEquippableListIsMissingDataAndUnlocksNoMaxLevel) {
+  PhoneWorld w;
+  w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  w.h.scene().CreateGameObject("Map")->AddComponent<MapAchievements>();
+  w.h.Step(4);
+  EXPECT_TRUE(w.phone->unlockedAchievements.empty());
+}
+
+TEST(RateUs, ALaunchedFlowMarksThePlayerAskedAFailedOneOpensNothing) {
+  std::vector<std::string> opened;
+  eng::System::SetUrlOpenerForTesting([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  {
+    PhoneWorld w;
+    FakeReview* review = w.InstallReview(false);
+    w.rate->AskForReviewIfAppropriate();
+    w.rate->AskForReviewIfAppropriate();
+    EXPECT_EQ(review->requests, 1);  // one request per run
+    review->AnswerAll();
+    EXPECT_EQ(eng::Preferences::GetInt(RateUs::kAlreadyAskedKey, 0), 0);
+    EXPECT_TRUE(opened.empty());  // no browser without a click
+
+    // The next run (a fresh component) asks again; this time the flow launches.
+    RateUs* nextRun = w.h.scene().CreateGameObject("Run 2")->AddComponent<RateUs>();
+    review = w.InstallReview(true);
+    nextRun->AskForReviewIfAppropriate();
+    review->AnswerAll();
+    EXPECT_EQ(eng::Preferences::GetInt(RateUs::kAlreadyAskedKey, 0), 1);
+    RateUs* thirdRun = w.h.scene().CreateGameObject("Run 3")->AddComponent<RateUs>();
+    thirdRun->AskForReviewIfAppropriate();
+    EXPECT_EQ(review->requests, 1);  // asked already: nothing more
+    EXPECT_TRUE(opened.empty());
+  }
+  eng::System::SetUrlOpenerForTesting(nullptr);
+}
+
+TEST(RateUs, TheStorePageOpensOnlyWhenAuthoredAndHttps) {
+  std::vector<std::string> opened;
+  eng::System::SetUrlOpenerForTesting([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  {
+    PhoneWorld w;
+    eng::ScopedLogCapture log;
+    EXPECT_FALSE(w.rate->OpenStoreListing());
+    w.rate->storePage = "http://example.org/vostamar";
+    EXPECT_FALSE(w.rate->OpenStoreListing());
+    w.rate->storePage = "https://example.org/vostamar";
+    EXPECT_TRUE(w.rate->OpenStoreListing());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/vostamar"});
+  }
+  eng::System::SetUrlOpenerForTesting(nullptr);
+}
+
+class CountingRumble : public eng::RumbleOutput {
+ public:
+  bool Rumble(float, float, float) override {
+    ++pulses;
+    return present;
+  }
+  bool present = true;
+  int pulses = 0;
+};
+
+TEST(VibrationManager, TicksFollowTheSettingAndAnswerWhetherAPadRumbled) {
+  CountingRumble pad;
+  eng::Haptics::SetOutput(&pad);
+  bool settingOn = false;
+  VibrationManager::vibrationSetting = [&] { return settingOn; };
+  VibrationManager::HapticVibrate();
+  VibrationManager::Vibrate();
+  EXPECT_EQ(pad.pulses, 0);
+  settingOn = true;
+  VibrationManager::HapticVibrate();
+  EXPECT_EQ(pad.pulses, 1);
+  EXPECT_TRUE(AndroidManager::HapticFeedbackCall());
+  pad.present = false;  // no controller
+  EXPECT_FALSE(AndroidManager::HapticFeedbackCall());
+  VibrationManager::vibrationSetting = nullptr;
+  eng::Haptics::SetOutput(nullptr);
+}
+
+// A PC backend that records what it is asked.
+class RecordingBackend : public GameServices::IGameServices {
+ public:
+  bool Initialized() const override { return true; }
+  std::string GetPersonaName() override { return "p"; }
+  void DownloadFriendsHighscores(const std::string&) override {}
+  void UploadHighscore(int, const std::string&) override {}
+  void SetAchievement(const std::string&) override {}
+  void ClearAchievement(const std::string& name) override { cleared.push_back(name); }
+  void StoreStats() override {}
+  bool IsRunningOnSteamDeck() override { return false; }
+  std::vector<std::string> cleared;
+};
+
+TEST(Achievements, ResetAllClearsEveryNameInOrderOnlyWhileTheGameRuns) {
+  auto backend = std::make_unique<RecordingBackend>();
+  RecordingBackend* raw = backend.get();
+  GameServices::GameServicesLocator::SetInstanceForTesting(std::move(backend));
+  {
+    eng::ScopedLogCapture log;
+    AchievementManager::ResetAllAchievements();  // no engine running
+    EXPECT_TRUE(raw->cleared.empty());
+    EXPECT_TRUE(log.Contains("Warning: Resetting achievements only works while in play mode."));
+  }
+  {
+    eng::EngineHarness h;
+    AchievementManager::ResetAllAchievements();
+  }
+  ASSERT_EQ(raw->cleared.size(), static_cast<size_t>(kAchievementCount));
+  EXPECT_EQ(raw->cleared.front(), "START_TUTORIAL");
+  EXPECT_EQ(raw->cleared[8], "MAXLEVEL_REACHED");
+  EXPECT_EQ(raw->cleared.back(), "CROWNS_50");
+  GameServices::GameServicesLocator::Reset();
 }
 
 TEST(GameServices, LocatorFindsNoBackendAndWarnsOnce) {

@@ -18,6 +18,7 @@
 #include "engine/services/feedback/feedback_player.h"
 #include "engine/services/preferences.h"
 #include "platform/game_services/game_services_locator.h"
+#include "platform/mobile_services/vibration_manager.h"
 #include "presentation/color_management/color_and_light_manager.h"
 
 namespace vostamar {
@@ -108,6 +109,10 @@ void SettingsManager::Awake() {
     return;
   }
   instance = this;
+  VibrationManager::vibrationSetting = [] {
+    SettingsManager* s = SettingsManager::Instance();
+    return s ? s->IsVibrationOn() : true;
+  };
 }
 
 void SettingsManager::Start() {

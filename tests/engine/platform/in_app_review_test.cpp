@@ -1,4 +1,4 @@
-// The local review prompt: logged, shows nothing, and answers later that the flow ran.
+// The local review prompt: logged, shows nothing, and answers later that there is no flow.
 #include "engine/platform/in_app_review.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,20 @@
 
 namespace {
 
-TEST(InAppReview, ALoggedNoOpThatReportsTheFlowRan) {
+TEST(InAppReview, ALoggedNoOpThatAnswersUnavailableLater) {
   eng::EngineHarness h;
   eng::LocalInAppReview review;
   eng::ScopedLogCapture log;
   std::optional<bool> launched;
-  review.RequestReview([&](bool ok, const std::string&) { launched = ok; });
+  std::string error;
+  review.RequestReview([&](bool ok, const std::string& e) {
+    launched = ok;
+    error = e;
+  });
   EXPECT_FALSE(launched.has_value());
   h.Step();
-  EXPECT_EQ(launched, true);
+  EXPECT_EQ(launched, false);
+  EXPECT_EQ(error, eng::LocalInAppReview::kUnavailable);
   EXPECT_EQ(review.requests(), 1);
   EXPECT_TRUE(log.Contains("In-app review requested"));
 }
