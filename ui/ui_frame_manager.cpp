@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "platform/challege_servise.h"
 
 namespace vostamar {
 
@@ -45,7 +46,12 @@ void UIFrameManager::CloseAllFrames() {
   if (activeFrame_) ChangeActiveFrame(nullptr);
 }
 
-void UIFrameManager::SwitchToTitleFrame() { ChangeActiveFrame(titleFrame.get()); }
+void UIFrameManager::SwitchToTitleFrame() {
+  ChangeActiveFrame(titleFrame.get());
+  // The title's first show is when the game can take links; held ones act now.
+  if (ChallegeServise* links = ChallegeServise::instance.get(); links && !links->isGameLoaded())
+    links->SetIsGameLoaded();
+}
 
 void UIFrameManager::TriggerEndOfMatch() {
   if (!instance) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -93,6 +94,24 @@ void CloseConnection(PendingConnection& c, const char* reply) {
 
 }  // namespace
 
+std::string DeepLinks::Excerpt(const std::string& text, size_t maxBytes) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+    auto u = static_cast<unsigned char>(text[i]);
+    if (u == '\\') {
+      out += "\\\\";
+    } else if (u < 0x20 || u > 0x7e) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += static_cast<char>(u);
+    }
+  }
+  if (text.size() > maxBytes) out += "...";
+  return out;
+}
+
 bool DeepLinks::Parse(const std::string& text, DeepLink& out, std::string* why) {
   auto refuse = [why](const char* reason) {
     if (why) *why = reason;
@@ -149,7 +168,7 @@ bool DeepLinks::Activate(const std::string& text) {
   DeepLink link;
   std::string why;
   if (!Parse(text, link, &why)) {
-    Log::Warning("Deep link refused (" + why + "): " + text.substr(0, 200));
+    Log::Warning("Deep link refused (" + why + "): " + Excerpt(text));
     return false;
   }
   auto& held = Held();
@@ -202,7 +221,7 @@ DeepLinks::HandOff DeepLinks::SendToRunningInstance(const std::string& saveFolde
   std::string why;
   if (!Parse(link, parsed, &why)) {
     ::close(fd);
-    Log::Warning("Deep link refused (" + why + "): " + link.substr(0, 200));
+    Log::Warning("Deep link refused (" + why + "): " + Excerpt(link));
     return HandOff::Refused;
   }
   const std::string message = link + "\n";

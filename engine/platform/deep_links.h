@@ -25,6 +25,9 @@ class DeepLinks {
   /// The schemes the game answers to: its own, and links to its web pages.
   static constexpr const char* kSchemes[] = {"vostamar", "https", "http"};
 
+  /// The first `maxBytes` bytes of `text` for a log line: every byte outside printable ASCII,
+  /// and the backslash, escaped ("\x0a", "\\"); "..." marks a cut.
+  static std::string Excerpt(const std::string& text, size_t maxBytes = 80);
   /// Checks and splits a link; false with the reason when it is refused.
   static bool Parse(const std::string& text, DeepLink& out, std::string* why = nullptr);
   /// Takes a link (checked; refused ones are logged) for the next delivery.

@@ -92,6 +92,14 @@ TEST_F(DeepLinksTest, AStartLinkWaitsForTheFirstListener) {
   EXPECT_EQ(DeepLinks::heldCount(), 0);
 }
 
+TEST_F(DeepLinksTest, ARefusedLinkIsLoggedEscapedAndCut) {
+  eng::ScopedLogCapture log;
+  EXPECT_FALSE(DeepLinks::Activate("vostamar://open?a=\x1b[2J" + std::string(300, 'x')));
+  EXPECT_TRUE(log.Contains("\\x1b[2J"));
+  EXPECT_FALSE(log.Contains("\x1b"));
+  EXPECT_FALSE(log.Contains(std::string(81, 'x')));
+}
+
 TEST_F(DeepLinksTest, ASecondInstanceHandsItsLinkToTheFirst) {
   const std::string folder = save.path();
   EXPECT_EQ(DeepLinks::SendToRunningInstance(folder, "vostamar://x?a=1"),

@@ -1,0 +1,223 @@
+#include "platform/challege_servise.h"
+
+#include <cctype>
+
+#include "core/levels/level_data.h"
+#include "core/levels/level_info.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/utils/coroutine_helper.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/deep_links.h"
+#include "platform/achievement_manager.h"
+
+namespace vostamar {
+
+eng::Ref<ChallegeServise> ChallegeServise::instance;
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) { return Lower(a) == b; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Fail(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return false;
+}
+
+bool ValueChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+         c == ' ';
+}
+
+// Strict percent-decoding: every '%' takes two hex digits; the decoded text must be made of the
+// value characters only (so no second decoding can change it).
+bool DecodeValue(const std::string& raw, std::string& out, std::string* why) {
+  out.clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (c == '%') {
+      if (i + 2 >= raw.size()) return Fail(why, "cut escape");
+      int hi = HexValue(raw[i + 1]), lo = HexValue(raw[i + 2]);
+      if (hi < 0 || lo < 0) return Fail(why, "malformed escape");
+      c = static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else if (c == ' ' || c == '+') {
+      return Fail(why, "unescaped blank or plus in a value");
+    }
+    if (!ValueChar(c)) return Fail(why, "a value holds a character outside letters, digits, _-. and blanks");
+    out += c;
+  }
+  if (out.empty()) return Fail(why, "empty value");
+  if (out.size() > ChallegeServise::kMaxValueLength) return Fail(why, "value longer than 64");
+  return true;
+}
+
+}  // namespace
+
+bool ChallegeServise::ParseLink(const std::string& text, Link& out, std::string* why) {
+  out = Link{};
+  if (text.empty()) return Fail(why, "empty link");
+  if (text.size() > kMaxLinkBytes) return Fail(why, "longer than 512 bytes");
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x21 || u > 0x7e) return Fail(why, "not printable ASCII");
+  }
+  static constexpr const char kPrefix[] = "vostamar://";
+  constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
+  if (text.size() < kPrefixLength || Lower(text.substr(0, kPrefixLength)) != kPrefix)
+    return Fail(why, "scheme is not vostamar");
+  if (text.find('#') != std::string::npos) return Fail(why, "has a fragment");
+  std::string rest = text.substr(kPrefixLength);
+  size_t query = rest.find('?');
+  std::string beforeQuery = rest.substr(0, query);
+  size_t slash = beforeQuery.find('/');
+  std::string host = beforeQuery.substr(0, slash);
+  std::string path = slash == std::string::npos ? std::string() : beforeQuery.substr(slash);
+  if (host.find('@') != std::string::npos) return Fail(why, "has a user");
+  if (host.find(':') != std::string::npos) return Fail(why, "has a port");
+  if (!EqualsNoCase(host, "open")) return Fail(why, "host is not open");
+  if (!path.empty() && !EqualsNoCase(path, "/wardrobe")) return Fail(why, "unknown path");
+  bool wardrobePath = !path.empty();
+
+  std::string a, open;
+  bool haveA = false, haveOpen = false;
+  if (query != std::string::npos) {
+    std::string q = rest.substr(query + 1);
+    if (q.empty()) return Fail(why, "empty query");
+    size_t start = 0;
+    while (true) {
+      size_t amp = q.find('&', start);
+      std::string pair = q.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+      size_t eq = pair.find('=');
+      if (eq == std::string::npos) return Fail(why, "parameter without a value");
+      std::string name = pair.substr(0, eq);
+      std::string value;
+      if (!DecodeValue(pair.substr(eq + 1), value, why)) return false;
+      if (name == "a") {
+        if (haveA) return Fail(why, "parameter a given twice");
+        haveA = true;
+        a = value;
+      } else if (name == "open") {
+        if (haveOpen) return Fail(why, "parameter open given twice");
+        haveOpen = true;
+        open = value;
+      } else {
+        return Fail(why, "unknown parameter");
+      }
+      if (amp == std::string::npos) break;
+      start = amp + 1;
+    }
+  }
+  out.wardrobe = wardrobePath || EqualsNoCase(a, "wardrobe") || EqualsNoCase(open, "wardrobe");
+  if (!out.wardrobe && haveA) out.challenge = a;
+  return true;
+}
+
+std::string ChallegeServise::Escape(const std::string& text) {
+  return eng::DeepLinks::Excerpt(text, kExcerptLength);
+}
+
+void ChallegeServise::Describe(eng::Fields<ChallegeServise>& f) {
+  f.Field("challenges", &ChallegeServise::challenges);
+  f.Method("SetIsGameLoaded", &ChallegeServise::SetIsGameLoaded);
+}
+
+void ChallegeServise::Awake() {
+  if (instance && instance.get() != this) {
+    eng::Log::Error("ChallegeServise already exists in the scene. Destroying this instance.");
+    eng::Destroy(this);
+    return;
+  }
+  instance = this;
+  if (eng::Engine* e = gameObject().engine()) e->scenes().DontDestroyOnLoad(gameObject());
+  linkConnection_ =
+      eng::DeepLinks::linkActivated().Connect([this](const eng::DeepLink& l) { Instance_LinkActivated(l); });
+}
+
+void ChallegeServise::OnDestroy() {
+  linkConnection_.Disconnect();
+  if (instance.get() == this) instance = nullptr;
+}
+
+void ChallegeServise::Instance_LinkActivated(const eng::DeepLink& link) { HandleLink(link.uri); }
+
+void ChallegeServise::HandleLink(const std::string& text) {
+  Link link;
+  std::string why;
+  if (!ParseLink(text, link, &why)) {
+    eng::Log::Warning("Link refused (" + why + "): " + Escape(text));
+    return;
+  }
+  eng::Log::Info("Link Handled " + Escape(text));
+  if (link.wardrobe) {
+    if (_isGameLoaded)
+      OpenWardrobe();
+    else
+      _cachedOpenWardrobe = true;
+  } else if (!link.challenge.empty()) {
+    if (_isGameLoaded)
+      OpenChallenge(link.challenge);
+    else
+      _cachedChallengeName = link.challenge;
+  }
+}
+
+void ChallegeServise::SetIsGameLoaded() {
+  _isGameLoaded = true;
+  eng::Ref<ChallegeServise> self(this);
+  if (!_cachedChallengeName.empty()) {
+    CoroutineHelper::NextUpdate([self, name = _cachedChallengeName] {
+      if (ChallegeServise* s = self.get()) s->OpenChallenge(name);
+    });
+  } else if (_cachedOpenWardrobe) {
+    CoroutineHelper::NextUpdate([self] {
+      if (ChallegeServise* s = self.get()) s->OpenWardrobe();
+    });
+  }
+  _cachedChallengeName.clear();
+  _cachedOpenWardrobe = false;
+}
+
+bool ChallegeServise::HasAnyProgress() {
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  if (!levels) return false;
+  std::shared_ptr<LevelData> tutorial = levels->GetLevelDataForScene(AchievementManager::kTutorialScene);
+  return tutorial && (tutorial->highscoreBest > 0 || tutorial->beatenBest);
+}
+
+std::shared_ptr<LevelInfo> ChallegeServise::FindChallenge(const std::string& challengeName) const {
+  std::string wanted = Lower(challengeName);
+  for (const auto& level : challenges)
+    if (level && !level->challengeName.empty() &&
+        wanted.find(Lower(level->challengeName)) != std::string::npos)
+      return level;
+  return nullptr;
+}
+
+void ChallegeServise::OpenChallenge(const std::string& challengeName) {
+  std::shared_ptr<LevelInfo> level = FindChallenge(challengeName);
+  if (!level) return;
+  lastLinkedChallenge = level;
+  if (!HasAnyProgress()) return;
+  challengeOpened.Invoke(level);
+}
+
+void ChallegeServise::OpenWardrobe() {
+  if (!HasAnyProgress()) return;
+  wardrobeRequested.Invoke();
+}
+
+}  // namespace vostamar

@@ -1,0 +1,160 @@
+#include "platform/challege_servise.h"
+
+#include <gtest/gtest.h>
+
+#include "core/levels/level_data.h"
+#include "core/levels/level_info.h"
+#include "core/levels/level_progress_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/platform/deep_links.h"
+
+namespace vostamar {
+namespace {
+
+TEST(ChallengeLinks, AcceptedAndRefusedTexts) {
+  struct Case {
+    std::string text;
+    bool accepted;
+    bool wardrobe;
+    const char* challenge;
+  } cases[] = {
+      {"vostamar://open?a=wardrobe", true, true, ""},
+      {"vostamar://open?a=WARDROBE", true, true, ""},
+      {"VOSTAMAR://OPEN/Wardrobe", true, true, ""},
+      {"vostamar://open?open=wardrobe&a=frostsee_lightspear", true, true, ""},
+      {"vostamar://open?a=frostsee_lightspear", true, false, "frostsee_lightspear"},
+      {"vostamar://open?a=Boss%20Rush.2-x", true, false, "Boss Rush.2-x"},
+      {"vostamar://open?a=" + std::string(64, 'x'), true, false, nullptr},
+      {"vostamar://open", true, false, ""},
+      {"vostamar://open?open=shop", true, false, ""},
+      // refused
+      {"", false, false, ""},
+      {"vostamar://open?a=" + std::string(65, 'x'), false, false, ""},
+      {"vostamar://open?a=" + std::string(500, 'x'), false, false, ""},
+      {"https://open?a=x", false, false, ""},
+      {"vostamar:open?a=x", false, false, ""},
+      {"vostamar://shop?a=x", false, false, ""},
+      {"vostamar://open/levels?a=x", false, false, ""},
+      {"vostamar://open/wardrobe/../x", false, false, ""},
+      {"vostamar://me@open?a=x", false, false, ""},
+      {"vostamar://open:80?a=x", false, false, ""},
+      {"vostamar://open?a=x#top", false, false, ""},
+      {"vostamar://open?a=x&a=y", false, false, ""},
+      {"vostamar://open?open=wardrobe&open=x", false, false, ""},
+      {"vostamar://open?scene=Nordfels", false, false, ""},
+      {"vostamar://open?a", false, false, ""},
+      {"vostamar://open?a=", false, false, ""},
+      {"vostamar://open?", false, false, ""},
+      {"vostamar://open?a=x&", false, false, ""},
+      {"vostamar://open?a=%2e%2e%2fsave", false, false, ""},  // decodes to a slash
+      {"vostamar://open?a=%zz", false, false, ""},
+      {"vostamar://open?a=x%2", false, false, ""},
+      {"vostamar://open?a=%252e", false, false, ""},  // no second decoding
+      {"vostamar://open?a=a+b", false, false, ""},
+      {"vostamar://open?a=x y", false, false, ""},
+      {"vostamar://open?a=%00x", false, false, ""},
+      {"vostamar://open?a=caf\xc3\xa9", false, false, ""},
+      {"vostamar://open?a=x;rm", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    ChallegeServise::Link link;
+    std::string why;
+    bool ok = ChallegeServise::ParseLink(c.text, link, &why);
+    EXPECT_EQ(ok, c.accepted) << c.text << " " << why;
+    if (!ok) {
+      EXPECT_FALSE(why.empty()) << c.text;
+      continue;
+    }
+    EXPECT_EQ(link.wardrobe, c.wardrobe) << c.text;
+    if (c.challenge) {
+      EXPECT_EQ(link.challenge, c.challenge) << c.text;
+    }
+  }
+}
+
+TEST(ChallengeLinks, LogsEscapeAndCutTheText) {
+  EXPECT_EQ(ChallegeServise::Escape("a\nb\\c\xff"), "a\\x0ab\\\\c\\xff");
+  std::string longText(200, 'q');
+  EXPECT_EQ(ChallegeServise::Escape(longText), std::string(80, 'q') + "...");
+}
+
+struct LinkWorld {
+  LinkWorld() {
+    levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
+    service = h.scene().CreateGameObject("Challenges")->AddComponent<ChallegeServise>();
+    lightspear = std::make_shared<LevelInfo>();
+    lightspear->sceneName = "Frostsee Lightspear";
+    lightspear->challengeName = "Frostsee_LightSpear";
+    auto unnamed = std::make_shared<LevelInfo>();
+    unnamed->sceneName = "Plain";
+    service->challenges = {unnamed, lightspear};
+    h.Step();
+    opened = service->challengeOpened.Connect(
+        [this](const std::shared_ptr<LevelInfo>& l) { openedLevels.push_back(l); });
+    wardrobe = service->wardrobeRequested.Connect([this] { ++wardrobes; });
+  }
+  void GiveProgress() { levels->GetLevelDataForScene("Derorad(Adiruriv)")->beatenBest = true; }
+  eng::EngineHarness h;
+  LevelProgressManager* levels = nullptr;
+  ChallegeServise* service = nullptr;
+  std::shared_ptr<LevelInfo> lightspear;
+  std::vector<std::shared_ptr<LevelInfo>> openedLevels;
+  int wardrobes = 0;
+  eng::Connection opened, wardrobe;
+};
+
+TEST(ChallengeLinks, HeldUntilLoadedAChallengeWinsAndHostileLinksDoNothing) {
+  LinkWorld w;
+  w.GiveProgress();
+  eng::ScopedLogCapture log;
+  eng::DeepLinks::Activate("vostamar://open?a=wardrobe");
+  eng::DeepLinks::Activate("vostamar://open?a=my_frostsee_lightspear_2");  // contains the name
+  w.h.Step();
+  EXPECT_TRUE(log.Contains("Link Handled vostamar://open?a=wardrobe"));
+  EXPECT_TRUE(w.openedLevels.empty());
+  w.service->HandleLink("vostamar://open?a=..%2fx\n");
+  EXPECT_TRUE(log.Contains("Link refused ("));
+  EXPECT_TRUE(log.Contains("\\x0a"));
+  EXPECT_FALSE(log.Contains("Link Handled vostamar://open?a=..%2fx"));
+  w.service->SetIsGameLoaded();
+  EXPECT_TRUE(w.openedLevels.empty());  // the next frame
+  w.h.Step(2);
+  ASSERT_EQ(w.openedLevels.size(), 1u);
+  EXPECT_EQ(w.openedLevels[0], w.lightspear);
+  EXPECT_EQ(w.wardrobes, 0);  // the held challenge won
+  w.service->HandleLink("vostamar://open/wardrobe");
+  EXPECT_EQ(w.wardrobes, 1);
+  w.service->HandleLink("vostamar://open?a=nordfels");  // no such challenge
+  EXPECT_EQ(w.openedLevels.size(), 1u);
+  eng::DeepLinks::Reset();
+}
+
+TEST(ChallengeLinks, WithoutProgressAChallengeIsOnlyRemembered) {
+  LinkWorld w;
+  w.service->SetIsGameLoaded();
+  w.service->HandleLink("vostamar://open?a=FROSTSEE_LIGHTSPEAR");
+  w.service->HandleLink("vostamar://open?a=wardrobe");
+  EXPECT_EQ(w.service->lastLinkedChallenge, w.lightspear);
+  EXPECT_TRUE(w.openedLevels.empty());
+  EXPECT_EQ(w.wardrobes, 0);
+}
+
+TEST(ChallengeLinks, ASecondServiceDestroysItselfAndADestroyedOneHearsNoLinks) {
+  LinkWorld w;
+  eng::ScopedLogCapture log;
+  w.h.scene().CreateGameObject("Second")->AddComponent<ChallegeServise>();
+  w.h.Step();
+  EXPECT_TRUE(log.Contains("ChallegeServise already exists in the scene. Destroying this instance."));
+  EXPECT_EQ(ChallegeServise::instance.get(), w.service);
+  eng::Destroy(&w.service->gameObject());
+  w.h.Step();
+  eng::DeepLinks::Activate("vostamar://open?a=wardrobe");
+  w.h.Step();  // no call into the destroyed service
+  EXPECT_EQ(ChallegeServise::instance.get(), nullptr);
+  eng::DeepLinks::Reset();
+}
+
+}  // namespace
+}  // namespace vostamar
