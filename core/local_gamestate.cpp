@@ -80,7 +80,17 @@ void LocalGamestate::OnVitalObjectKill() {
 
 eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
   const bool victory = currentState == State::AfterMatchVictory;
-  if (selectedGameMode == GameMode::EternalTrial) TellEternalTrialsRun(victory);
+  // An Eternal Trials stage's score is fixed when the match ends and saved with its result; the
+  // end screen shows the same numbers and adds nothing.
+  const bool eternal = selectedGameMode == GameMode::EternalTrial;
+  int stageScore = 0, stageGoldBonus = 0;
+  if (eternal) {
+    if (ScoreManager* scores = ScoreManager::instance) {
+      stageScore = scores->currentScore;
+      stageGoldBonus = victory ? scores->VictoryGoldBonus() : 0;
+    }
+    TellEternalTrialsRun(victory, stageScore + stageGoldBonus);
+  }
 
   if (immediate) {
     co_await eng::NextFrame{};
@@ -96,7 +106,9 @@ eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
     eng::Log::Error("No SceneTransitionManager to show the end of the match.", this);
     co_return;
   }
-  if (victory) {
+  if (eternal) {
+    transitions->TransitionFromGameplayToEndScreen(stageScore, stageGoldBonus, 0, 0);
+  } else if (victory) {
     transitions->TransitionFromGameplayToEndScreen(score, scores ? scores->VictoryGoldBonus() : 0,
                                                    scores ? scores->VictoryMutatorBonus() : 0,
                                                    scores ? scores->VictoryNoRetryBonus() : 0);
@@ -135,11 +147,11 @@ void LocalGamestate::SilenceMusicForDefeat() {
     music->PlayMusic(nullptr, kDefeatMusicFadeSeconds);
 }
 
-void LocalGamestate::TellEternalTrialsRun(bool victory) {
+void LocalGamestate::TellEternalTrialsRun(bool victory, int stageScore) {
   if (victory) {
-    EternalTrialsRunManager::OnVictory();
+    EternalTrialsRunManager::OnVictory(stageScore);
   } else {
-    EternalTrialsRunManager::OnDefeat();
+    EternalTrialsRunManager::OnDefeat(stageScore);
   }
 }
 

@@ -68,7 +68,7 @@ class LocalGamestate : public eng::Behaviour {
   void FoldPreviousRunIntoBest();
   void UpdateLevelRecordFor(State newState);
   void SilenceMusicForDefeat();
-  void TellEternalTrialsRun(bool victory);
+  void TellEternalTrialsRun(bool victory, int stageScore);
   std::vector<eng::Connection> vitalConnections_;
 };
 

@@ -293,8 +293,8 @@ void SceneTransitionManager::TransitionFromGameplayToEndScreen(int score, int go
   noRetryBonusScoreFromLastMatch = noRetriesBonusScore;
 
   if (LocalGamestate::selectedGameMode == LocalGamestate::GameMode::EternalTrial) {
+    // The run booked this score with the stage's result; the end screen only shows it.
     totalScoreFromLastMatch = score + goldBonusScore;
-    AddScoreToEternalTrialsRun(totalScoreFromLastMatch);
   } else {
     const int total = score + goldBonusScore + mutatorBonusScore + noRetriesBonusScore;
     totalScoreFromLastMatch = total;
@@ -353,9 +353,6 @@ void SceneTransitionManager::RecordClassicTotal(int total) {
   totalScoreFromLastMatchIsNewPersonalRecord = record->highscoreBest < total;
 }
 
-void SceneTransitionManager::AddScoreToEternalTrialsRun(int amount) {
-  EternalTrialsRunManager::AddScore(amount);
-}
 void SceneTransitionManager::ShowEndOfMatchFrame() { UIFrameManager::TriggerEndOfMatch(); }
 
 // ---- Start-up helpers --------------------------------------------------------------------

@@ -129,7 +129,6 @@ class SceneTransitionManager : public eng::Behaviour {
   void CloseAllFramesForTarget(const std::string& scenename);
   std::shared_ptr<LevelData> LevelRecordFor(const std::string& scenename);
   void RecordClassicTotal(int total);
-  void AddScoreToEternalTrialsRun(int amount);
   void ShowEndOfMatchFrame();
 
   std::vector<eng::Connection> sceneConnections_;

@@ -174,10 +174,15 @@ TEST_F(LocalGamestateRecordsTest, EternalTrialsRunHearsTheOutcomeBeforeTheDelay)
   scores->currentScore = 800;
   state->SetState(LocalGamestate::State::AfterMatchVictory);
   EXPECT_EQ(EternalTrialsRunManager::CurrentRun().stage, stage + 1);
+  // The stage score is booked with the result, in the same write: quitting now loses nothing.
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, runScore + 800);
+  EternalTrialsRunManager::ResetForTesting();
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, runScore + 800);
   EXPECT_EQ(stm->totalScoreFromLastMatch, 0);  // the end screen comes 1 s later
+  scores->currentScore = 5000;                 // changes after the end are not booked
   h.StepSeconds(1.2f);
   EXPECT_EQ(stm->totalScoreFromLastMatch, 800);  // score plus the gold bonus (none)
-  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, runScore + 800);
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, runScore + 800);  // shown, not added
 }
 
 TEST(LocalGamestateSelection, SettingTheModeMarksItChosen) {

@@ -39,8 +39,8 @@ std::string Dump(const std::vector<Wave>& waves) {
 class DemoLevelTrials : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("vostamar_trials_" + std::to_string(::getpid()));
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("vostamar_trials_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir_);
     eng::Files::SetPersistentDataPath(dataDir_.string());
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
@@ -67,9 +67,9 @@ TEST_F(DemoLevelTrials, PlaysTheRunSeedsPreviewedNightsToTheEnd) {
   StartGame(engine_, "DemoLevelTrials");
   std::string played;
   int gold = -1;
-  for (int f = 0; f < 60 * 300 && !(LocalGamestate::instance && !LocalGamestate::InMatch() &&
-                                      LocalGamestate::instance->currentState !=
-                                          LocalGamestate::State::PreMatch);
+  for (int f = 0;
+       f < 60 * 300 && !(LocalGamestate::instance && !LocalGamestate::InMatch() &&
+                         LocalGamestate::instance->currentState != LocalGamestate::State::PreMatch);
        ++f) {
     engine_.RunFrame(1.0f / 30.0f);
     if (played.empty() && EnemySpawner::instance && EnemySpawner::instance->wavenumber < 0 &&
@@ -111,6 +111,41 @@ TEST_F(DemoLevelTrials, PlaysTheRunSeedsPreviewedNightsToTheEnd) {
       copy->GetComponentsInChildren<EnemySpawnLine>(true), info.get(), 0, previewGold, 424242, -1);
   EXPECT_EQ(Dump(preview), played);
   EXPECT_EQ(previewGold, gold);
+
+  // The run file holds the result and the stage score in one write, and a new stage seed.
+  ASSERT_EQ(end, LocalGamestate::State::AfterMatchVictory) << "the demo stage is won";
+  EternalTrialsRunManager::ResetForTesting();
+  const EternalTrialsRun& saved = EternalTrialsRunManager::CurrentRun();
+  EXPECT_EQ(saved.stage, 1);
+  EXPECT_GT(saved.score, 0);
+  EXPECT_NE(saved.currentStageSeed, 424242);
+  EXPECT_FALSE(saved.runComplete);
+  EXPECT_FALSE(saved.inNight);
+}
+
+TEST_F(DemoLevelTrials, LeavingDuringANightLosesTheStageOnReturn) {
+  EternalTrialsRun& run = EternalTrialsRunManager::CurrentRun();
+  run.currentStageSeed = 424242;
+  StartGame(engine_, "DemoLevelTrials");
+  for (int f = 0; f < 60 * 300 && !EternalTrialsRunManager::CurrentRun().inNight; ++f)
+    engine_.RunFrame(1.0f / 30.0f);
+  ASSERT_TRUE(EternalTrialsRunManager::CurrentRun().inNight) << "a night began";
+  // The app stops at night: nothing else is written.
+  engine_.scenes().DestroyEverything();
+  EternalTrialsRunManager::ResetForTesting();
+
+  eng::Engine again;
+  eng::Content& content = eng::Content::Install(again, VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  StartGame(again, "DemoLevelTrials");
+  for (int f = 0; f < 60 * 30 && !EternalTrialsRunManager::CurrentRun().runComplete; ++f)
+    again.RunFrame(1.0f / 30.0f);
+  ASSERT_NE(LocalGamestate::instance, nullptr);
+  EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchDefeat);
+  EternalTrialsRunManager::ResetForTesting();
+  EXPECT_TRUE(EternalTrialsRunManager::CurrentRun().runComplete) << "saved as lost";
+  EXPECT_EQ(EternalTrialsRunManager::CurrentRun().stage, 0);
+  again.scenes().DestroyEverything();
 }
 
 }  // namespace

@@ -4,16 +4,21 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/save_services.h"
 #include "core/scene_transition_manager.h"
+#include "core/utils/randomize_extensions_for_lists.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "platform/achievement_manager.h"
+#include "waves/eternal_trials/map_choice.h"
 
 namespace vostamar {
 
@@ -23,6 +28,94 @@ int FreshRandomInt() {
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
   eng::SeededRandom fresh(static_cast<int32_t>(ticks ^ (ticks >> 32)));
   return fresh.Next(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+int SaturateToInt(int64_t v) {
+  return static_cast<int>(
+      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+/// A member of the wrong kind refuses the whole file.
+struct WrongKind : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// An integer member: absent keeps `out`; a non-integer refuses the file; a value outside
+/// [lo, hi] is held at the nearer end with a warning.
+void ReadInt(const nlohmann::json& j, const char* key, int& out, int64_t lo, int64_t hi) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!it->is_number_integer()) throw WrongKind(std::string(key) + " is not an integer");
+  // An unsigned value above the int64 range counts as far above any limit.
+  const int64_t v =
+      it->is_number_unsigned() && it->get<uint64_t>() > INT64_MAX ? INT64_MAX : it->get<int64_t>();
+  if (v < lo || v > hi) {
+    const int64_t held = std::clamp(v, lo, hi);
+    eng::Log::Warning("Eternal Trials run file: " + std::string(key) + " " + std::to_string(v) +
+                      " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
+                      "; using " + std::to_string(held) + ".");
+    out = static_cast<int>(held);
+    return;
+  }
+  out = static_cast<int>(v);
+}
+
+template <class T>
+void ReadAs(const nlohmann::json& j, const char* key, T& out,
+            bool (nlohmann::json::*is)() const noexcept) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!((*it).*is)()) throw WrongKind(std::string(key) + " is of the wrong kind");
+  out = it->get<T>();
+}
+
+void ReadNames(const nlohmann::json& j, const char* key, std::vector<std::string>& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!it->is_array()) throw WrongKind(std::string(key) + " is not a list");
+  std::vector<std::string> names;
+  for (const auto& e : *it) {
+    if (!e.is_string()) throw WrongKind(std::string(key) + " holds a non-string");
+    names.push_back(e.get<std::string>());
+  }
+  out = std::move(names);
+}
+
+/// Parses and checks one run file; throws on any fault that refuses it.
+EternalTrialsRun ParseRun(const std::string& text) {
+  const nlohmann::json j = nlohmann::json::parse(text);
+  if (!j.is_object()) throw WrongKind("the run file is not an object");
+  EternalTrialsRun run;
+  ReadInt(j, "currentStageSeed", run.currentStageSeed, std::numeric_limits<int32_t>::min(),
+          std::numeric_limits<int32_t>::max());
+  ReadAs(j, "currentMap", run.currentMap, &nlohmann::json::is_string);
+  ReadInt(j, "stage", run.stage, 0, EternalTrialsRunManager::kMaxStage);
+  ReadInt(j, "score", run.score, 0, std::numeric_limits<int32_t>::max());
+  ReadAs(j, "runComplete", run.runComplete, &nlohmann::json::is_boolean);
+  ReadAs(j, "inGame", run.inGame, &nlohmann::json::is_boolean);
+  ReadAs(j, "inNight", run.inNight, &nlohmann::json::is_boolean);
+  ReadNames(j, "acquiredPerkNamesForSaving", run.acquiredPerkNamesForSaving);
+  ReadNames(j, "disabledPerkNamesForSaving", run.disabledPerkNamesForSaving);
+  ReadAs(j, "currentWeaponNameForSaving", run.currentWeaponNameForSaving,
+         &nlohmann::json::is_string);
+  if (!EternalTrialsRunManager::InRotation(run.currentMap)) {
+    eng::Log::Warning("Eternal Trials run file: map '" + run.currentMap +
+                      "' is not in the map rotation; using '" +
+                      EternalTrialsRunManager::mapRotation[0] + "'.");
+    run.currentMap = EternalTrialsRunManager::mapRotation[0];
+  }
+  return run;
+}
+
+/// Moves an unreadable file aside as "<path>.corrupt_<time>" so that no later save replaces it.
+void MoveAside(const std::string& path) {
+  std::string aside = path + ".corrupt_" + eng::Files::LocalTimeStamp();
+  for (int n = 1; eng::Files::Exists(aside); ++n)
+    aside = path + ".corrupt_" + eng::Files::LocalTimeStamp() + "_" + std::to_string(n);
+  if (eng::Files::Move(path, aside))
+    eng::Log::Warning("Kept the unreadable Eternal Trials run file as '" + aside + "'.");
+  else
+    eng::Log::Error("Could not move the unreadable Eternal Trials run file '" + path + "' aside.");
 }
 
 std::vector<std::string> Names(const std::vector<std::shared_ptr<EquippablePerk>>& items) {
@@ -65,6 +158,14 @@ void EternalTrialsRun::SavedStringsToLoadout() {
   fill(disabledPerkNamesForSaving, disabledPerks);
 }
 
+int EternalTrialsRun::StageBonusScore() const {
+  return SaturateToInt(int64_t{stage} * stage * EternalTrialsRunManager::STAGE_SCORE_MULTIPLIER);
+}
+
+int EternalTrialsRun::OverallScore() const {
+  return SaturateToInt(int64_t{score} + StageBonusScore());
+}
+
 std::string EternalTrialsRunManager::ToJson(const EternalTrialsRun& run) {
   // The item members hold only a process-local handle; readers rebuild them from the names.
   nlohmann::ordered_json j;
@@ -95,30 +196,34 @@ EternalTrialsRun& EternalTrialsRunManager::CurrentRun() {
 std::optional<EternalTrialsRun> EternalTrialsRunManager::TryLoadRun() {
   freshRunSeed = eng::Preferences::GetInt(kFreshRunSeedKey, 0);
   if (freshRunSeed == 0) GenerateNewFreshRunSeed();
-  try {
-    const std::string path = SaveServicesFallback::GetFullSavePath(SavePath());
-    if (!SaveServicesFallback::Exists(path)) return std::nullopt;
-    auto j = nlohmann::json::parse(SaveServicesFallback::ReadAllText(path));
-    EternalTrialsRun run;
-    run.currentStageSeed = j.at("currentStageSeed").get<int>();
-    run.currentMap = j.at("currentMap").get<std::string>();
-    run.stage = j.at("stage").get<int>();
-    run.score = j.at("score").get<int>();
-    run.runComplete = j.at("runComplete").get<bool>();
-    run.inGame = j.at("inGame").get<bool>();
-    run.inNight = j.at("inNight").get<bool>();
-    run.acquiredPerkNamesForSaving =
-        j.at("acquiredPerkNamesForSaving").get<std::vector<std::string>>();
-    run.disabledPerkNamesForSaving =
-        j.at("disabledPerkNamesForSaving").get<std::vector<std::string>>();
-    run.currentWeaponNameForSaving = j.at("currentWeaponNameForSaving").get<std::string>();
-    run.SavedStringsToLoadout();
-    eng::Log::Info("Eternal Trials run loaded.");
-    return run;
-  } catch (const std::exception&) {
-    eng::Log::Error("There has been an error while trying to load the Eternal Trials Run.");
-    return std::nullopt;
+  const std::string path = SaveServicesFallback::GetFullSavePath(SavePath());
+  const std::string backup = SaveServicesFallback::GetFullSavePath(BackupPath());
+  if (!SaveServicesFallback::Exists(path)) return std::nullopt;
+  auto read = [](const std::string& file) -> std::optional<EternalTrialsRun> {
+    try {
+      EternalTrialsRun run = ParseRun(SaveServicesFallback::ReadAllText(file));
+      run.SavedStringsToLoadout();
+      return run;
+    } catch (const std::exception& e) {
+      eng::Log::Error("There has been an error while trying to load the Eternal Trials Run.");
+      eng::Log::Error("'" + file + "': " + e.what());
+      return std::nullopt;
+    }
+  };
+  std::optional<EternalTrialsRun> run = read(path);
+  if (!run) {
+    MoveAside(path);
+    if (SaveServicesFallback::Exists(backup)) {
+      run = read(backup);
+      if (run)
+        eng::Log::Warning("Eternal Trials run read from the backup of the last good run file.");
+      else
+        MoveAside(backup);
+    }
+    if (!run) return std::nullopt;
   }
+  eng::Log::Info("Eternal Trials run loaded.");
+  return run;
 }
 
 void EternalTrialsRunManager::CreateFreshRun() {
@@ -133,8 +238,10 @@ bool EternalTrialsRunManager::HasOngoingRun() {
 void EternalTrialsRunManager::SaveRun(EternalTrialsRun& run) {
   try {
     run.LoadoutToStringsForSaving();
-    SaveServicesFallback::WriteAllText(SaveServicesFallback::GetFullSavePath(SavePath()),
-                                       ToJson(run));
+    const std::string text = ToJson(run);
+    // The backup first: each write is atomic, so one of the two always holds a good run.
+    SaveServicesFallback::WriteAllText(SaveServicesFallback::GetFullSavePath(BackupPath()), text);
+    SaveServicesFallback::WriteAllText(SaveServicesFallback::GetFullSavePath(SavePath()), text);
   } catch (const std::exception&) {
     eng::Log::Error("There has been an error while trying to save the Eternal Trials run config.");
   }
@@ -146,9 +253,10 @@ void EternalTrialsRunManager::GenerateNewFreshRunSeed() {
   if (auto* service = SaveServices::SaveServicesLocator::Instance()) service->SavePlayerPrefs();
 }
 
-void EternalTrialsRunManager::OnVictory() {
+void EternalTrialsRunManager::OnVictory(int stageScore) {
   EternalTrialsRun& run = CurrentRun();
-  run.stage += 1;
+  run.stage = std::min(run.stage + 1, kMaxStage);
+  run.score = SaturateToInt(std::max<int64_t>(0, int64_t{run.score} + stageScore));
   AchievementManager::UnlockEternalTrialsAchievementForBeating(run.stage);
   size_t next = 0;
   bool found = false;
@@ -168,8 +276,9 @@ void EternalTrialsRunManager::OnVictory() {
   GenerateNewFreshRunSeed();
 }
 
-void EternalTrialsRunManager::OnDefeat() {
+void EternalTrialsRunManager::OnDefeat(int stageScore) {
   EternalTrialsRun& run = CurrentRun();
+  run.score = SaturateToInt(std::max<int64_t>(0, int64_t{run.score} + stageScore));
   run.runComplete = true;
   run.inGame = false;
   run.inNight = false;
@@ -179,12 +288,18 @@ void EternalTrialsRunManager::OnDefeat() {
 
 void EternalTrialsRunManager::AddScore(int amount) {
   EternalTrialsRun& run = CurrentRun();
-  run.score += amount;
+  run.score = SaturateToInt(std::max<int64_t>(0, int64_t{run.score} + amount));
   SaveRun(run);
 }
 
-void EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
+bool EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
   EternalTrialsRun& r = run ? *run : CurrentRun();
+  eng::Engine* engine = eng::Engine::Current();
+  if (!InRotation(r.currentMap) || !engine || !engine->scenes().SceneExists(r.currentMap)) {
+    eng::Log::Error("Eternal Trials map '" + r.currentMap +
+                    "' is not in the map rotation or the build; it is not loaded.");
+    return false;
+  }
   if (PerkManager* pm = PerkManager::instance()) {
     while (!pm->currentlyEquipped.empty())
       PerkManager::SetEquipped(pm->currentlyEquipped.back(), false);
@@ -195,10 +310,55 @@ void EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
   PerkManager::SetEquipped(r.currentWeapon, true);
   if (SceneTransitionManager* stm = SceneTransitionManager::instance.get())
     stm->TransitionFromNullToLevel(r.currentMap);
+  return true;
+}
+
+void EternalTrialsRunManager::DiscardActiveRun() {
+  if (HasOngoingRun()) lastDiscardedRun = *currentRun;
+}
+
+void EternalTrialsRunManager::TurnLastDiscardedRunIntoCurrentRun() {
+  if (SceneTransitionManager* stm = SceneTransitionManager::instance;
+      stm && stm->SceneTransitionIsRunning())
+    return;
+  if (lastDiscardedRun) currentRun = *lastDiscardedRun;
+}
+
+std::array<MapChoice, 3> EternalTrialsRunManager::GetMapChoices() {
+  const EternalTrialsRun& run = CurrentRun();
+  eng::SeededRandom generator(run.currentStageSeed);
+  std::vector<std::string> maps(mapRotation.begin(), mapRotation.end());
+  RandomizeExtensionsForLists::ETShuffle(maps, generator);
+  std::array<MapChoice, 3> choices;
+  for (int id = 0; id < 3; ++id) {
+    const std::string& map =
+        static_cast<size_t>(id) < maps.size()
+            ? maps[static_cast<size_t>(id)]
+            : maps[static_cast<size_t>(generator.Next(0, static_cast<int32_t>(maps.size())))];
+    choices[static_cast<size_t>(id)] = MapChoice::GenerateNewMapChoice(2, map, generator, id);
+  }
+  return choices;
+}
+
+void EternalTrialsRunManager::ConfirmChoice(const MapChoice& choice) {
+  EternalTrialsRun& run = CurrentRun();
+  run.currentMap = choice.mapName;
+  run.acquiredPerks.insert(run.acquiredPerks.end(), choice.containedPerks.begin(),
+                           choice.containedPerks.end());
+  run.currentWeapon = choice.containedWeapon;
+  run.inGame = true;
+  run.currentStageSeed = MapChoice::SeedForOffer(run.currentStageSeed, choice.id);
+  SaveRun(run);
+  GenerateNewFreshRunSeed();
+}
+
+bool EternalTrialsRunManager::InRotation(const std::string& map) {
+  return std::find(mapRotation.begin(), mapRotation.end(), map) != mapRotation.end();
 }
 
 void EternalTrialsRunManager::ResetForTesting() {
   currentRun.reset();
+  lastDiscardedRun.reset();
   freshRunSeed = 0;
 }
 

@@ -2,6 +2,7 @@
 // The Eternal Trials run: generated stages played one after another, kept in a run file so that
 // it survives leaving the app. All state is static; no instance is needed.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,13 +32,17 @@ struct EternalTrialsRun {
   std::vector<std::string> disabledPerkNamesForSaving;
   std::string currentWeaponNameForSaving;
 
-  int StageBonusScore() const { return stage * stage * 1000; }
-  int OverallScore() const { return score + StageBonusScore(); }
+  /// stage × stage × 1000, worked in 64 bits and held at the int range.
+  int StageBonusScore() const;
+  /// score + StageBonusScore, worked in 64 bits and held at the int range.
+  int OverallScore() const;
   /// Rebuilds the name members from the items.
   void LoadoutToStringsForSaving();
   /// Rebuilds the items from the name members through the perk manager's catalogue.
   void SavedStringsToLoadout();
 };
+
+struct MapChoice;
 
 class EternalTrialsRunManager {
  public:
@@ -54,26 +59,52 @@ class EternalTrialsRunManager {
   /// The run: loaded from the run file on first use, else a fresh run. Never none.
   static EternalTrialsRun& CurrentRun();
   static std::string SavePath() { return "EternalTrials_V4.json"; }
+  /// The copy of the last good run file, read when the run file itself cannot be.
+  static std::string BackupPath() { return "EternalTrials_V4.json.bak"; }
+  /// The run file, else its backup. A file that cannot be read is moved aside as
+  /// "<file>.corrupt_<time>" (logged) so that the next save cannot lose it. Values outside their
+  /// range are corrected with a warning; missing members keep their defaults, unknown ones are
+  /// ignored, and a member of the wrong kind refuses the file.
   static std::optional<EternalTrialsRun> TryLoadRun();
   static void CreateFreshRun();
   static bool HasOngoingRun();
-  /// Writes the run file (a failure is logged, nothing is thrown).
+  /// The ongoing run most recently set aside by DiscardActiveRun (memory only).
+  static const std::optional<EternalTrialsRun>& LastDiscardedRun() { return lastDiscardedRun; }
+  /// Writes the run file and its backup (a failure is logged, nothing is thrown).
   static void SaveRun(EternalTrialsRun& run);
   static void GenerateNewFreshRunSeed();
   static int FreshRunSeed() { return freshRunSeed; }
-  static void OnVictory();
-  static void OnDefeat();
+  /// Remembers an ongoing current run as the last discarded one; the caller then makes a fresh
+  /// run.
+  static void DiscardActiveRun();
+  /// Makes the last discarded run current again, unless a scene transition is running. The run
+  /// file is not rewritten.
+  static void TurnLastDiscardedRunIntoCurrentRun();
+  /// The stage is won. `stageScore` (the match score and its gold bonus) is added in the same
+  /// write as the result, so leaving the app right after cannot lose it.
+  static void OnVictory(int stageScore = 0);
+  /// The stage is lost; the stage score is added in the same write, as for a victory.
+  static void OnDefeat(int stageScore = 0);
+  /// Adds to the run's score (held at the int range, never below 0) and saves.
   static void AddScore(int amount);
+  /// The three offers of the current stage, fixed by its seed and the acquired perks.
+  static std::array<MapChoice, 3> GetMapChoices();
+  /// Takes the offer: its map, perks and weapon; the stage seed moves on by the offer's id.
+  static void ConfirmChoice(const MapChoice& choice);
   /// Equips the run's perks (but the disabled ones) and weapon and loads its current map; none
-  /// means the current run.
-  static void LoadNextMap(EternalTrialsRun* run = nullptr);
+  /// means the current run. A map outside the rotation or the build is refused (logged, nothing
+  /// unequipped) and false returned.
+  static bool LoadNextMap(EternalTrialsRun* run = nullptr);
   /// The run as JSON text, members in declared order.
   static std::string ToJson(const EternalTrialsRun& run);
+  /// Whether a scene name is one of the rotation's maps.
+  static bool InRotation(const std::string& map);
   /// Forgets the run in memory (tests; the next CurrentRun loads again).
   static void ResetForTesting();
 
  private:
   static inline std::optional<EternalTrialsRun> currentRun;
+  static inline std::optional<EternalTrialsRun> lastDiscardedRun;
   static inline int freshRunSeed = 0;
 };
 
