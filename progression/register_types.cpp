@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "progression/perks/interest_perk.h"
+#include "progression/perks/perk_destroy_game_object_modifyer.h"
 #include "progression/quest.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
 #include "progression/tutorial/tooltip_manager.h"
@@ -11,6 +12,7 @@ namespace vostamar {
 
 void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<InterestPerk>("InterestPerk");
+  r.Component<PerkDestroyGameObjectModifyer>("PerkDestroyGameObjectModifyer");
   r.Component<TutorialManager>("TutorialManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");

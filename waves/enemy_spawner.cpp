@@ -171,8 +171,8 @@ void EnemySpawner::BuildWaveList() {
       eng::Random::InitState(FoldedMicrosecondsSinceStart());
       endlessSeed = eng::Random::Range(kEndlessSeedMin, kEndlessSeedMax);
     }
-    generated = endlessModeWaveGeneratorScript->GenerateWaves(lines, levelInfo.get(),
-                                                              kEndlessStage, gold, endlessSeed, -1);
+    generated = endlessModeWaveGeneratorScript->GenerateWaves(lines, levelInfo.get(), kEndlessStage,
+                                                              gold, endlessSeed, -1);
   }
   // A generator can come back with no nights (everything bought at once, missing inputs); the
   // authored nights and start gold then stand rather than a level won at once.

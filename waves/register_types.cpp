@@ -1,14 +1,20 @@
 #include "waves/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "waves/day_event.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
+#include "waves/eternal_trials/eternal_trials_only_building.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/season_two_wave_gen.h"
 #include "waves/eternal_trials/super_wave_gen.h"
 #include "waves/eternal_trials/virtual_building.h"
+#include "waves/instant_enemy_spawn.h"
+#include "waves/iron_castle_enemy_spawning.h"
+#include "waves/periodically_enable_and_disable_during_enemy_spawn.h"
+#include "waves/summoning_circle.h"
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
@@ -19,6 +25,13 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
   r.Component<EnemyCacheObject>("EnemyCacheObject");
+  r.Component<InstantEnemySpawn>("InstantEnemySpawn");
+  r.Component<IronCastleEnemySpawning>("IronCastleEnemySpawning");
+  r.Component<PeriodicallyEnableAndDisableDuringEnemySpawn>(
+      "PeriodicallyEnableAndDisableDuringEnemySpawn");
+  r.Component<SummoningCircle>("SummoningCircle");
+  r.Component<DayEvent>("DayEvent");
+  r.Component<EternalTrialsOnlyBuilding>("EternalTrialsOnlyBuilding");
   r.Enum<EnemySpawnLine::ESpawnDifficulty>(
       {{"Normal", EnemySpawnLine::ESpawnDifficulty::Normal},
        {"EasierForPlayerToDealWith", EnemySpawnLine::ESpawnDifficulty::EasierForPlayerToDealWith},

@@ -34,8 +34,7 @@ std::string Summary(const std::vector<Wave>& waves) {
   for (size_t i = 0; i < waves.size(); ++i) {
     out << "x" << waves[i].difficultyMulti << ":";
     for (const Spawn& s : waves[i].spawns)
-      out << " " << s.count << (s.eliteEnemies ? "e" : "") << s.EnemyName() << "/"
-          << s.goldCoins;
+      out << " " << s.count << (s.eliteEnemies ? "e" : "") << s.EnemyName() << "/" << s.goldCoins;
     out << "\n";
   }
   return out.str();
@@ -44,8 +43,8 @@ std::string Summary(const std::vector<Wave>& waves) {
 class DemoLevelEndless : public ::testing::Test {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_endless_" + std::to_string(::getpid()));
+    data_ =
+        std::filesystem::temp_directory_path() / ("vostamar_endless_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
     eng::Files::SetPersistentDataPath(data_.string());
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
@@ -107,9 +106,10 @@ TEST_F(DemoLevelEndless, PlaysThePinnedNightsOfItsSeed) {
     }
   }
   ASSERT_NE(LocalGamestate::instance, nullptr);
-  const bool won = LocalGamestate::instance->currentState == LocalGamestate::State::AfterMatchVictory;
-  EXPECT_TRUE(won || LocalGamestate::instance->currentState ==
-                         LocalGamestate::State::AfterMatchDefeat);
+  const bool won =
+      LocalGamestate::instance->currentState == LocalGamestate::State::AfterMatchVictory;
+  EXPECT_TRUE(won ||
+              LocalGamestate::instance->currentState == LocalGamestate::State::AfterMatchDefeat);
   if (won) {
     EXPECT_EQ(dusks, 8);
   }

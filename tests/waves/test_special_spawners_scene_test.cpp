@@ -1,0 +1,91 @@
+// The special spawners' test level entered through the start-up chain and played to its end:
+// the scripted spawner runs at each change of the time of day, the rhythm tower wears the
+// stronghold down so that it releases its waves, and the circle enabled on day 2 joins night 2.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "combat/hp.h"
+#include "core/game_start.h"
+#include "core/local_gamestate.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
+#include "waves/instant_enemy_spawn.h"
+#include "waves/iron_castle_enemy_spawning.h"
+#include "waves/periodically_enable_and_disable_during_enemy_spawn.h"
+#include "waves/summoning_circle.h"
+
+namespace vostamar {
+namespace {
+
+TEST(TestSpecialSpawnersScene, EverySpecialSpawnerDoesItsPart) {
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("vostamar_special_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  eng::Files::SetPersistentDataPath(dataDir.string());
+  LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+  LocalGamestate::gameModeSet = false;
+  EternalTrialsRunManager::ResetForTesting();
+  eng::Engine engine;
+  eng::Content& content = eng::Content::Install(engine, VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  eng::ScopedLogCapture log;
+  StartGame(engine, "TestSpecialSpawners");
+
+  eng::Ref<InstantEnemySpawn> scripted;
+  eng::Ref<IronCastleEnemySpawning> stronghold;
+  eng::Ref<SummoningCircle> circle;
+  bool towerWasOn = false, towerWasOff = false, scriptedRan = false;
+  int circleNight = -1;
+  for (int f = 0; f < 30 * 400; ++f) {
+    engine.RunFrame(1.0f / 30.0f);
+    if (!scripted) {
+      auto found = eng::FindObjectsOfType<InstantEnemySpawn>();
+      if (!found.empty()) scripted = found[0];
+      auto castles = eng::FindObjectsOfType<IronCastleEnemySpawning>();
+      if (!castles.empty()) stronghold = castles[0];
+    }
+    if (!circle) {
+      auto circles = eng::FindObjectsOfType<SummoningCircle>();
+      if (!circles.empty() && circles[0]->hasBeenUsedAlready) {
+        circle = circles[0];
+        circleNight = EnemySpawner::instance->wavenumber + 1;
+      }
+    }
+    scriptedRan |= scripted && scripted->spawnRunning;
+    for (auto* r : eng::FindObjectsOfType<PeriodicallyEnableAndDisableDuringEnemySpawn>())
+      if (auto* tower = r->toEnableAndDisable.get()) {
+        towerWasOn |= tower->enabled();
+        towerWasOff |= !tower->enabled();
+      }
+    if (LocalGamestate::instance && !LocalGamestate::InMatch() &&
+        LocalGamestate::instance->currentState != LocalGamestate::State::PreMatch)
+      break;
+  }
+  EXPECT_EQ(content.TakeErrorCount(), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  ASSERT_NE(LocalGamestate::instance, nullptr);
+  EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
+  EXPECT_TRUE(scriptedRan);
+  EXPECT_TRUE(towerWasOn && towerWasOff);
+  ASSERT_TRUE(stronghold) << "knocked out, not destroyed";
+  ASSERT_EQ(stronghold->waves.size(), 3u);
+  for (const Wave& w : stronghold->waves) EXPECT_TRUE(w.HasFinished()) << "every wave released";
+  ASSERT_TRUE(circle) << "the day event enabled the circle";
+  EXPECT_EQ(circleNight, 1) << "on day 2, for the second night";
+  ASSERT_NE(EnemySpawner::instance, nullptr);
+  const Wave& second = EnemySpawner::instance->waves[1];
+  EXPECT_EQ(second.spawns.size(), 2u + circle->spawnsToAdd.size());
+  engine.scenes().DestroyEverything();
+  EternalTrialsRunManager::ResetForTesting();
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
+}  // namespace vostamar

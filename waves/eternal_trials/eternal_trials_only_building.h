@@ -1,0 +1,23 @@
+#pragma once
+// A build option that exists only in Eternal Trials: in any other mode it removes its whole
+// object at start.
+#include "progression/perks/perk_destroy_game_object_modifyer.h"
+
+namespace eng {
+template <class T>
+class Fields;
+}  // namespace eng
+
+namespace vostamar {
+
+class EternalTrialsOnlyBuilding : public PerkDestroyGameObjectModifyer {
+ public:
+  static void Describe(eng::Fields<EternalTrialsOnlyBuilding>& f);
+  const char* typeName() const override { return "EternalTrialsOnlyBuilding"; }
+
+  /// True when the selected game mode is not Eternal Trials.
+  bool IsGoingToBeDestroyed() const override;
+  void Start() override;
+};
+
+}  // namespace vostamar
