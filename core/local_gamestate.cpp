@@ -85,7 +85,7 @@ eng::Coroutine LocalGamestate::WaitThenTriggerEndOfMatchScreen(bool immediate) {
   const bool eternal = selectedGameMode == GameMode::EternalTrial;
   int stageScore = 0, stageGoldBonus = 0;
   if (eternal) {
-    if (ScoreManager* scores = ScoreManager::instance) {
+    if (ScoreManager* scores = ScoreManager::instance.get()) {
       stageScore = scores->currentScore;
       stageGoldBonus = victory ? scores->VictoryGoldBonus() : 0;
     }

@@ -11,7 +11,7 @@ void DayEvent::Describe(eng::Fields<DayEvent>& f) {
 }
 
 void DayEvent::Start() {
-  if (DayNightCycle* cycle = DayNightCycle::Instance()) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
   }
@@ -20,7 +20,7 @@ void DayEvent::Start() {
 
 void DayEvent::OnDestroy() {
   if (!registered_) return;
-  if (DayNightCycle* cycle = DayNightCycle::Instance())
+  if (DayNightCycle* cycle = DayNightCycle::instance.get())
     cycle->UnregisterDaytimeSensitiveObject(this);
 }
 

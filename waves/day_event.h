@@ -3,13 +3,9 @@
 // match (day 1 is the first day; day n begins at the dawn after night n - 1). The day is read
 // from the spawner's night count, so a resumed match raises it on the same day.
 #include "core/day_night_cycle.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -1,13 +1,9 @@
 #pragma once
 // A scripted spawner: runs its own wave when a level event asks, once at a time.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "waves/wave.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -2,13 +2,9 @@
 // Switches another component on and off in a rhythm counted from the last dusk: on for
 // `enabledDuration`, then off for `disabledDuration`, again and again (the spawner's clock also
 // runs by day, so the rhythm goes on through the day and restarts at the next dusk).
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -55,7 +55,7 @@ void SummoningCircle::ManualLoad(const std::string& guid) {
 void SummoningCircle::OnEnable() {
   ManualLoad(SaveGuid());
   if (hasBeenUsedAlready) return;
-  EnemySpawner* spawner = EnemySpawner::instance;
+  EnemySpawner* spawner = EnemySpawner::instance.get();
   if (!spawner || spawner->waves.empty()) {
     eng::Log::Error("Summoning circle found no spawner with nights; its spawns are not added.",
                     this);

@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "core/save_load/i_save_load.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "waves/wave.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

@@ -3,7 +3,6 @@
 // spawner with three authored nights, on a stepped clock of 0.25 s.
 #include <string>
 
-#include "combat/register_types.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/tag_manager.h"
@@ -18,7 +17,6 @@ namespace vostamar::testing {
 struct SpecialSpawnerWorld {
   explicit SpecialSpawnerWorld(bool withSpawner = true, float delta = 0.25f) : h(delta) {
     content = &eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    if (!content->types().Find("AutoAttack")) RegisterCombatTypes(content->types());
     RegisterAllGameTypes(content->types());
     enemy = content->LoadTemplate("templates/waves/test_enemy.json");
     eng::ActivationBatch batch(h.engine());

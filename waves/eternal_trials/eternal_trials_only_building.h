@@ -1,12 +1,8 @@
 #pragma once
 // A build option that exists only in Eternal Trials: in any other mode it removes its whole
 // object at start.
+#include "engine/content/fields_fwd.h"
 #include "progression/perks/perk_destroy_game_object_modifyer.h"
-
-namespace eng {
-template <class T>
-class Fields;
-}  // namespace eng
 
 namespace vostamar {
 

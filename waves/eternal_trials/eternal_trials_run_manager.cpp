@@ -318,7 +318,7 @@ void EternalTrialsRunManager::DiscardActiveRun() {
 }
 
 void EternalTrialsRunManager::TurnLastDiscardedRunIntoCurrentRun() {
-  if (SceneTransitionManager* stm = SceneTransitionManager::instance;
+  if (SceneTransitionManager* stm = SceneTransitionManager::instance.get();
       stm && stm->SceneTransitionIsRunning())
     return;
   if (lastDiscardedRun) currentRun = *lastDiscardedRun;
