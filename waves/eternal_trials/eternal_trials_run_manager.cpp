@@ -159,7 +159,10 @@ void EternalTrialsRun::SavedStringsToLoadout() {
 }
 
 int EternalTrialsRun::StageBonusScore() const {
-  return SaturateToInt(int64_t{stage} * stage * EternalTrialsRunManager::STAGE_SCORE_MULTIPLIER);
+  // Past 100,000 stages the bonus is far above the int range anyway; the cap keeps the product
+  // inside 64 bits.
+  const int64_t s = std::min<int64_t>(int64_t{stage} < 0 ? -int64_t{stage} : stage, 100000);
+  return SaturateToInt(s * s * EternalTrialsRunManager::STAGE_SCORE_MULTIPLIER);
 }
 
 int EternalTrialsRun::OverallScore() const {

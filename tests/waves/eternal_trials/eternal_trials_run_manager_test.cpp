@@ -182,6 +182,8 @@ TEST_F(RunManagerTest, ScoresAddTheStageBonusAndSaturate) {
   huge.score = INT_MAX - 5;
   EXPECT_EQ(huge.StageBonusScore(), INT_MAX);
   EXPECT_EQ(huge.OverallScore(), INT_MAX);
+  huge.stage = INT_MAX;  // no 64-bit overflow on the way
+  EXPECT_EQ(huge.StageBonusScore(), INT_MAX);
   EternalTrialsRunManager::AddScore(INT_MAX);
   EXPECT_EQ(EternalTrialsRunManager::CurrentRun().score, INT_MAX);
   EternalTrialsRunManager::AddScore(INT_MIN);
