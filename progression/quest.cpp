@@ -30,18 +30,26 @@ bool Quest::CheckBeaten(const LevelData& data) const {
       return data.beatenBest;
     case EType::AchieveScoreOf:
       return data.highscoreBest >= achieveScoreOf;
-    case EType::BeatTheLevelWith:
+    case EType::BeatTheLevelWith: {
+      // A requirement that did not load makes the quest unreachable.
+      for (const auto& item : beatTheLevelWith)
+        if (!item) return false;
       for (const Items& won : data.levelHasBeenBeatenWith) {
-        if (won.empty() || ContainsAnyItemsFromList(won, disqualifying)) continue;
-        size_t held = 0;
-        for (const auto& item : won)
-          if (std::find(beatTheLevelWith.begin(), beatTheLevelWith.end(), item) !=
-              beatTheLevelWith.end())
-            ++held;
-        if (held >= beatTheLevelWith.size()) return true;
+        const bool anyItem =
+            std::any_of(won.begin(), won.end(), [](const auto& item) { return item != nullptr; });
+        if (!anyItem || ContainsAnyItemsFromList(won, disqualifying)) continue;
+        // Every distinct required item must be in the loadout; repeats on either side count once.
+        const bool holdsAll =
+            std::all_of(beatTheLevelWith.begin(), beatTheLevelWith.end(), [&](const auto& item) {
+              return std::find(won.begin(), won.end(), item) != won.end();
+            });
+        if (holdsAll) return true;
       }
       return false;
+    }
     case EType::BeatTheLevelWithout:
+      for (const auto& item : beatTheLevelWithout)
+        if (!item) return false;
       for (const Items& won : data.levelHasBeenBeatenWith)
         if (!ContainsAnyItemsFromList(won, beatTheLevelWithout) &&
             !ContainsAnyItemsFromList(won, disqualifying))

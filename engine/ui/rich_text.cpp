@@ -348,6 +348,18 @@ std::vector<RichTextRun> RichText::Parse(std::string_view markup, const TextStyl
   return std::move(p.runs);
 }
 
+std::string RichText::Escape(std::string_view text) {
+  // A '<' followed by another '<' before any '>' is text; the empty bold pair is that second '<'
+  // and adds nothing to the looks.
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '<') out += "<b></b>";
+  }
+  return out;
+}
+
 std::string RichText::StripTags(std::string_view markup, const TextStyleSheet* styles) {
   std::string out;
   for (const RichTextRun& r : Parse(markup, styles)) out += r.text;

@@ -88,6 +88,9 @@ class RichText {
   static std::vector<RichTextRun> Parse(std::string_view markup, const TextStyleSheet* styles);
   /// The text without markup (sprites left out), e.g. for measuring or logs.
   static std::string StripTags(std::string_view markup, const TextStyleSheet* styles = nullptr);
+  /// `text` written so that it shows as itself: every '<' is followed by an empty <b></b>, so
+  /// no tag can start there (for text from outside, such as other players' names).
+  static std::string Escape(std::string_view text);
   /// "#RRGGBB", "#RRGGBBAA", "#RGB" or "#RGBA" (a leading '#' required). False when it does not read.
   static bool ParseHexColor(std::string_view text, Color& out);
 };

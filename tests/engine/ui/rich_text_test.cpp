@@ -178,5 +178,19 @@ TEST(RichText, RandomTagSoupNeverFailsOrGrowsUnbounded) {
   }
 }
 
+TEST(RichTextEscape, OutsideTextShowsAsWritten) {
+  TextStyleSheet styles;
+  styles.Add("Header", {"<size=150%><b>", "</b></size>"});
+  for (const char* text : {"<size=400>x", "<style=\"Header\">h</style>", "a <b>b</b> <", "<<i>>",
+                           "<br>", "plain"}) {
+    std::string shown;
+    for (const RichTextRun& r : RichText::Parse(RichText::Escape(text), &styles)) {
+      shown += r.text;
+      EXPECT_FALSE(r.bold || r.italic || r.sizeScale != 1 || r.sizePixels != 0) << text;
+    }
+    EXPECT_EQ(shown, text);
+  }
+}
+
 }  // namespace
 }  // namespace eng::test
