@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
 #include "core/perk_system/perk_manager.h"
@@ -27,15 +28,20 @@ void EndOfMatchScoreUIHelper::ApplyMatchResults() {
   SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   const int total = transitions ? std::max(0, transitions->TotalScoreFromLastMatch()) : 0;
   if (PerkManager* perks = PerkManager::instance()) perks->AddXpAndLevelUp(total);
+  std::string crowns;
   if (LevelProgressManager* levels = LevelProgressManager::instance()) {
     if (auto record = levels->GetLevelDataForActiveScene())
       record->SaveScoreAndStatsToBestIfBest(true);
+    // The level's quests, read again from the record just updated.
+    if (auto info = levels->GetLevelInfoFromCurrentSceneName(); info && info->QuestsTotal() > 0)
+      crowns = ", crowns " + std::to_string(info->QuestsComplete()) + "/" +
+               std::to_string(info->QuestsTotal());
   }
   if (SaveLoadManager* profile = SaveLoadManager::instance()) profile->SaveGame();
   if (LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::Classic)
     MatchSaveLoadHandler::SubmitScoreAndSave(total);
   eng::Log::Info("End of match: " + std::to_string(total) +
-                 " experience gained, the profile saved.");
+                 " experience gained, the profile saved" + crowns + ".");
 }
 
 }  // namespace vostamar

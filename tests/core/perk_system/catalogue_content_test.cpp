@@ -103,6 +103,34 @@ TEST_F(CatalogueContent, LevelInfosCoverTheCampaignAndTheTutorial) {
   EXPECT_TRUE((*bow)->IsUnlocked());
 }
 
+TEST_F(CatalogueContent, EveryQuestCanBeCompleted) {
+  LevelProgressManager* lpm = LevelProgressManager::instance();
+  ASSERT_NE(lpm, nullptr);
+  const auto& all = PerkManager::instance()->allEquippables;
+  int crowns = 0;
+  for (const auto& level : lpm->levelInfos) {
+    ASSERT_NE(level, nullptr);
+    if (level->contribution == LevelInfo::ProgressionContribution::Crowns)
+      crowns += level->QuestsTotal();
+    for (const Quest& q : level->quests) {
+      if (q.IsAchieveScoreOf()) {
+        EXPECT_GT(q.achieveScoreOf, 0) << level->sceneName;
+      }
+      for (const auto* items : {&q.beatTheLevelWith, &q.beatTheLevelWithout})
+        for (const auto& item : *items) {
+          ASSERT_NE(item, nullptr) << level->sceneName;
+          EXPECT_NE(std::find(all.begin(), all.end(), item), all.end())
+              << level->sceneName << ": " << item->displayName;
+        }
+    }
+  }
+  EXPECT_EQ(crowns, 39);
+  auto demo = lpm->GetLevelInfoFromSceneName("DemoLevel");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_EQ(demo->QuestsTotal(), 4);
+  EXPECT_EQ(demo->maxPerkCount, 3);
+}
+
 TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
   eng::ScopedLogCapture log;
   eng::EngineHarness h;
@@ -117,7 +145,7 @@ TEST(CatalogueInAScene, TemplatePlacedUnderThePersistentRootWakesBothManagers) {
   ASSERT_NE(LevelProgressManager::instance(), nullptr);
   EXPECT_FALSE(PerkManager::instance()->allEquippables.empty());
   // The tutorial, nine campaign maps and the two generated-nights demo levels.
-  EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 12u);
+  EXPECT_EQ(LevelProgressManager::instance()->levelInfos.size(), 13u);
   // The whole root survives scene loads.
   EXPECT_EQ(PerkManager::instance()->gameObject().scene(), &h.engine().scenes().persistentScene());
 }
