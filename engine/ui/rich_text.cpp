@@ -155,6 +155,7 @@ struct Parser {
   int boldDepth = 0;
   int italicDepth = 0;
   std::vector<const TextStyle*> styleStack;  // null for a style that is not in the sheet
+  std::vector<std::string> fonts;            // the font in force before each <font>
 
   void AppendText(std::string_view text) {
     if (text.empty()) return;
@@ -211,6 +212,11 @@ struct Parser {
         }
       } else if (EqualsNoCase(n, "alpha")) {
         current.alpha = -1;
+      } else if (EqualsNoCase(n, "font")) {
+        if (!fonts.empty()) {
+          current.font = std::move(fonts.back());
+          fonts.pop_back();
+        }
       } else if (!(EqualsNoCase(n, "sprite") || EqualsNoCase(n, "br"))) {
         return false;
       }
@@ -237,6 +243,11 @@ struct Parser {
       colors.emplace_back(current.hasColor, current.color);
       current.hasColor = true;
       current.color = c;
+      return true;
+    }
+    if (EqualsNoCase(n, "font") && tag.hasValue && tag.attributes.empty() && !tag.value.empty()) {
+      fonts.push_back(current.font);
+      current.font.assign(tag.value);
       return true;
     }
     if (EqualsNoCase(n, "alpha") && tag.hasValue && tag.attributes.empty()) {
@@ -335,6 +346,7 @@ struct Parser {
 
 bool RichTextRun::SameLooks(const RichTextRun& o) const {
   return hasColor == o.hasColor && color == o.color && alpha == o.alpha && bold == o.bold &&
+         font == o.font &&
          italic == o.italic && sizePixels == o.sizePixels && sizeScale == o.sizeScale &&
          voffsetPixels == o.voffsetPixels && voffsetEm == o.voffsetEm && isSprite == o.isSprite &&
          spriteAsset == o.spriteAsset && spriteName == o.spriteName &&

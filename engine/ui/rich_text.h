@@ -10,6 +10,8 @@
 //   and closing markup, spliced in
 //   <sprite="asset" name="x" color=#C>, <sprite name=x> (the default sprite asset)
 //   <br>: a line break
+//   <font="Name"> (or <font=Name With Spaces>) ... </font>: the run names a font asset; labels
+//   draw it in their own font until fonts are looked up by name
 // A tag that is not one of these, or whose value does not read, is shown as text; a closing tag
 // with nothing open is dropped. Any input parses in time linear in its length (styles expand at
 // most kMaxStyleDepth deep) and never fails.
@@ -65,6 +67,8 @@ struct RichTextRun {
   /// Vertical offset: pixels plus ems of the run's size (up is positive).
   float voffsetPixels = 0;
   float voffsetEm = 0;
+
+  std::string font;  ///< From <font>: the name of the font asset in force; empty for the label's.
 
   bool isSprite = false;
   std::string spriteAsset;  ///< empty: the default sprite asset

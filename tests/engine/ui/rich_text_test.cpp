@@ -178,6 +178,20 @@ TEST(RichText, RandomTagSoupNeverFailsOrGrowsUnbounded) {
   }
 }
 
+TEST(RichTextFont, NamesTheFontOfItsRun) {
+  auto runs = RichText::Parse("2<font=PTSerif-Bold SDF>/</font>4 <font=\"A\"><font=B>x</font>y", nullptr);
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "2");
+  EXPECT_EQ(runs[0].font, "");
+  EXPECT_EQ(runs[1].text, "/");
+  EXPECT_EQ(runs[1].font, "PTSerif-Bold SDF");
+  EXPECT_EQ(runs[2].text, "4 ");
+  EXPECT_EQ(runs[2].font, "");
+  EXPECT_EQ(runs[3].font, "B");
+  EXPECT_EQ(runs[4].text, "y");
+  EXPECT_EQ(runs[4].font, "A");
+}
+
 TEST(RichTextEscape, OutsideTextShowsAsWritten) {
   TextStyleSheet styles;
   styles.Add("Header", {"<size=150%><b>", "</b></size>"});
