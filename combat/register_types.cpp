@@ -8,6 +8,7 @@
 #include "combat/auto_attack.h"
 #include "combat/curse_blast_ma.h"
 #include "combat/hp.h"
+#include "combat/manual_attack.h"
 #include "combat/movement_follow_path.h"
 #include "combat/pathfind_movement.h"
 #include "combat/pathfind_movement_enemy.h"
@@ -51,6 +52,7 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<AimbotProjectile>("AimbotProjectile");
   r.Record<AimbotProjectile::LingeringObject>("AimbotProjectile.LingeringObject");
 
+  r.Component<ManualAttack>("ManualAttack");
   r.Component<AutoAttack>("AutoAttack");
   r.Component<AutoAttackHighestHealth>("AutoAttackHighestHealth");
   r.Component<AutoAttackLowestHealth>("AutoAttackLowestHealth");

@@ -4,6 +4,8 @@
 
 namespace vostamar {
 
+bool BuildingInteractor::displayAllBuildPreviews = false;
+
 void BuildingInteractor::Describe(eng::Fields<BuildingInteractor>& f) {
   f.Field("knockedOutTonight", &BuildingInteractor::knockedOutTonight);
   f.Method("OnKnockOut", &BuildingInteractor::OnKnockOut);

@@ -3,8 +3,11 @@
 #include "economy/blacksmith_upgrades.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
+#include "economy/choice.h"
 #include "economy/choice_manager.h"
+#include "economy/choice_test_interactor.h"
 #include "economy/coin.h"
+#include "economy/coin_spawner.h"
 #include "economy/player_ball_movement.h"
 #include "economy/player_interaction.h"
 #include "economy/player_manager.h"
@@ -24,6 +27,9 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<Coin>("Coin");
   r.Component<ChoiceManager>("ChoiceManager");
   r.Component<BuildSlot>("BuildSlot");
+  r.Component<CoinSpawner>("CoinSpawner");
+  r.Record<Choice>("Choice");
+  r.Component<ChoiceTestInteractor>("ChoiceTestInteractor");
   r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
   r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
   r.Component<UpgradeMagicArmor>("UpgradeMagicArmor");

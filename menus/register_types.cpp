@@ -1,7 +1,10 @@
 #include "menus/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
+#include "menus/hud/building_range_indicator.h"
+#include "menus/hud/gold_counter_label.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/pause/resign_helpers.h"
 
@@ -10,6 +13,10 @@ namespace vostamar {
 void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
   r.Component<NightscoreUI>("NightscoreUI");
+  r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
+  r.Component<GoldCounterLabel>("GoldCounterLabel");
+  r.Component<ChoiceUIFrameHelper>("ChoiceUIFrameHelper");
+  r.Component<ChoiceTile>("ChoiceTile");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");
 }

@@ -15,6 +15,7 @@ void UIFrameManager::Describe(eng::Fields<UIFrameManager>& f) {
   f.Field("titleFrameSceneName", &UIFrameManager::titleFrameSceneName);
   f.Field("titleFrame", &UIFrameManager::titleFrame);
   f.Field("endOfMatchFrame", &UIFrameManager::endOfMatchFrame);
+  f.Field("choiceFrame", &UIFrameManager::choiceFrame);
   f.Method("CloseAllFrames", &UIFrameManager::CloseAllFrames);
   f.Method("SwitchToTitleFrame", &UIFrameManager::SwitchToTitleFrame);
 }
@@ -29,7 +30,7 @@ void UIFrameManager::Awake() {
 
 void UIFrameManager::Start() {
   // Frames start hidden; the title opens when the game starts in the main menu.
-  for (auto* frame : {titleFrame.get(), endOfMatchFrame.get()}) {
+  for (auto* frame : {titleFrame.get(), endOfMatchFrame.get(), choiceFrame.get()}) {
     if (frame) frame->SetActive(false);
   }
   eng::Engine* e = engine();
@@ -44,6 +45,18 @@ void UIFrameManager::ChangeActiveFrame(eng::GameObject* frame) {
 
 void UIFrameManager::CloseAllFrames() {
   if (activeFrame_) ChangeActiveFrame(nullptr);
+}
+
+void UIFrameManager::PresentChoiceFrame() {
+  if (!choiceFrame) {
+    eng::Log::Warning("UIFrameManager: no choice frame to present.", this);
+    return;
+  }
+  ChangeActiveFrame(choiceFrame.get());
+}
+
+void UIFrameManager::CloseChoiceFrame() {
+  if (activeFrame_ && activeFrame_.get() == choiceFrame.get()) ChangeActiveFrame(nullptr);
 }
 
 void UIFrameManager::SwitchToTitleFrame() {

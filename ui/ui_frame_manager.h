@@ -22,6 +22,7 @@ class UIFrameManager : public eng::Behaviour {
   std::string titleFrameSceneName = "_StartMenu";
   eng::Ref<eng::GameObject> titleFrame;       ///< The title screen; may be none.
   eng::Ref<eng::GameObject> endOfMatchFrame;  ///< The end-of-match screen; may be none.
+  eng::Ref<eng::GameObject> choiceFrame;      ///< The upgrade choice frame; may be none.
 
   static void Describe(eng::Fields<UIFrameManager>& f);
 
@@ -32,6 +33,10 @@ class UIFrameManager : public eng::Behaviour {
   void CloseAllFrames();
   /// Opens the title frame (after a transition to the main menu).
   void SwitchToTitleFrame();
+  /// Opens the upgrade choice frame over gameplay (the choice manager asks).
+  void PresentChoiceFrame();
+  /// Closes the choice frame when it is the open one.
+  void CloseChoiceFrame();
   /// Opens the end-of-match frame (called by the scene transition manager).
   static void TriggerEndOfMatch();
 

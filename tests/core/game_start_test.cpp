@@ -123,15 +123,17 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
 
-  // Five nights of enemies walking in from the coast, fought off by the towers; no coins, no
-  // mutator. How long each fight lasts depends on the random spawn points and attack timers, so
-  // the night scores are checked for their sum, not their value.
+  // Five nights of enemies walking in from the coast, fought off by the towers; the hero keeps
+  // the start gold and collects the dropped coins at every dawn; no mutator. How long each fight
+  // lasts depends on the random spawn points and attack timers, so the night scores are checked
+  // for their sum, not their value.
   const int ingame = stm->ingameScoreFromLastMatch;
   EXPECT_GT(ingame, 5 * 300);
-  EXPECT_EQ(stm->goldBonusScoreFromLastMatch, 0);
+  EXPECT_GT(stm->goldBonusScoreFromLastMatch, 0);
   EXPECT_EQ(stm->mutatorBonusScoreFromLastMatch, 0);
   EXPECT_GT(stm->noRetryBonusScoreFromLastMatch, 0);
-  EXPECT_EQ(stm->totalScoreFromLastMatch, ingame + stm->noRetryBonusScoreFromLastMatch);
+  EXPECT_EQ(stm->totalScoreFromLastMatch,
+            ingame + stm->goldBonusScoreFromLastMatch + stm->noRetryBonusScoreFromLastMatch);
   EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
   EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
   // The end-of-match screen folded the match into the record's best values and wrote the

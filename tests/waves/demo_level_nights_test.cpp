@@ -120,13 +120,17 @@ TEST_F(DemoLevelNights, TheTowersHoldFiveNightsToVictory) {
     EXPECT_LT(n.length, 85.0f) << "night " << i;
   }
   EXPECT_TRUE(log.Contains("The match is won."));
-  // Every coin the nights carried was dropped by the enemy that carried it; with no hero to
-  // collect them they are all still lying in the field.
+  // Every coin the nights carried was dropped by the enemy that carried it and sent to the hero
+  // at dawn: the hero owns the start gold and all of them, carried or still on the way.
   int gold = 0;
   for (const Wave& wave : EnemySpawner::instance->waves)
     for (const Spawn& s : wave.spawns) gold += s.goldCoins;
   EXPECT_EQ(gold, 112);
-  EXPECT_EQ(static_cast<int>(eng::FindObjectsOfType<Coin>().size()), gold);
+  ASSERT_NE(PlayerInteraction::instance, nullptr);
+  EXPECT_EQ(PlayerInteraction::instance->TrueBalance(), EnemySpawner::instance->goldBalanceAtStart + gold);
+  EXPECT_EQ(PlayerInteraction::instance->Networth() +
+                static_cast<int>(eng::FindObjectsOfType<Coin>().size()),
+            EnemySpawner::instance->goldBalanceAtStart + gold);
   // The level is played without the start-up scenes: no audio manager and no end screen.
   for (auto& e : log.entries)
     if (e.level == eng::LogLevel::Error && e.message != "No Audio Manager" &&

@@ -1,0 +1,136 @@
+// The choice frame: one tile per offered branch, selection by the menu actions and the pointer,
+// locked tiles readable but not applicable, and leaving the frame cancels the choice.
+#include "menus/choice/choice_ui_frame_helper.h"
+
+#include <gtest/gtest.h>
+
+#include "core/local_gamestate.h"
+#include "economy/build_slot.h"
+#include "economy/choice.h"
+#include "economy/choice_manager.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/services/localization.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/ui_frame_manager.h"
+
+namespace vostamar {
+namespace {
+
+struct FrameWorld {
+  eng::EngineHarness h;
+  eng::InputSystem* input = nullptr;
+  ChoiceManager* manager = nullptr;
+  ChoiceUIFrameHelper* frame = nullptr;
+  eng::Text* name = nullptr;
+  eng::Text* description = nullptr;
+  BuildSlot* slot = nullptr;
+  Choice archer, cannon, mage;
+  Choice* answer = &archer;  // overwritten by the callback
+  int answers = 0;
+
+  FrameWorld() {
+    eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    input = &eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    eng::GameObject* managers = h.scene().CreateGameObject("Managers");
+    managers->AddComponent<LocalGamestate>();
+    manager = managers->AddComponent<ChoiceManager>();
+    eng::GameObject* ui = h.scene().CreateGameObject("UI");
+    auto* frames = ui->AddComponent<UIFrameManager>();
+    eng::GameObject* f = eng::CreateGameObject("Choice Frame", &ui->transform());
+    f->AddComponent<eng::Canvas>();
+    auto* row = eng::CreateGameObject("Tiles", &f->transform())->AddComponent<eng::RectTransform>();
+    name = eng::CreateGameObject("Name", &f->transform())->AddComponent<eng::Text>();
+    description = eng::CreateGameObject("Description", &f->transform())->AddComponent<eng::Text>();
+    frame = f->AddComponent<ChoiceUIFrameHelper>();
+    frame->tileParent = row;
+    frame->nameLabel = name;
+    frame->descriptionLabel = description;
+    frames->choiceFrame = f;
+    slot = h.scene().CreateGameObject("Slot")->AddComponent<BuildSlot>();
+    slot->buildingName = "Test Tower";
+    archer.name = "Archer";
+    cannon.name = "Cannon";
+    mage.name = "Mage";
+    mage.disabledInThisMode = true;
+    h.Step();
+  }
+  void Open() {
+    Choice* offered[] = {&archer, &cannon, &mage};
+    ASSERT_TRUE(manager->PresentChoices(offered, slot, [this](Choice* c) {
+      answer = c;
+      ++answers;
+    }));
+  }
+  void Press(const char* action) {
+    input->scripted().HoldAction(action);
+    h.Step();
+    input->scripted().ReleaseAction(action);
+    h.Step();
+  }
+};
+
+TEST(ChoiceFrame, TilesShowTheSlotsTextsAndTheLockedTileCannotBeApplied) {
+  FrameWorld w;
+  w.Open();
+  w.h.Step();
+  ASSERT_EQ(w.frame->TileCount(), 3);
+  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 0);
+  EXPECT_EQ(w.name->text, "Archer Tower");
+  EXPECT_EQ(w.description->text, "Fast arrows at a long range.");
+  w.Press("Menu Right");
+  w.Press("Menu Right");
+  w.Press("Menu Right");  // stays on the last tile
+  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 2);
+  EXPECT_EQ(w.name->text, "Locked");
+  EXPECT_EQ(w.description->text,
+            eng::Localization::GetTranslation(ChoiceUIFrameHelper::kLockedDescriptionKey));
+  w.Press("Menu Apply");
+  EXPECT_TRUE(w.manager->ChoiceRunning()) << "a locked tile is not applied";
+  EXPECT_EQ(w.answers, 0);
+  w.Press("Menu Left");
+  w.Press("Menu Apply");
+  w.h.Step();
+  EXPECT_EQ(w.answers, 1);
+  EXPECT_EQ(w.answer, &w.cannon);
+}
+
+TEST(ChoiceFrame, PointerSelectsAndAppliesATile) {
+  FrameWorld w;
+  w.Open();
+  w.h.Step();
+  eng::GameObject* tile = &w.frame->tileParent->transform().children()[1]->gameObject();
+  eng::PointerEventData data(nullptr);
+  ASSERT_TRUE(eng::ExecuteEvents::Execute<eng::IPointerEnterHandler>(
+      tile, data, &eng::IPointerEnterHandler::OnPointerEnter));
+  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 1);
+  eng::ExecuteEvents::Execute<eng::IPointerClickHandler>(tile, data,
+                                                         &eng::IPointerClickHandler::OnPointerClick);
+  w.h.Step(3);
+  EXPECT_EQ(w.answer, &w.cannon);
+}
+
+TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
+  for (bool byAction : {true, false}) {
+    SCOPED_TRACE(byAction ? "cancel action" : "frame closed");
+    FrameWorld w;
+    w.Open();
+    w.h.Step();
+    if (byAction)
+      w.Press("Cancel");
+    else
+      w.frame->gameObject().SetActive(false);
+    w.h.Step(2);
+    EXPECT_EQ(w.answers, 1);
+    EXPECT_EQ(w.answer, nullptr);
+    EXPECT_FALSE(LocalGamestate::Instance()->PlayerFrozen());
+  }
+}
+
+}  // namespace
+}  // namespace vostamar
