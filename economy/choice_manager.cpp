@@ -64,7 +64,8 @@ bool ChoiceManager::PresentChoices(std::span<Choice* const> choices, BuildSlot* 
 }
 
 bool ChoiceManager::Pick(Choice* choice) {
-  if (!choiceRunning || !choice || choiceToReturn || choiceCanceled) return false;
+  if (!choiceRunning || !choice || choiceToReturn || choiceCanceled || !ChoicesAlive())
+    return false;
   if (std::find(availableChoices.begin(), availableChoices.end(), choice) ==
       availableChoices.end())
     return false;

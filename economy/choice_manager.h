@@ -48,6 +48,9 @@ class ChoiceManager : public eng::Behaviour {
   bool Pick(Choice* choice);
   void CancelChoice() { choiceCanceled = true; }
   bool ChoiceRunning() const { return choiceRunning; }
+  /// The offered records still exist (their owner was not destroyed); the frame reads them only
+  /// then.
+  bool ChoicesAlive() const { return !hasOwner_ || static_cast<bool>(owner_); }
   /// Neither cancelled nor answered (also true before the level's first choice).
   bool ChoiceWaiting() const { return !choiceCanceled && choiceToReturn == nullptr; }
 

@@ -29,6 +29,8 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<BuildSlot>("BuildSlot");
   r.Component<CoinSpawner>("CoinSpawner");
   r.Record<Choice>("Choice");
+  r.Record<BuildSlot::Upgrade>("BuildSlot.Upgrade");
+  r.Record<BuildSlot::UpgradeBranch>("BuildSlot.UpgradeBranch");
   r.Component<ChoiceTestInteractor>("ChoiceTestInteractor");
   r.Component<PlayerUpgradeManager>("PlayerUpgradeManager");
   r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");

@@ -33,12 +33,15 @@ void PhysicsWorld::Impl::Collect(const ColliderShape& q, int mask, bool triggers
                                  std::vector<ColliderRec*>& out) {
   const Bounds qb = q.WorldBounds();
   struct Candidates : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+    explicit Candidates(std::vector<const btCollisionObject*>& list) : objects(list) {
+      objects.clear();
+    }
+    std::vector<const btCollisionObject*>& objects;
     bool process(const btBroadphaseProxy* p) override {
       objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
       return true;
     }
-  } cand;
+  } cand(candidateScratch);
   broadphase.aabbTest(ToBullet(qb.min()), ToBullet(qb.max()), cand);
 
   std::unique_ptr<btConvexShape> qshape;
@@ -151,7 +154,8 @@ int PhysicsWorld::Overlap(const ColliderShape& query, Collider** results, int ca
                           int layerMask, QueryTriggerInteraction q) {
   if (!results || capacity <= 0) return 0;
   impl_->Sync(false);
-  std::vector<ColliderRec*> found;
+  std::vector<ColliderRec*>& found = impl_->overlapScratch;
+  found.clear();
   impl_->Collect(query, layerMask, impl_->HitTriggers(q, queriesHitTriggers), found);
   std::sort(found.begin(), found.end(),
             [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });

@@ -66,7 +66,7 @@ void ChoiceUIFrameHelper::BuildTiles() {
   ClearTiles();
   ChoiceManager* choices = Ptr(ChoiceManager::instance);
   eng::RectTransform* row = tileParent.get();
-  if (!choices || !row) return;
+  if (!choices || !row || !choices->ChoicesAlive()) return;
   const int n = static_cast<int>(choices->availableChoices.size());
   const float width = n * tileSize.x + std::max(0, n - 1) * tileSpacing;
   for (int i = 0; i < n; ++i) {
@@ -113,7 +113,8 @@ void ChoiceUIFrameHelper::ClearTiles() {
 
 Choice* ChoiceUIFrameHelper::SelectedChoice() const {
   ChoiceManager* choices = Ptr(ChoiceManager::instance);
-  if (!choices || selected_ < 0 || selected_ >= static_cast<int>(choices->availableChoices.size()))
+  if (!choices || !choices->ChoicesAlive() || selected_ < 0 ||
+      selected_ >= static_cast<int>(choices->availableChoices.size()))
     return nullptr;
   return choices->availableChoices[selected_];
 }
@@ -155,6 +156,7 @@ std::string ChoiceUIFrameHelper::SelectedDescription() const {
 
 void ChoiceUIFrameHelper::Refresh() {
   ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  if (choices && !choices->ChoicesAlive()) return;
   for (size_t i = 0; i < tileImages_.size(); ++i) {
     eng::Image* image = tileImages_[i].get();
     if (!image || !choices || i >= choices->availableChoices.size()) continue;

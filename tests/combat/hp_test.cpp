@@ -208,7 +208,7 @@ TEST(HpLiveness, DawnRevivesThePlayersSideAndMakesItInvulnerable) {
 TEST(HpLiveness, ADestroyedBuildingLosesItsHarvestAndTogglesItsStayDownMark) {
   CombatWorld w;
   eng::GameObject* slot = w.harness.scene().CreateGameObject("Slot");
-  slot->AddComponent<BuildSlot>();
+  slot->AddComponent<BuildSlot>()->startDeactivated = false;  // shown from the start
   auto* interactor = slot->AddComponent<BuildingInteractor>();
   Hp* house = w.Unit({ETag::PlayerOwned, ETag::Building}, glm::vec3(0), 50, true);
   house->transform().SetParent(&slot->transform());

@@ -13,6 +13,7 @@ TEST(CastleCenterTest, FindsItsSlotOnAParentAndIsBuiltAboveLevelZero) {
   eng::EngineHarness h{0.1f};
   eng::GameObject* slotObject = h.scene().CreateGameObject("Castle Slot");
   auto* slot = slotObject->AddComponent<BuildSlot>();
+  slot->startDeactivated = false;  // shown from the start, as an authored castle slot
   eng::GameObject* centre = h.scene().CreateGameObject("Centre", &slotObject->transform());
   centre->transform().SetPosition({3, 0, 4});
   auto* castle = centre->AddComponent<CastleCenter>();

@@ -303,6 +303,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   /// Colliders overlapping the query shape, unsorted.
   void Collect(const ColliderShape& q, int mask, bool triggers,
                std::vector<bullet::ColliderRec*>& out);
+  /// Reused by Collect and Overlap, so a steady stream of overlap queries allocates nothing
+  /// (queries never nest: they call no game code).
+  std::vector<const btCollisionObject*> candidateScratch;
+  std::vector<bullet::ColliderRec*> overlapScratch;
 
   /// Length to use for a ray of `maxDistance` from `origin`: bounded by the world's extent.
   float RayLength(const glm::vec3& origin, float maxDistance) const;
