@@ -9,8 +9,10 @@
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/building_interactor.h"
 #include "economy/choice_manager.h"
 #include "economy/coin.h"
+#include "economy/coin_spawner.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
@@ -248,7 +250,14 @@ void DayNightCycle::DawnCallAfterSunrise() {
 
 // ---- The rest of the level ---------------------------------------------------------------
 
-int DayNightCycle::CoinCountToBeHarvested() const { return 0; }
+int DayNightCycle::CoinCountToBeHarvested() const {
+  int count = CoinSpawner::AllCoinsLeftToBeSpawned();
+  if (const TagManager* tags = TagManager::instance()) {
+    for (const eng::Ref<BuildingInteractor>& ref : tags->playerBuildingInteractors)
+      if (const BuildingInteractor* b = ref.get(); b && b->canBeHarvested()) count += b->GoldIncome();
+  }
+  return count;
+}
 
 bool DayNightCycle::NightFightingIsOver() const {
   const EnemySpawner* spawner = EnemySpawner::instance.get();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "combat/hp.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/save_load_entity.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
 #include "economy/building_interactor.h"
@@ -285,7 +287,83 @@ void BuildSlot::SwitchOffBranchObjects() {
         if (o) o->SetActive(false);
 }
 
-void BuildSlot::OnEnable() { SwitchOffBranchObjects(); }
+std::vector<std::string> BuildSlot::AuthoringProblems() const {
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < upgrades.size(); ++i) {
+    if (upgrades[i].upgradeBranches.empty())
+      problems.push_back("step " + std::to_string(i) + " has no branch");
+    for (const UpgradeBranch& b : upgrades[i].upgradeBranches)
+      for (const eng::Ref<eng::GameObject>& o : b.objectsToActivate)
+        if (o && o->activeSelf())
+          problems.push_back("branch object '" + o->name() + "' of step " + std::to_string(i) +
+                             " is authored active");
+  }
+  if (IsSubPart() && upgrades.size() < Owner()->upgrades.size())
+    problems.push_back("a sub-part with " + std::to_string(upgrades.size()) +
+                       " steps under an owner with " +
+                       std::to_string(Owner()->upgrades.size()));
+  return problems;
+}
+
+void BuildSlot::Awake() {
+  for (const std::string& p : AuthoringProblems())
+    eng::Log::Error("BuildSlot '" + gameObject().name() + "': " + p + ".", this);
+}
+
+void BuildSlot::OnEnable() {
+  SwitchOffBranchObjects();
+  StartCoroutine(ChoiceLocking());
+}
+
+eng::Coroutine BuildSlot::ChoiceLocking() {
+  co_await eng::NextFrame();
+  const PerkManager* perks = PerkManager::instance();
+  if (!perks || !perks->GodOfChoiceEquipped()) co_return;
+  const SaveLoadEntity* entity = GetComponentInParent<SaveLoadEntity>(true);
+  LockChoices(entity ? entity->guid : std::string());
+}
+
+void BuildSlot::LockChoices(const std::string& guid) {
+  for (size_t step = 0; step < upgrades.size(); ++step) {
+    auto& branches = upgrades[step].upgradeBranches;
+    for (UpgradeBranch& b : branches) b.choiceDetails.disabledInThisMode = false;
+    if (guid.empty()) {
+      eng::Log::Warning("GUID is null or empty for upgrade: BuildSlot.Upgrade", this);
+      continue;
+    }
+    const int c = static_cast<int>(branches.size());
+    int pickable = 0;
+    for (const UpgradeBranch& b : branches) pickable += b.choiceDetails.CanBePicked() ? 1 : 0;
+    // Half the branches, but never the last one that could still be picked.
+    const int n = std::min(c / 2, std::max(0, pickable - 1));
+    int k = 0;
+    auto lockable = [&](int i) {
+      return !branches[static_cast<size_t>(i)].choiceDetails.disabledInThisMode;
+    };
+    auto lock = [&](int i) {
+      branches[static_cast<size_t>(i)].choiceDetails.disabledInThisMode = true;
+      ++k;
+    };
+    const int len = static_cast<int>(guid.size());
+    for (int i = 0; i < c && k < n; ++i)
+      if (static_cast<unsigned char>(guid[static_cast<size_t>(i % len)]) % 2 == 0 && lockable(i))
+        lock(i);
+    if (k < n) {
+      int sum = 0;
+      for (unsigned char ch : guid) sum += ch;
+      for (int j = 1; j <= c && k < n; ++j) {
+        const int i = ((sum % c) + j - 1) % c;
+        if (lockable(i)) lock(i);
+      }
+    }
+    int locked = 0;
+    for (const UpgradeBranch& b : branches) locked += b.choiceDetails.disabledInThisMode ? 1 : 0;
+    if (locked != n)
+      eng::Log::Warning("Mismatch in disabled branches for upgrade BuildSlot.Upgrade. Expected: " +
+                            std::to_string(n) + ", Actual: " + std::to_string(locked),
+                        this);
+  }
+}
 
 void BuildSlot::Start() {
   started_ = true;

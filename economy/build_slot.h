@@ -140,6 +140,15 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   void OnLoad(const std::string& guid) override;
   void OnSave(const std::string& guid) override;
 
+  /// Locks half the branches of every own step (rounded down) by the save GUID, so the same
+  /// slot locks the same branches on every load; a step's last pickable branch stays open.
+  void LockChoices(const std::string& guid);
+
+  /// The authoring faults of this slot, one line each (empty when sound): a step without
+  /// branches, a sub-part with fewer steps than its owner, branch objects authored active.
+  std::vector<std::string> AuthoringProblems() const;
+
+  void Awake() override;
   void OnEnable() override;
   void Start() override;
   void OnDestroy() override;
@@ -147,6 +156,7 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
 
  private:
   eng::Coroutine ReapplyLoadedUpgrades();
+  eng::Coroutine ChoiceLocking();
   void SwitchOffBranchObjects();
   bool started_ = false;
   bool stepRunning_ = false;

@@ -1,34 +1,97 @@
 #pragma once
-// The hero's way into a build slot: harvest by day, hold-to-pay upgrades. This version holds
-// the night's knock-out mark that the match score reads, the choice wait the hero's focus
-// respects and the preview switch; harvest and payment grow it with the build slots.
+// The hero's way into a build slot. By day it is a harvest point while the building's income
+// waits (walking up collects it) and otherwise a payment point while the slot can step; at
+// night it offers nothing. At each dawn it takes the building's harvest, then lets its income
+// modifiers act; a building knocked out during the night yields nothing the next morning.
+#include <vector>
+
+#include "core/day_night_cycle.h"
+#include "core/save_load/i_save_load.h"
 #include "economy/interactor_base.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
 
 namespace eng {
 template <class T>
 class Fields;
+class GameObject;
 }  // namespace eng
 
 namespace vostamar {
 
-class BuildingInteractor : public InteractorBase {
+class BuildSlot;
+class CoinSpawner;
+class Hp;
+class IncomeModifyer;
+
+class BuildingInteractor : public InteractorBase,
+                           public DayNightCycle::IDaytimeSensitive,
+                           public ISaveLoad {
  public:
+  enum class InteractionState { None = 0, Harvest = 1, Upgrade = 2 };
+
   /// Held "Preview Build Options": every slot shows its next build. Copied each frame by the
   /// hero's interaction.
   static bool displayAllBuildPreviews;
 
+  eng::Ref<BuildSlot> targetBuilding;     ///< The slot served.
+  eng::Ref<Hp> buildingHP;                ///< The building's hit points; none.
+  eng::Ref<CoinSpawner> coinSpawner;      ///< Releases the harvest coins.
+  eng::Ref<eng::GameObject> harvestCue;        ///< Shown while a harvest waits.
+  eng::Ref<eng::GameObject> harvestDeniedCue;  ///< Shown while the harvest is denied.
+  eng::Ref<eng::GameObject> upgradeCue;        ///< Over built, upgradable buildings not in focus.
+  bool showsHarvestDeniedCueEvenWithNoIncome = false;  ///< Denied cue without income too.
+  std::vector<eng::Ref<IncomeModifyer>> incomeModifiers;  ///< Act after each dawn harvest.
+  InteractionState currentState = InteractionState::None;  ///< What it offers now.
   bool knockedOutTonight = false;   ///< The building went down since the last dusk.
+  bool harvestedToday = false;      ///< The harvest of this day is taken (or not due).
+  bool focussed = false;            ///< The hero's focus is on it.
   bool isWaitingForChoice = false;  ///< An upgrade choice is open for this building.
+  bool buildingIsCurrentlyBusyAndCantBeUpgraded = false;  ///< Research: offers nothing.
+  bool neverDenyHarvest = false;    ///< A knock-out never denies the harvest.
 
   static void Describe(eng::Fields<BuildingInteractor>& f);
+
   bool KnockedOutTonight() const { return knockedOutTonight; }
   bool IsWaitingForChoice() const { return isWaitingForChoice; }
-  /// Marks the building as down for tonight (no harvest at the next dawn).
-  virtual void OnKnockOut() { knockedOutTonight = true; }
+  bool Focussed() const { return focussed; }
+  int GoldIncome() const;
+  /// Built, not harvested today, with income, and not knocked out tonight.
+  bool canBeHarvested() const;
+  /// Built, with income (or the cue shows without), and knocked out tonight.
+  bool harvestIsDenied() const;
+  bool CanBeInteractedWith() const override { return currentState != InteractionState::None; }
+  std::string ReturnTooltip() override;
 
-  void Focus(PlayerInteraction* player) override { (void)player; }
-  void Unfocus(PlayerInteraction* player) override { (void)player; }
+  void UpdateInteractionState(bool forceState = false,
+                              InteractionState forcedState = InteractionState::None);
+  /// Pays the waiting harvest to `player` as flying coins.
+  void Harvest(PlayerInteraction* player);
+  void SetHarvested(bool v) { harvestedToday = v; }
+  void MarkAsHarvested() { harvestedToday = true; }
+  void SetNeverDenyHarvest(bool v) { neverDenyHarvest = v; }
+  /// Marks the building as down for tonight (no harvest at the next dawn) unless a perk forbids.
+  virtual void OnKnockOut();
+
+  void Focus(PlayerInteraction* player) override;
+  void Unfocus(PlayerInteraction* player) override;
+
+  void OnDuskEarly() override {}
+  void OnDusk() override;
+  void OnDawn_AfterSunrise() override;
+  void OnDawn_BeforeSunrise() override { harvestedToday = false; }
+  void OnLoad(const std::string& guid) override;
+  void OnSave(const std::string& guid) override;
+
+  void Start() override;
+  void OnDestroy() override;
   const char* typeName() const override { return "BuildingInteractor"; }
+
+ private:
+  eng::Coroutine RefreshAfterLoad();
+  eng::Connection knockOut_;
+  static bool IsNight();
 };
 
 }  // namespace vostamar

@@ -1,6 +1,7 @@
 #include "economy/register_types.h"
 
 #include "economy/blacksmith_upgrades.h"
+#include "economy/auto_upgrade_building_on_start.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/choice.h"
@@ -8,6 +9,8 @@
 #include "economy/choice_test_interactor.h"
 #include "economy/coin.h"
 #include "economy/coin_spawner.h"
+#include "economy/launchable_defense_mechanism_interactor.h"
+#include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
 #include "economy/player_interaction.h"
 #include "economy/player_manager.h"
@@ -28,6 +31,9 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<ChoiceManager>("ChoiceManager");
   r.Component<BuildSlot>("BuildSlot");
   r.Component<CoinSpawner>("CoinSpawner");
+  r.Component<Nighthorn>("Nighthorn");
+  r.Component<LaunchableDefenseMechanismInteractor>("LaunchableDefenseMechanismInteractor");
+  r.Component<AutoUpgradeBuildingOnStart>("AutoUpgradeBuildingOnStart");
   r.Record<Choice>("Choice");
   r.Record<BuildSlot::Upgrade>("BuildSlot.Upgrade");
   r.Record<BuildSlot::UpgradeBranch>("BuildSlot.UpgradeBranch");

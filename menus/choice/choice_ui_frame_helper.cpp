@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/perk_system/equippable.h"
 #include "economy/build_slot.h"
 #include "economy/choice.h"
 #include "economy/choice_manager.h"
@@ -11,6 +10,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/balancing/text_translator.h"
 
 namespace vostamar {
 
@@ -31,7 +31,7 @@ std::string ChoiceKey(const Choice& choice, const BuildSlot* slot) {
 }
 
 std::string TileCaption(const Choice& choice, const BuildSlot* slot) {
-  return TermLookup::Translate(choice.Locked() ? ChoiceUIFrameHelper::kLockedNameKey
+  return TextTranslator::Translate(choice.Locked() ? ChoiceUIFrameHelper::kLockedNameKey
                                                : ChoiceKey(choice, slot));
 }
 }  // namespace
@@ -148,10 +148,10 @@ std::string ChoiceUIFrameHelper::SelectedName() const {
 std::string ChoiceUIFrameHelper::SelectedDescription() const {
   const Choice* choice = SelectedChoice();
   if (!choice) return {};
-  if (choice->Locked()) return TermLookup::Translate(kLockedDescriptionKey);
+  if (choice->Locked()) return TextTranslator::Translate(kLockedDescriptionKey);
   const ChoiceManager* choices = Ptr(ChoiceManager::instance);
   const BuildSlot* slot = choices ? choices->currentOriginBuildSlot.get() : nullptr;
-  return TermLookup::Translate(ChoiceKey(*choice, slot) + " Description");
+  return TextTranslator::Translate(ChoiceKey(*choice, slot) + " Description");
 }
 
 void ChoiceUIFrameHelper::Refresh() {

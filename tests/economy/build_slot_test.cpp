@@ -6,6 +6,7 @@
 
 #include "combat/hp.h"
 #include "core/local_gamestate.h"
+#include "core/perk_system/equippable.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
@@ -259,6 +260,40 @@ TEST(BuildSlotSave, ACorruptSaveIsClampedAndItsBadBranchesSkipped) {
     EXPECT_TRUE(log.Contains("BuildSlot 'Slot'", eng::LogLevel::Warning));
   }
   MatchSaveLoadHandler::currentSave.reset();
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+TEST(BuildSlotChoiceLocking, HalfTheBranchesByTheGuidButNeverTheLastPickable) {
+  SlotWorld w;
+  BuildSlot* slot = w.Slot("Tower", {Step(1, 5), Step(1, 1), Step(1, 2)});
+  auto locked = [&](size_t step) {
+    std::vector<int> out;
+    const auto& branches = slot->upgrades[step].upgradeBranches;
+    for (size_t i = 0; i < branches.size(); ++i)
+      if (branches[i].choiceDetails.disabledInThisMode) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  slot->LockChoices("tower-guid-7");
+  const std::vector<int> first = locked(0);
+  EXPECT_EQ(first.size(), 2u);
+  EXPECT_TRUE(locked(1).empty());
+  EXPECT_EQ(locked(2).size(), 1u);
+  slot->LockChoices("tower-guid-7");
+  EXPECT_EQ(locked(0), first) << "the same GUID locks the same branches";
+
+  // One of the two branches needs an item that is not unlocked: the other stays pickable.
+  auto item = std::make_shared<EquippableBuildingUpgrade>();
+  for (size_t i = 0; i < 2; ++i) {
+    slot->upgrades[2].upgradeBranches[i].choiceDetails.requiresUnlocked = item;
+    slot->upgrades[2].upgradeBranches[1 - i].choiceDetails.requiresUnlocked = nullptr;
+    slot->LockChoices("tower-guid-7");
+    EXPECT_TRUE(locked(2).empty());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/building_interactor.h"
 #include "economy/interactor_base.h"
 #include "economy/player_interaction.h"
 #include "engine/content/layer_mask.h"
@@ -39,6 +40,13 @@ class TraceInteractor : public InteractorBase {
   void Note(const char* call) {
     if (trace) trace->push_back(gameObject().name() + "." + call);
   }
+};
+
+/// A building interactor that is always usable (no slot behind it).
+class OpenBuilding : public BuildingInteractor {
+ public:
+  bool CanBeInteractedWith() const override { return true; }
+  const char* typeName() const override { return "OpenBuilding"; }
 };
 
 struct InteractionWorld {

@@ -61,7 +61,7 @@ TEST(PlayerInteractionFocus, HeldButtonsKeepTheFocusOutOfReach) {
 
 TEST(PlayerInteractionFocus, ABuildingWaitingForAChoiceKeepsTheFocus) {
   InteractionWorld w;
-  auto* building = w.Interactor<BuildingInteractor>("Building", {2, 0, 0});
+  auto* building = w.Interactor<testing::OpenBuilding>("Building", {2, 0, 0});
   w.Frame();
   ASSERT_EQ(w.hero->FocussedInteractor(), building);
   building->isWaitingForChoice = true;
@@ -97,7 +97,7 @@ TEST(PlayerInteractionFocus, BuildingFocusRaisesThePaymentEvents) {
   int focus = 0, unfocus = 0;
   auto c1 = w.hero->onFocusPaymentInteraction.Connect([&] { ++focus; });
   auto c2 = w.hero->onUnfocusPaymentInteraction.Connect([&] { ++unfocus; });
-  w.Interactor<BuildingInteractor>("Building", {1, 0, 0});
+  w.Interactor<testing::OpenBuilding>("Building", {1, 0, 0});
   w.Frame();
   w.MoveHero({40, 0, 0});
   w.Frame();
