@@ -252,7 +252,7 @@ void DayNightCycle::DawnCallAfterSunrise() {
 
 int DayNightCycle::CoinCountToBeHarvested() const {
   int count = CoinSpawner::AllCoinsLeftToBeSpawned();
-  if (const TagManager* tags = TagManager::instance()) {
+  if (const TagManager* tags = TagManager::instance.get()) {
     for (const eng::Ref<BuildingInteractor>& ref : tags->playerBuildingInteractors)
       if (const BuildingInteractor* b = ref.get(); b && b->canBeHarvested()) count += b->GoldIncome();
   }

@@ -23,14 +23,6 @@ namespace vostamar {
 namespace {
 constexpr int kMaxedPrice = 100;
 
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
 }  // namespace
 
 void BuildSlot::UpgradeBranch::Describe(eng::Fields<UpgradeBranch>& f) {
@@ -126,7 +118,7 @@ BuildSlot::UpgradeOutcome BuildSlot::TryToBuildOrUpgradeAndPay(PlayerInteraction
   BuildSlot* s = this;
   while (s->CanBeUpgraded() && s->IsSubPart()) s = s->activatorBuilding.get();
   if (!s->CanBeUpgraded()) return UpgradeOutcome::Refused;
-  if (ChoiceManager* choices = Ptr(ChoiceManager::instance); choices && choices->ChoiceRunning())
+  if (ChoiceManager* choices = ChoiceManager::instance.get(); choices && choices->ChoiceRunning())
     return UpgradeOutcome::Refused;
   for (const eng::Ref<BuildSlot>& ref : s->builtSlotsThatRelyOnThisBuilding) {
     BuildSlot* d = ref.get();
@@ -147,7 +139,7 @@ BuildSlot::UpgradeOutcome BuildSlot::ExecuteBuildOrUpgrade(PlayerInteraction* pl
 
 BuildSlot::UpgradeOutcome BuildSlot::ExecuteUpgrade(int step, PlayerInteraction* player,
                                                     bool presentChoice) {
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (choices && choices->ChoiceRunning()) return UpgradeOutcome::Refused;
   if (step < 0 || step >= static_cast<int>(upgrades.size())) return UpgradeOutcome::Refused;
   std::vector<UpgradeBranch>& branches = upgrades[static_cast<size_t>(step)].upgradeBranches;
@@ -382,7 +374,7 @@ void BuildSlot::Start() {
   } else {
     Activate();
   }
-  if (DayNightCycle* cycle = Ptr(DayNightCycle::instance))
+  if (DayNightCycle* cycle = DayNightCycle::instance.get())
     cycle->RegisterDaytimeSensitiveObject(this);
 }
 

@@ -16,14 +16,6 @@ namespace vostamar {
 bool BuildingInteractor::displayAllBuildPreviews = false;
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
 void Show(const eng::Ref<eng::GameObject>& cue, bool on) {
   if (eng::GameObject* g = cue.get()) g->SetActive(on);
 }
@@ -45,7 +37,7 @@ void BuildingInteractor::Describe(eng::Fields<BuildingInteractor>& f) {
 }
 
 bool BuildingInteractor::IsNight() {
-  const DayNightCycle* cycle = Ptr(DayNightCycle::instance);
+  const DayNightCycle* cycle = DayNightCycle::instance.get();
   return cycle && cycle->currentTimestate == DayNightCycle::Timestate::Night;
 }
 
@@ -128,7 +120,7 @@ void BuildingInteractor::OnDusk() {
 
 void BuildingInteractor::OnDawn_AfterSunrise() {
   PlayerInteraction* hero = nullptr;
-  if (TagManager* tags = TagManager::instance()) {
+  if (TagManager* tags = TagManager::instance.get()) {
     for (TaggedObject* p : tags->Players())
       if (p && (hero = p->GetComponent<PlayerInteraction>())) break;
   }
@@ -158,15 +150,15 @@ void BuildingInteractor::Start() {
   if (BuildSlot* slot = targetBuilding.get()) slot->buildingInteractor = this;
   if (Hp* hp = buildingHP.get())
     knockOut_ = hp->OnKillOrKnockout.Connect(this, [this] { OnKnockOut(); });
-  if (DayNightCycle* cycle = Ptr(DayNightCycle::instance))
+  if (DayNightCycle* cycle = DayNightCycle::instance.get())
     cycle->RegisterDaytimeSensitiveObject(this);
   UpdateInteractionState();
-  if (TagManager* tags = TagManager::instance()) tags->playerBuildingInteractors.emplace_back(this);
+  if (TagManager* tags = TagManager::instance.get()) tags->playerBuildingInteractors.emplace_back(this);
 }
 
 void BuildingInteractor::OnDestroy() {
   knockOut_ = {};
-  if (TagManager* tags = TagManager::instance())
+  if (TagManager* tags = TagManager::instance.get())
     std::erase_if(tags->playerBuildingInteractors, [this](const eng::Ref<BuildingInteractor>& r) {
       return !r || r.get() == this;
     });

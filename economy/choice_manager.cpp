@@ -14,13 +14,8 @@ namespace vostamar {
 eng::Ref<ChoiceManager> ChoiceManager::instance;
 
 namespace {
-template <class T>
-T* Ptr(T* p) { return p; }
-template <class T>
-T* Ptr(const eng::Ref<T>& r) { return r.get(); }
-
 void SetFrozen(bool frozen) {
-  if (LocalGamestate* state = Ptr(LocalGamestate::instance)) state->SetPlayerFreezeState(frozen);
+  if (LocalGamestate* state = LocalGamestate::instance.get()) state->SetPlayerFreezeState(frozen);
 }
 }  // namespace
 
@@ -55,7 +50,7 @@ bool ChoiceManager::PresentChoices(std::span<Choice* const> choices, BuildSlot* 
   choiceRunning = true;
   choiceCanceled = false;
   SetFrozen(true);
-  if (UIFrameManager* frames = Ptr(UIFrameManager::instance))
+  if (UIFrameManager* frames = UIFrameManager::instance.get())
     frames->PresentChoiceFrame();
   else
     eng::Log::Warning("ChoiceManager: no frame manager to show the choice.", this);
@@ -86,7 +81,7 @@ eng::Coroutine ChoiceManager::ChoiceSequence() {
     co_await eng::NextFrame();
   }
   SetFrozen(false);
-  if (UIFrameManager* frames = Ptr(UIFrameManager::instance)) frames->CloseChoiceFrame();
+  if (UIFrameManager* frames = UIFrameManager::instance.get()) frames->CloseChoiceFrame();
   co_await eng::NextFrame();
   Choice* picked = choiceCanceled || (hasOwner_ && !owner_) ? nullptr : choiceToReturn;
   availableChoices.clear();

@@ -18,15 +18,6 @@
 namespace vostamar {
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
-
 /// `from` moved towards `to` by at most `step`.
 glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float step) {
   const glm::vec3 d = to - from;
@@ -62,14 +53,14 @@ void Coin::Describe(eng::Fields<Coin>& f) {
 void Coin::SetTarget(PlayerInteraction* player) { target = player; }
 
 void Coin::Awake() {
-  if (TagManager* tags = TagManager::instance()) {
+  if (TagManager* tags = TagManager::instance.get()) {
     if (registerInTagManager) tags->freeCoins.emplace_back(this);
     tags->coins.emplace_back(this);
   }
 }
 
 void Coin::OnDestroy() {
-  if (TagManager* tags = TagManager::instance()) {
+  if (TagManager* tags = TagManager::instance.get()) {
     Forget(tags->freeCoins, this);
     Forget(tags->coins, this);
   }
@@ -155,11 +146,11 @@ void Coin::Update() {
 void Coin::Collect(PlayerInteraction* hero) {
   hero->AddCoin(1);
   if (PerkManager* perks = PerkManager::instance(); perks && perks->HealingGoldEquipped()) {
-    const PlayerUpgradeManager* upgrades = Ptr(PlayerUpgradeManager::instance);
+    const PlayerUpgradeManager* upgrades = PlayerUpgradeManager::instance.get();
     const float factor = upgrades ? upgrades->PlayerHealthRegenerationMultiplyer() : 1;
     if (Hp* hp = hero->GetComponent<Hp>()) hp->Heal(perks->healingGoldHealAmount * factor);
   }
-  if (Ptr(VostamarAudioManager::instance))
+  if (VostamarAudioManager::instance.get())
     VostamarAudioManager::WorldSpaceOneShot(VostamarAudioManager::AudioOneShot::CoinCollect,
                                             transform().position());
   eng::Destroy(&gameObject());

@@ -8,14 +8,6 @@
 namespace vostamar {
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
 }  // namespace
 
 void LaunchableDefenseMechanismInteractor::Describe(
@@ -65,7 +57,7 @@ void LaunchableDefenseMechanismInteractor::OnDawn_AfterSunrise() {
 }
 
 void LaunchableDefenseMechanismInteractor::Start() {
-  DayNightCycle* cycle = Ptr(DayNightCycle::instance);
+  DayNightCycle* cycle = DayNightCycle::instance.get();
   if (cycle) cycle->RegisterDaytimeSensitiveObject(this);
   Reload();
   if (!cycle || cycle->currentTimestate == DayNightCycle::Timestate::Day)

@@ -17,14 +17,6 @@ namespace vostamar {
 eng::Ref<Nighthorn> Nighthorn::instance;
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
 void Show(const eng::Ref<eng::GameObject>& cue, bool on) {
   if (eng::GameObject* g = cue.get()) g->SetActive(on);
 }
@@ -43,7 +35,7 @@ void Nighthorn::Describe(eng::Fields<Nighthorn>& f) {
 void Nighthorn::Awake() { instance = this; }
 
 void Nighthorn::Start() {
-  if (DayNightCycle* cycle = Ptr(DayNightCycle::instance))
+  if (DayNightCycle* cycle = DayNightCycle::instance.get())
     cycle->RegisterDaytimeSensitiveObject(this);
 }
 
@@ -52,7 +44,7 @@ void Nighthorn::OnDestroy() {
 }
 
 bool Nighthorn::AllCoinsHarvested() {
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   if (!tags) return true;
   for (const eng::Ref<BuildingInteractor>& b : tags->playerBuildingInteractors)
     if (b && b->canBeHarvested()) return false;
@@ -63,7 +55,7 @@ bool Nighthorn::AllCoinsHarvested() {
 
 std::string Nighthorn::ReturnTooltip() {
   if (!AllCoinsHarvested()) return autoCollectGoldTooltip;
-  if (const EnemySpawner* spawner = Ptr(EnemySpawner::instance)) {
+  if (const EnemySpawner* spawner = EnemySpawner::instance.get()) {
     if (spawner->PreFinalWaveComingUp()) return startPreFinalNightTooltip;
     if (spawner->FinalWaveComingUp(spawner->Wavenumber())) return startFinalNightTooltip;
   }
@@ -73,16 +65,16 @@ std::string Nighthorn::ReturnTooltip() {
 void Nighthorn::InteractionBegin(PlayerInteraction* player) {
   if (!TutorialManager::AllowStartingTheNight()) return;
   if (AllCoinsHarvested()) {
-    const EnemySpawner* spawner = Ptr(EnemySpawner::instance);
+    const EnemySpawner* spawner = EnemySpawner::instance.get();
     if (!LocalGamestate::InMatch() || (spawner && spawner->MatchOver())) {
       eng::Log::Info("Night horn: the match is not running; no night is started.", this);
       return;
     }
     if (eng::FeedbackPlayer* fx = onBlowFeedback.get()) fx->Play();
-    if (DayNightCycle* cycle = Ptr(DayNightCycle::instance)) cycle->SwitchToNight();
+    if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->SwitchToNight();
     return;
   }
-  if (TagManager* tags = TagManager::instance()) {
+  if (TagManager* tags = TagManager::instance.get()) {
     for (const eng::Ref<BuildingInteractor>& b : tags->playerBuildingInteractors)
       if (BuildingInteractor* building = b.get()) building->Harvest(player);
     for (const eng::Ref<Coin>& c : tags->freeCoins)
@@ -101,7 +93,7 @@ void Nighthorn::RefreshCues(bool inFocus) {
   Show(nightCue, night);
   Show(harvestCue, !night);
   if (night) {
-    if (EnemySpawner* spawner = Ptr(EnemySpawner::instance)) spawner->EnemySpawnersHornFocussed();
+    if (EnemySpawner* spawner = EnemySpawner::instance.get()) spawner->EnemySpawnersHornFocussed();
   }
 }
 
@@ -109,7 +101,7 @@ void Nighthorn::Focus(PlayerInteraction*) { RefreshCues(true); }
 
 void Nighthorn::Unfocus(PlayerInteraction*) {
   RefreshCues(false);
-  if (EnemySpawner* spawner = Ptr(EnemySpawner::instance)) spawner->EnemySpawnersHornUnFocussed();
+  if (EnemySpawner* spawner = EnemySpawner::instance.get()) spawner->EnemySpawnersHornUnFocussed();
 }
 
 void Nighthorn::OnDusk() {

@@ -25,15 +25,6 @@ namespace vostamar {
 eng::Ref<PlayerInteraction> PlayerInteraction::instance;
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
-
 constexpr float kHapticTickStrength = 0.2f;
 constexpr float kHapticTickSeconds = 0.02f;
 }  // namespace
@@ -64,29 +55,29 @@ InteractorBase* PlayerInteraction::FocussedInteractor() const { return focussedI
 
 void PlayerInteraction::Awake() { instance = this; }
 
-void PlayerInteraction::Start() { tagManager = TagManager::instance(); }
+void PlayerInteraction::Start() { tagManager = TagManager::instance.get(); }
 
 void PlayerInteraction::OnDestroy() {
-  if (Ptr(instance) == this) instance = nullptr;
+  if (instance.get() == this) instance = nullptr;
 }
 
 int PlayerInteraction::TrueBalance() const {
   int inWorld = 0;
-  if (const TagManager* tags = TagManager::instance()) {
+  if (const TagManager* tags = TagManager::instance.get()) {
     for (const eng::Ref<Coin>& coin : tags->coins) inWorld += coin ? 1 : 0;
   }
   return balance + inWorld + CoinSpawner::AllCoinsLeftToBeSpawned();
 }
 
 bool PlayerInteraction::IsFreeToCallNight() const {
-  const LocalGamestate* state = Ptr(LocalGamestate::instance);
+  const LocalGamestate* state = LocalGamestate::instance.get();
   if (!state || state->PlayerFrozen() || state->CurrentState() != LocalGamestate::State::InMatch)
     return false;
   if (focussedInteractor) return false;
-  const TagManager* tags = TagManager::instance();
+  const TagManager* tags = TagManager::instance.get();
   if (!tags || tags->CountObjectsWithTag(TagManager::ETag::CastleCenter) == 0) return false;
   if (!TutorialManager::AllowStartingTheNight()) return false;
-  if (const EnemySpawner* spawner = Ptr(EnemySpawner::instance); spawner && spawner->MatchOver())
+  if (const EnemySpawner* spawner = EnemySpawner::instance.get(); spawner && spawner->MatchOver())
     return false;
   return true;
 }
@@ -124,7 +115,7 @@ void PlayerInteraction::OnSave(const std::string& guid) {
 void PlayerInteraction::Update() {
   PullCoins();
   ChooseFocus();
-  const LocalGamestate* state = Ptr(LocalGamestate::instance);
+  const LocalGamestate* state = LocalGamestate::instance.get();
   if (!state || !state->PlayerFrozen()) RouteInput();
 }
 

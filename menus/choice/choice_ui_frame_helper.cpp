@@ -17,15 +17,6 @@ namespace vostamar {
 eng::Ref<ChoiceUIFrameHelper> ChoiceUIFrameHelper::instance;
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
-
 std::string ChoiceKey(const Choice& choice, const BuildSlot* slot) {
   return slot ? slot->GET_LOCIDENTIFIER_CHOICENAME(choice) : choice.name;
 }
@@ -56,15 +47,15 @@ void ChoiceUIFrameHelper::OnEnable() {
 
 void ChoiceUIFrameHelper::OnDisable() {
   ClearTiles();
-  if (Ptr(instance) == this) instance = nullptr;
+  if (instance.get() == this) instance = nullptr;
   // Leaving the frame without a pick cancels the choice.
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (choices && choices->ChoiceRunning() && choices->ChoiceWaiting()) choices->CancelChoice();
 }
 
 void ChoiceUIFrameHelper::BuildTiles() {
   ClearTiles();
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   eng::RectTransform* row = tileParent.get();
   if (!choices || !row || !choices->ChoicesAlive()) return;
   const int n = static_cast<int>(choices->availableChoices.size());
@@ -112,7 +103,7 @@ void ChoiceUIFrameHelper::ClearTiles() {
 }
 
 Choice* ChoiceUIFrameHelper::SelectedChoice() const {
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (!choices || !choices->ChoicesAlive() || selected_ < 0 ||
       selected_ >= static_cast<int>(choices->availableChoices.size()))
     return nullptr;
@@ -127,13 +118,13 @@ void ChoiceUIFrameHelper::Select(int index) {
 
 bool ChoiceUIFrameHelper::Apply() {
   Choice* choice = SelectedChoice();
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (!choice || !choices || choice->Locked()) return false;
   return choices->Pick(choice);
 }
 
 void ChoiceUIFrameHelper::Cancel() {
-  if (ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  if (ChoiceManager* choices = ChoiceManager::instance.get();
       choices && choices->ChoiceRunning() && choices->ChoiceWaiting())
     choices->CancelChoice();
 }
@@ -141,7 +132,7 @@ void ChoiceUIFrameHelper::Cancel() {
 std::string ChoiceUIFrameHelper::SelectedName() const {
   const Choice* choice = SelectedChoice();
   if (!choice) return {};
-  const ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  const ChoiceManager* choices = ChoiceManager::instance.get();
   return TileCaption(*choice, choices ? choices->currentOriginBuildSlot.get() : nullptr);
 }
 
@@ -149,13 +140,13 @@ std::string ChoiceUIFrameHelper::SelectedDescription() const {
   const Choice* choice = SelectedChoice();
   if (!choice) return {};
   if (choice->Locked()) return TextTranslator::Translate(kLockedDescriptionKey);
-  const ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  const ChoiceManager* choices = ChoiceManager::instance.get();
   const BuildSlot* slot = choices ? choices->currentOriginBuildSlot.get() : nullptr;
   return TextTranslator::Translate(ChoiceKey(*choice, slot) + " Description");
 }
 
 void ChoiceUIFrameHelper::Refresh() {
-  ChoiceManager* choices = Ptr(ChoiceManager::instance);
+  ChoiceManager* choices = ChoiceManager::instance.get();
   if (choices && !choices->ChoicesAlive()) return;
   for (size_t i = 0; i < tileImages_.size(); ++i) {
     eng::Image* image = tileImages_[i].get();

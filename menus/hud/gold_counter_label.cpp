@@ -10,14 +10,6 @@
 namespace vostamar {
 
 namespace {
-template <class T>
-T* Ptr(T* p) {
-  return p;
-}
-template <class T>
-T* Ptr(const eng::Ref<T>& r) {
-  return r.get();
-}
 }  // namespace
 
 void GoldCounterLabel::Describe(eng::Fields<GoldCounterLabel>& f) {
@@ -26,7 +18,7 @@ void GoldCounterLabel::Describe(eng::Fields<GoldCounterLabel>& f) {
 }
 
 void GoldCounterLabel::Update() {
-  PlayerInteraction* hero = Ptr(PlayerInteraction::instance);
+  PlayerInteraction* hero = PlayerInteraction::instance.get();
   if (hero == bound_.get() && (hero || shown_ == 0)) return;
   bound_ = hero;
   if (eng::GameObject* p = plate.get()) p->SetActive(hero != nullptr);

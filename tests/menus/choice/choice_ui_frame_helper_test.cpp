@@ -128,7 +128,7 @@ TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
     w.h.Step(2);
     EXPECT_EQ(w.answers, 1);
     EXPECT_EQ(w.answer, nullptr);
-    EXPECT_FALSE(LocalGamestate::Instance()->PlayerFrozen());
+    EXPECT_FALSE(LocalGamestate::instance->PlayerFrozen());
   }
 }
 
