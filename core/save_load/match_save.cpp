@@ -2,8 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
 #include "core/perk_system/equippable.h"
 #include "core/perk_system/perk_manager.h"
+#include "engine/core/log.h"
+#include "engine/services/json_text.h"
 
 namespace vostamar {
 
@@ -112,6 +118,41 @@ ordered_json PairList(const std::vector<MatchSave::SerializableDictionaryValue<T
   return out;
 }
 
+// An int read from the save: a value beyond the int range is held at the nearest end, with a
+// warning, rather than wrapped.
+int SaturatedInt(const ordered_json& v, const std::string& key) {
+  if (!v.is_number()) return v.get<int>();  // throws type_error: the save is unreadable
+  const double d = v.get<double>();
+  if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
+                             : (d > std::numeric_limits<int>::max() ||
+                                d < std::numeric_limits<int>::min())) {
+    const int held = d > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    eng::Log::Warning("Match save: the value of '" + key + "' (" + v.dump() +
+                      ") is beyond the int range; held at " + std::to_string(held));
+    return held;
+  }
+  if (v.is_number_float()) return static_cast<int>(d);
+  return static_cast<int>(v.get<int64_t>());
+}
+
+template <class T>
+T ReadValue(const ordered_json& v, const std::string& key) {
+  if constexpr (std::is_same_v<T, int>) {
+    return SaturatedInt(v, key);
+  } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+    if (!v.is_array()) return v.get<T>();  // throws type_error
+    T out;
+    for (auto& e : v) out.push_back(SaturatedInt(e, key));
+    return out;
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (v.is_number() && std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+      throw std::out_of_range("the value of '" + key + "' is beyond the float range");
+    return v.get<T>();
+  } else {
+    return v.get<T>();
+  }
+}
+
 template <class T>
 bool ReadPairs(const ordered_json& root, const char* member,
                std::vector<MatchSave::SerializableDictionaryValue<T>>& out, std::string& error) {
@@ -127,7 +168,8 @@ bool ReadPairs(const ordered_json& root, const char* member,
       error = std::string("malformed entry in '") + member + "'";
       return false;
     }
-    out.emplace_back(e["key"].get<std::string>(), e["value"].get<T>());
+    const std::string key = e["key"].get<std::string>();
+    out.emplace_back(key, ReadValue<T>(e["value"], key));
   }
   return true;
 }
@@ -157,14 +199,16 @@ std::string MatchSave::ToJson() const {
 
 std::optional<MatchSave> MatchSave::FromJson(const std::string& text, std::string& error) {
   try {
-    ordered_json j = ordered_json::parse(text);
+    ordered_json j;
+    if (!eng::ParseJsonText(text, j, error)) return std::nullopt;
     if (!j.is_object()) {
       error = "the save is not a JSON object";
       return std::nullopt;
     }
     MatchSave s;
-    s.etSeed = j.value("etSeed", 0);
-    s.highestScoreThisRun = j.value("highestScoreThisRun", 0);
+    if (auto it = j.find("etSeed"); it != j.end()) s.etSeed = SaturatedInt(*it, "etSeed");
+    if (auto it = j.find("highestScoreThisRun"); it != j.end())
+      s.highestScoreThisRun = SaturatedInt(*it, "highestScoreThisRun");
     s.runComplete = j.value("runComplete", false);
     s.hadRestarts = j.value("hadRestarts", false);
     if (!ReadPairs(j, "stringsToSerialize", s.stringsToSerialize, error) ||

@@ -7,6 +7,7 @@
 #include "engine/content/field_io.h"
 #include "engine/content/template_data.h"
 #include "engine/core/log.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 namespace {
@@ -344,17 +345,11 @@ std::vector<GameObject*> BuildObjects(Content& content, Scene& scene, const Json
 }
 
 bool ParseJson(std::string_view text, const std::string& label, Json& out, Content* content) {
-  try {
-    out = Json::parse(text.begin(), text.end());
-    return true;
-  } catch (const Json::parse_error& e) {
-    if (content) content->NoteError();
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
-    if (auto at = what.find("at line"); at != std::string::npos) what = what.substr(at + 3);
-    Log::Error(label + ": malformed JSON: " + what);
-    return false;
-  }
+  std::string error;
+  if (ParseJsonText(text, out, error)) return true;
+  if (content) content->NoteError();
+  Log::Error(label + ": malformed JSON: " + error);
+  return false;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/input/controller.h"
 #include "engine/input/input_action.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 
@@ -220,8 +221,9 @@ std::unique_ptr<ControllerMap> ControllerMap::FromJson(std::string_view text, Co
                                                        std::string* error) {
   std::string scratch;
   if (!error) error = &scratch;
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
+  json j;
+  std::string parseError;
+  if (!ParseJsonText(text, j, parseError)) {
     *error = "the controller map is not valid JSON";
     return nullptr;
   }

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/services/json_text.h"
+
 namespace eng {
 
 namespace {
@@ -140,9 +142,10 @@ std::vector<const InputAction*> InputConfig::ActionsInCategory(int categoryId) c
 std::optional<InputConfig> InputConfig::FromJson(std::string_view text, std::string* error) {
   std::string scratch;
   if (!error) error = &scratch;
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    *error = "not valid JSON";
+  json root;
+  std::string parseError;
+  if (!ParseJsonText(text, root, parseError)) {
+    *error = "not valid JSON (" + parseError + ")";
     return std::nullopt;
   }
   if (!root.is_object()) {

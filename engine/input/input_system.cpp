@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input_mapper.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 
@@ -247,7 +248,14 @@ bool InputSystem::LoadFolder(const std::string& folder) {
       ok = false;
       continue;
     }
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j;
+    std::string parseError;
+    if (!ParseJsonText(text, j, parseError)) {
+      Log::Error("Input: the default map '" + f.string() + "' is refused: not valid JSON (" +
+                 parseError + ").");
+      ok = false;
+      continue;
+    }
     int type = -1;
     if (j.is_object() && j.contains("controllerType") && j["controllerType"].is_number_integer())
       type = j["controllerType"].get<int>();

@@ -1,14 +1,19 @@
 #include "engine/platform/cloud_save.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -81,14 +86,28 @@ void LocalCloudSave::Load() {
   bool ok = true;
   std::error_code ec;
   if (fs::exists(filePath_, ec)) {
-    std::ifstream in(filePath_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-      auto j = nlohmann::json::parse(ss.str());
+      if (fs::is_directory(filePath_, ec)) throw std::runtime_error(std::strerror(EISDIR));
+      errno = 0;
+      std::ifstream in(filePath_, std::ios::binary);
+      if (!in.is_open()) throw std::runtime_error(errno ? std::strerror(errno) : "cannot open");
+      std::stringstream ss;
+      ss << in.rdbuf();
+      nlohmann::json j;
+      std::string error;
+      if (!ParseJsonText(ss.str(), j, error)) throw std::runtime_error(error);
+      if (!j.is_object()) throw std::runtime_error("not a JSON object");
       for (auto& [key, v] : j.items()) {
-        if (v.is_number_integer())
+        const bool fits =
+            v.is_number_unsigned()
+                ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                : v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                      v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (fits)
           SetInt(key, v.get<int>());
+        else if (v.is_number_integer())
+          Log::Warning("Cloud variable '" + key + "' in " + filePath_ +
+                       " is beyond the int range; ignored");
         else if (v.is_string())
           SetString(key, v.get<std::string>());
       }

@@ -10,6 +10,7 @@
 #include "engine/platform/cloud_save.h"
 #include "engine/platform/platform_services.h"
 #include "engine/services/files.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 
@@ -34,13 +35,13 @@ bool ReadJson(const std::string& path, json& out) {
   } else if (text.size() > LocalGameServices::kMaxFileBytes) {
     problem = "is larger than " + std::to_string(LocalGameServices::kMaxFileBytes) + " bytes";
   } else {
-    try {
-      out = json::parse(text);
-      if (out.is_object()) return true;
+    std::string error;
+    if (!ParseJsonText(text, out, error))
+      problem = "is not valid JSON (" + error + ")";
+    else if (out.is_object())
+      return true;
+    else
       problem = "does not hold an object";
-    } catch (const std::exception& e) {
-      problem = std::string("is not valid JSON (") + e.what() + ")";
-    }
   }
   const std::string aside = path + ".corrupt_" + Files::LocalTimeStamp();
   const bool moved = Files::Move(path, aside);

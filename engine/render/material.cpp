@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/content/content.h"
 #include "engine/core/log.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 
@@ -173,9 +175,13 @@ std::shared_ptr<Material> MaterialLibrary::LoadFromFile(const std::string& path)
     Log::Error("Cannot open material file " + path);
     return nullptr;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    Log::Error("Material file " + path + " is not a JSON object");
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j;
+  std::string parseError;
+  if (!ParseJsonText(text.str(), j, parseError) || !j.is_object()) {
+    Log::Error("Material file " + path + " is not a JSON object" +
+               (parseError.empty() ? std::string() : " (" + parseError + ")"));
     return nullptr;
   }
   auto m = std::make_shared<Material>(j.value("shader", std::string("Lit")));

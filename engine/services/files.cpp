@@ -56,6 +56,11 @@ bool Files::IsDirectory(const std::string& path) {
 }
 
 bool Files::ReadText(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {  // opens, then reads as empty: say what it is
+    Log::Error("Cannot read '" + path + "': " + std::strerror(EISDIR));
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Log::Error("Cannot read '" + path + "': " + std::strerror(errno));

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 namespace {
@@ -51,9 +52,14 @@ void LoadLocked(Store& s, const std::string& path) {
   s.values.clear();
   if (!Files::Exists(path)) return;
   std::string text;
-  if (!Files::ReadText(path, text)) return;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  bool ok = doc.is_object();
+  std::string problem;
+  nlohmann::json doc;
+  if (!Files::ReadText(path, text))
+    problem = "unreadable";
+  else if (!ParseJsonText(text, doc, problem))
+    problem = "damaged (" + problem + ")";
+  bool ok = problem.empty() && doc.is_object();
+  if (problem.empty() && !ok) problem = "damaged (not an object)";
   std::map<std::string, Value, std::less<>> read;
   float f = 0;
   if (ok) {
@@ -64,15 +70,25 @@ void LoadLocked(Store& s, const std::string& path) {
       }
       const auto& type = entry["type"];
       const auto& v = entry["value"];
-      if (type == "int" && v.is_number_integer())
+      if (type == "int" && v.is_number_integer()) {
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                              : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+          ok = false;
+          problem = "damaged (the int '" + key + "' is beyond the int range)";
+          break;
+        }
         read[key] = v.get<int>();
-      else if (type == "float" && v.is_number())
+      } else if (type == "float" && v.is_number() &&
+                 std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
         read[key] = v.get<float>();
-      else if (type == "float" && v.is_string() && NonFinite(v.get<std::string>(), f))
+      } else if (type == "float" && v.is_string() && NonFinite(v.get<std::string>(), f)) {
         read[key] = f;
-      else if (type == "string" && v.is_string())
+      } else if (type == "string" && v.is_string()) {
         read[key] = v.get<std::string>();
-      else {
+      } else {
         ok = false;
         break;
       }
@@ -83,7 +99,8 @@ void LoadLocked(Store& s, const std::string& path) {
     for (int n = 1; Files::Exists(aside); ++n)
       aside = path + ".corrupt_" + Files::LocalTimeStamp() + "_" + std::to_string(n);
     bool moved = Files::Move(path, aside);
-    Log::Error("Preferences file '" + path + "' is damaged; " +
+    if (problem.empty()) problem = "damaged";
+    Log::Error("Preferences file '" + path + "' is " + problem + "; " +
                (moved ? "kept it as '" + aside + "'" : std::string("left it in place")) +
                " and started with empty preferences.");
     return;

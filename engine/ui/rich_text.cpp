@@ -9,6 +9,7 @@
 #include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "engine/services/json_text.h"
 
 namespace eng {
 namespace {
@@ -415,9 +416,11 @@ const TextStyle* TextStyleSheet::Find(std::string_view name) const {
 }
 
 bool TextStyleSheet::AddJson(std::string_view json, std::string_view origin) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  nlohmann::json doc;
+  std::string parseError;
+  const bool parsed = ParseJsonText(json, doc, parseError);
   std::string where(origin);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("styles") || !doc["styles"].is_object()) {
+  if (!parsed || !doc.is_object() || !doc.contains("styles") || !doc["styles"].is_object()) {
     Log::Error(where + ": expected {\"styles\": {\"Name\": {\"opening\": \"...\", \"closing\": \"...\"}}}");
     return false;
   }

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/services/files.h"
+#include "engine/services/json_text.h"
 #include "engine/services/preferences.h"
 #include "platform/achievement_manager.h"
 #include "waves/eternal_trials/map_choice.h"
@@ -83,7 +84,9 @@ void ReadNames(const nlohmann::json& j, const char* key, std::vector<std::string
 
 /// Parses and checks one run file; throws on any fault that refuses it.
 EternalTrialsRun ParseRun(const std::string& text) {
-  const nlohmann::json j = nlohmann::json::parse(text);
+  nlohmann::json j;
+  std::string error;
+  if (!eng::ParseJsonText(text, j, error)) throw std::runtime_error("not valid JSON: " + error);
   if (!j.is_object()) throw WrongKind("the run file is not an object");
   EternalTrialsRun run;
   ReadInt(j, "currentStageSeed", run.currentStageSeed, std::numeric_limits<int32_t>::min(),

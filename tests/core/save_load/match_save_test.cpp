@@ -1,9 +1,11 @@
 // The match save's typed store and its JSON form.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/save_load/match_save.h"
+#include "engine/core/log.h"
 
 namespace vostamar {
 namespace {
@@ -107,11 +109,46 @@ TEST(MatchSaveTest, MalformedTextIsRefused) {
   std::string error;
   for (const char* bad :
        {"", "[1,2]", "{\"intsToSerialize\": 5}", "{\"intsToSerialize\": [{\"value\": 1}]}",
-        "{\"intsToSerialize\": [{\"key\": \"k\", \"value\": \"text\"}]}", "{broken"}) {
+        "{\"intsToSerialize\": [{\"key\": \"k\", \"value\": \"text\"}]}", "{broken",
+        "{\"floatsToSerialize\": [{\"key\": \"k\", \"value\": 1e400}]}",
+        "{\"floatsToSerialize\": [{\"key\": \"k\", \"value\": 1e300}]}"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(MatchSave::FromJson(bad, error));
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(MatchSaveTest, DeepNestingIsRefusedLikeATruncatedSave) {
+  // Deep enough to overflow the stack if it were parsed into a value.
+  std::string deep =
+      "{\"intsToSerialize\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string error;
+  EXPECT_FALSE(MatchSave::FromJson(deep, error));
+  EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
+
+TEST(MatchSaveTest, IntsBeyondTheIntRangeAreHeldAtTheEndWithAWarning) {
+  eng::ScopedLogCapture log;
+  std::string error;
+  auto s = MatchSave::FromJson(
+      R"({"highestScoreThisRun": 99999999999, "intsToSerialize": [)"
+      R"({"key": "big", "value": 4294967297}, {"key": "low", "value": -3000000000},)"
+      R"({"key": "ok", "value": -7}], "intArraysToSerialize": [{"key": "a", "value": [1, 1e12]}]})",
+      error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_TRUE(s->ConvertStringsToObjectData(error)) << error;
+  EXPECT_EQ(s->highestScoreThisRun, std::numeric_limits<int>::max());
+  int v = 0;
+  ASSERT_TRUE(s->TryLoadValue("big", v));
+  EXPECT_EQ(v, std::numeric_limits<int>::max());
+  ASSERT_TRUE(s->TryLoadValue("low", v));
+  EXPECT_EQ(v, std::numeric_limits<int>::min());
+  ASSERT_TRUE(s->TryLoadValue("ok", v));
+  EXPECT_EQ(v, -7);
+  std::vector<int> a;
+  ASSERT_TRUE(s->TryLoadValue("a", a));
+  EXPECT_EQ(a, (std::vector<int>{1, std::numeric_limits<int>::max()}));
+  EXPECT_TRUE(log.Contains("'big' (4294967297) is beyond the int range", eng::LogLevel::Warning));
 }
 
 }  // namespace

@@ -227,6 +227,13 @@ TEST_F(ContentTest, MalformedOrMissingScenesFailCleanly) {
   Scene& s = h.engine().scenes().CreateScene("Broken");
   EXPECT_FALSE(content->PopulateFromText(s, R"({"objects": [ {"id": 1,, ]})", "broken.json"));
   EXPECT_TRUE(log.Contains("broken.json: malformed JSON: line 1", LogLevel::Error));
+  // Numbers beyond the double range and deep nesting are refused, not thrown or recursed into.
+  EXPECT_FALSE(content->PopulateFromText(s, R"({"objects": [{"id": 1e400}]})", "huge.json"));
+  EXPECT_TRUE(log.Contains("huge.json: malformed JSON: line 1, column 21", LogLevel::Error));
+  const std::string deep =
+      R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_FALSE(content->PopulateFromText(s, deep, "deep.json"));
+  EXPECT_TRUE(log.Contains("deep.json: malformed JSON: line 1, column", LogLevel::Error));
   EXPECT_EQ(h.engine().scenes().LoadScene("NoSuchScene"), nullptr);
   EXPECT_TRUE(log.Contains("Cannot load scene 'NoSuchScene'", LogLevel::Error));
   // In the build list but without a file.

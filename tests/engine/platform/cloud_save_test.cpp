@@ -59,6 +59,44 @@ TEST_F(CloudSaveTest, BrokenFileFailsTheLoadAndIsKept) {
   EXPECT_TRUE(log.Contains("Cloud variables could not be read", eng::LogLevel::Error));
 }
 
+TEST_F(CloudSaveTest, HostileFilesFailTheLoadWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::string text;  // empty: a folder in the file's place
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
+      {"huge", R"({"PerkLevel": 1e400})", "beyond the range of a double"},
+      {"array", "[1, 2]", "not a JSON object"},
+      {"folder", "", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "cloud.json");
+    if (c.text.empty())
+      fs::create_directories(dir / "cloud.json");
+    else
+      std::ofstream(dir / "cloud.json") << c.text;
+    eng::ScopedLogCapture log;
+    auto a = Make();
+    a->Load();
+    EXPECT_FALSE(a->loaded());
+    EXPECT_TRUE(log.Contains(c.reason, eng::LogLevel::Error));
+  }
+}
+
+TEST_F(CloudSaveTest, AnIntBeyondTheIntRangeIsIgnoredNotWrapped) {
+  std::ofstream(dir / "cloud.json") << R"({"PerkLevel": 4294967299, "VostaSave": "x"})";
+  eng::ScopedLogCapture log;
+  auto a = Make();
+  a->Load();
+  EXPECT_TRUE(a->loaded());
+  EXPECT_EQ(a->GetInt("PerkLevel"), 0);
+  EXPECT_EQ(a->GetString("VostaSave"), "x");
+  EXPECT_TRUE(log.Contains("beyond the int range", eng::LogLevel::Warning));
+}
+
 TEST(CloudSavePathTest, OutsideTheSaveFolder) {
   EXPECT_EQ(eng::LocalCloudSave::DefaultPathFor("/home/u/.local/share/vostamar"),
             "/home/u/.local/share/vostamar-cloud/cloud_variables.json");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/engine.h"
@@ -58,7 +59,16 @@ TEST(Preferences, AreSavedWhenTheApplicationQuits) {
 
 TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
   const char* damaged[] = {"{\"a\": {\"type\": \"int\", \"val", "[1, 2]",
-                           "{\"a\": {\"type\": \"int\", \"value\": \"x\"}}", ""};
+                           "{\"a\": {\"type\": \"int\", \"value\": \"x\"}}", "",
+                           "{\"a\": {\"type\": \"float\", \"value\": 1e400}}",
+                           "{\"a\": {\"type\": \"float\", \"value\": 1e300}}",
+                           "{\"a\": {\"type\": \"int\", \"value\": 4294967296}}",
+                           "{\"a\": {\"type\": \"int\", \"value\": -2147483649}}",
+                           "{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                           "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                           "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                           "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                           "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["};
   for (const char* text : damaged) {
     TempFolder dir;
     std::string path = dir / "preferences.json";
@@ -75,6 +85,22 @@ TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     Preferences::SetInt("b", 2);
     EXPECT_TRUE(Preferences::Save());
   }
+}
+
+TEST(Preferences, AnUnreadableFileIsKeptAsideNotReplaced) {
+  TempFolder dir;
+  std::string path = dir / "preferences.json";
+  std::filesystem::create_directories(path);  // a folder in its place cannot be read
+  ScopedLogCapture log;
+  Preferences::Open(path);
+  EXPECT_TRUE(log.Contains("is unreadable", LogLevel::Error));
+  auto kept = Files::ListDirectories(dir.str());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].rfind("preferences.json.corrupt_", 0), 0u) << kept[0];
+  Preferences::SetInt("b", 2);
+  EXPECT_TRUE(Preferences::Save());
+  Preferences::Open(path);
+  EXPECT_EQ(Preferences::GetInt("b"), 2);
 }
 
 }  // namespace
