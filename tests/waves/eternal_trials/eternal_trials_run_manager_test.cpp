@@ -285,6 +285,20 @@ TEST_F(RunManagerTest, BrokenRunFileGivesAFreshRun) {
   EXPECT_EQ(KeptAside(), 1);
 }
 
+TEST_F(RunManagerTest, HostileRunFilesGiveNoRunAndTheReason) {
+  const std::pair<std::string, const char*> cases[] = {
+      {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
+      {R"({"currentStageSeed": 1e400})", "beyond the range of a double"},
+  };
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(reason);
+    std::ofstream(RunFile()) << text;
+    eng::ScopedLogCapture log;
+    EXPECT_FALSE(EternalTrialsRunManager::TryLoadRun());
+    EXPECT_TRUE(log.Contains(reason, eng::LogLevel::Error));
+  }
+}
+
 TEST_F(RunManagerTest, MembersAreWrittenInDeclaredOrder) {
   std::string json = EternalTrialsRunManager::ToJson(EternalTrialsRun("Frostsee", 7, 2, false));
   EXPECT_EQ(
