@@ -1,6 +1,8 @@
 #include "core/perk_system/perk_manager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/content/fields.h"
@@ -202,9 +204,12 @@ int PerkManager::RequiredXpToLeaveLevel(int forLevel) {
 }
 
 int PerkManager::AddXpAndLevelUp(int amount) {
-  if (amount > 0) xp += amount;
+  // Held at the int maximum rather than wrapped.
+  if (amount > 0)
+    xp = static_cast<int>(std::min<int64_t>(int64_t(xp) + amount, std::numeric_limits<int>::max()));
   int gained = 0;
-  for (int required = RequiredXpToLeaveLevel(level); xp >= required;
+  for (int required = RequiredXpToLeaveLevel(level);
+       xp >= required && level < std::numeric_limits<int>::max();
        required = RequiredXpToLeaveLevel(level)) {
     xp -= required;
     ++level;

@@ -9,6 +9,9 @@
 #include <iostream>
 #include <iterator>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "engine/services/files.h"
 
@@ -88,16 +91,40 @@ std::vector<std::filesystem::path> SafeFileWriter::ListBackups(
     if (it->is_directory(typeError)) continue;
     if (IsBackupName(it->path().filename().string(), originalPath)) found.push_back(it->path());
   }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.string() > b.string(); });
+  // Newest written first; the name (its time stamp) only breaks ties, so a clock set back
+  // cannot make a fresh backup look old.
+  std::vector<std::pair<struct timespec, std::filesystem::path>> keyed;
+  for (auto& p : found) {
+    struct stat st {};
+    struct timespec when {};
+    if (::lstat(p.c_str(), &st) == 0) when = st.st_mtim;
+    keyed.emplace_back(when, std::move(p));
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first.tv_sec != b.first.tv_sec) return a.first.tv_sec > b.first.tv_sec;
+    if (a.first.tv_nsec != b.first.tv_nsec) return a.first.tv_nsec > b.first.tv_nsec;
+    return a.second.string() > b.second.string();
+  });
+  found.clear();
+  for (auto& [when, p] : keyed) found.push_back(std::move(p));
   return found;
 }
 
-void SafeFileWriter::ManageBackups(const std::filesystem::path& originalPath) {
+void SafeFileWriter::ManageBackups(const std::filesystem::path& originalPath,
+                                   const std::filesystem::path& keep) {
   auto backups = ListBackups(originalPath);
   if (static_cast<int>(backups.size()) <= MaxBackups) return;
-  for (size_t i = backups.size(); i-- > static_cast<size_t>(MaxBackups);)
-    std::filesystem::remove(backups[i]);
+  const bool keepListed = std::find(backups.begin(), backups.end(), keep) != backups.end();
+  int kept = keepListed ? 1 : 0;
+  for (auto& b : backups) {
+    if (keepListed && b == keep) continue;
+    if (kept < MaxBackups) {
+      ++kept;
+      continue;
+    }
+    std::error_code ec;
+    std::filesystem::remove(b, ec);
+  }
 }
 
 void SafeFileWriter::FileWriteAllLinesSafe(const std::filesystem::path& path,
@@ -107,8 +134,9 @@ void SafeFileWriter::FileWriteAllLinesSafe(const std::filesystem::path& path,
     const std::string text = JoinLines(content);
     eng::Files::AtomicWriteOrThrow(path.string(), text);
     // The backup is written from the same bytes, after the main file is safely in place.
-    eng::Files::AtomicWriteOrThrow(GenerateBackupPath(path).string(), text);
-    ManageBackups(path);
+    const std::filesystem::path backup = GenerateBackupPath(path);
+    eng::Files::AtomicWriteOrThrow(backup.string(), text);
+    ManageBackups(path, backup);
   } catch (const std::exception& e) {
     std::cout << "Error during save: " << e.what() << std::endl;
     throw;

@@ -4,7 +4,8 @@
 //
 // The main file is never replaced in place: the lines go to a temporary file that is renamed
 // over it, and the backup is made from what was written. A main file that is missing, empty or
-// unreadable is answered by the newest readable backup. Backups are exactly the files named
+// unreadable is answered by the newest readable backup (newest by modification time, so a clock
+// set back does not reorder them). Backups are exactly the files named
 // <name>_<yyyyMMdd>_<HHmmss><extension> beside the main file; no other file is read or deleted.
 //
 // Its messages go to standard output, not to the engine's log.
@@ -40,9 +41,11 @@ class SafeFileWriter {
   static Lines TryLoadFromBackups(const std::filesystem::path& originalPath);
   /// <folder>/<name>_<yyyyMMdd_HHmmss of the local time><extension>.
   static std::filesystem::path GenerateBackupPath(const std::filesystem::path& originalPath);
-  /// Deletes the backups beyond the MaxBackups newest.
-  static void ManageBackups(const std::filesystem::path& originalPath);
-  /// The backups of a file, newest first (by name: the time stamp is fixed-width).
+  /// Deletes the backups beyond the MaxBackups newest; `keep` (the backup just written) is
+  /// never deleted.
+  static void ManageBackups(const std::filesystem::path& originalPath,
+                            const std::filesystem::path& keep = {});
+  /// The backups of a file, newest first: by modification time, then by name.
   static std::vector<std::filesystem::path> ListBackups(const std::filesystem::path& originalPath);
 
   /// Whether `fileName` is a backup name of `originalPath`'s file.

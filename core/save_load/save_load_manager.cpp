@@ -1,6 +1,7 @@
 #include "core/save_load/save_load_manager.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -105,7 +106,7 @@ std::vector<std::string> SaveLoadManager::BuildSaveLines() {
   return saveData;
 }
 
-void SaveLoadManager::SaveGame() {
+bool SaveLoadManager::SaveGame() {
   std::vector<std::string> lines = BuildSaveLines();
   const std::string path = FullSaveFilePath();
   std::string written;
@@ -115,7 +116,7 @@ void SaveLoadManager::SaveGame() {
   } catch (const std::exception& e) {
     // The callers are the end screen and the dusk listener: a full disk must not stop them.
     eng::Log::Error(std::string("The profile could not be saved: ") + e.what());
-    return;
+    return false;
   }
   PerkManager* perks = PerkManager::instance();
   LevelProgressManager* levels = LevelProgressManager::instance();
@@ -123,6 +124,7 @@ void SaveLoadManager::SaveGame() {
     cloud->SaveToCloud(written, perks ? perks->level : 1, perks ? perks->xp : 0,
                        levels ? levels->EternalTrialsHighscore() : 0);
   }
+  return true;
 }
 
 std::string SaveLoadManager::ReadNextLn() {
@@ -149,7 +151,7 @@ bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, s
     int n = 0;
     readInt(n);
     if (n < 0) throw std::runtime_error("negative count at line " + std::to_string(iln + 1));
-    if (iln + n >= static_cast<int>(loadData.size()))
+    if (static_cast<int64_t>(iln) + n >= static_cast<int64_t>(loadData.size()))
       throw std::runtime_error("the list at line " + std::to_string(iln + 1) +
                                " runs past the end");
     return n;
@@ -227,6 +229,16 @@ bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, s
   PerkManager* perks = PerkManager::instance();
   LevelProgressManager* levels = LevelProgressManager::instance();
   if (perks) {
+    if (p.level && *p.level < 1) {
+      eng::Log::Warning("The profile's meta level " + std::to_string(*p.level) +
+                        " is below 1; counted as 1.");
+      p.level = 1;
+    }
+    if (p.xp && *p.xp < 0) {
+      eng::Log::Warning("The profile's experience " + std::to_string(*p.xp) +
+                        " is below 0; counted as 0.");
+      p.xp = 0;
+    }
     if (p.level) perks->level = *p.level;
     if (p.xp) perks->xp = *p.xp;
   }

@@ -46,8 +46,9 @@ class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
   std::string FullSaveFilePath() const;
   std::string GetFullSavePath() const { return FullSaveFilePath(); }
 
-  /// Writes the profile, then hands it to the cloud copy. A failing write is logged, never thrown.
-  void SaveGame();
+  /// Writes the profile, then hands it to the cloud copy. A failing write is logged (never
+  /// thrown) and gives false.
+  bool SaveGame();
   /// Reads the profile. A file that does not parse in full falls back to the newest backup that
   /// does; when none does, nothing changes.
   void LoadGame(bool useMaxedOutSave);

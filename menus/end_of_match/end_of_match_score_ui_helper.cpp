@@ -37,11 +37,12 @@ void EndOfMatchScoreUIHelper::ApplyMatchResults() {
       crowns = ", crowns " + std::to_string(info->QuestsComplete()) + "/" +
                std::to_string(info->QuestsTotal());
   }
-  if (SaveLoadManager* profile = SaveLoadManager::instance()) profile->SaveGame();
+  SaveLoadManager* profile = SaveLoadManager::instance();
+  const bool saved = profile && profile->SaveGame();
   if (LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::Classic)
     MatchSaveLoadHandler::SubmitScoreAndSave(total);
-  eng::Log::Info("End of match: " + std::to_string(total) +
-                 " experience gained, the profile saved" + crowns + ".");
+  eng::Log::Info("End of match: " + std::to_string(total) + " experience gained, " +
+                 (saved ? "the profile saved" : "the profile NOT saved") + crowns + ".");
 }
 
 }  // namespace vostamar

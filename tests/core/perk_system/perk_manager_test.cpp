@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "tests/core/perk_system/perk_test_world.h"
@@ -101,6 +103,18 @@ TEST(PerkManagerMetaLevels, ExperienceCrossesSeveralLevelsAtOnce) {
   EXPECT_EQ(w.perks->xp, 50);
   EXPECT_EQ(w.perks->AddXpAndLevelUp(-500), 0);  // a negative total adds nothing
   EXPECT_EQ(w.perks->xp, 50);
+}
+
+TEST(PerkManagerMetaLevels, ExperienceNearTheIntMaximumIsHeldThereNotWrapped) {
+  CatalogueWorld w([&](PerkManager& p, LevelProgressManager&) {
+    p.metaLevels = {{100, nullptr}};
+    p.xpNeededToProgressToNextLevelPastMaxMeta = 1000000000;
+  });
+  w.perks->xp = std::numeric_limits<int>::max() - 10;
+  w.perks->level = 7;
+  EXPECT_EQ(w.perks->AddXpAndLevelUp(std::numeric_limits<int>::max()), 2);
+  EXPECT_EQ(w.perks->level, 9);
+  EXPECT_EQ(w.perks->xp, std::numeric_limits<int>::max() - 2000000000);
 }
 
 TEST(PerkManagerMetaLevels, NonPositiveRequirementCountsAsOneAndWarnsOnce) {

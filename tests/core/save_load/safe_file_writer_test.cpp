@@ -102,6 +102,26 @@ TEST_F(SafeFileWriterTest, EighteenBackupsThenASaveLeaveTheSixteenNewest) {
   EXPECT_EQ(backups.back().filename(), "VostaSave_20240301_120003.sav") << "the three oldest went";
 }
 
+TEST_F(SafeFileWriterTest, WithTheClockSetBackTheNewBackupIsKeptAndReadFirst) {
+  // Sixteen backups written last year (named and dated so); then the clock goes back ten years.
+  const auto lastYear = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (int s = 0; s < 16; ++s) {
+    char name[64];
+    std::snprintf(name, sizeof name, "VostaSave_20300301_1200%02d.sav", s);
+    Put(folder / name, "old\n");
+    fs::last_write_time(folder / name, lastYear + std::chrono::seconds(s));
+  }
+  SafeFileWriter::FileWriteAllLinesSafe(main, {"new"});
+  auto backups = SafeFileWriter::ListBackups(main);
+  ASSERT_EQ(backups.size(), 16u);
+  EXPECT_EQ(backups.front().filename(), "VostaSave_20240305_140709.sav");
+  EXPECT_FALSE(fs::exists(folder / "VostaSave_20300301_120000.sav")) << "the oldest written went";
+  fs::remove(main);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(SafeFileWriter::FileReadAllLinesSafe(main), (Lines{"new"}));
+  ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(SafeFileWriterTest, FilesOutsideTheExactBackupPatternAreNeverReadOrDeleted) {
   const std::vector<std::string> strangers = {
       "VostaSave_backup.sav",           "VostaSave_2024030_1407099.sav",

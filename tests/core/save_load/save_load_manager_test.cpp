@@ -126,6 +126,7 @@ TEST_F(ProfileSaveTest, MalformedFilesFallBackToTheNewestGoodBackup) {
       {"malformed number", "Perk Level\nfour\n\n"},
       {"truncated list", "Tips Shown\n5\na\n"},
       {"negative count", "Tips Shown\n-1\n\n"},
+      {"count near the int maximum", "Perk XP\n1\n\nTips Shown\n2147483647\na\n\n"},
       {"empty file", ""},
   };
   for (const Case& c : cases) {
@@ -138,6 +139,16 @@ TEST_F(ProfileSaveTest, MalformedFilesFallBackToTheNewestGoodBackup) {
     EXPECT_EQ(perks->level, 4);  // from the backup, never half-applied
     EXPECT_TRUE(levels->SceneNameToLevelData().Find("Nordfels"));
   }
+}
+
+TEST_F(ProfileSaveTest, LevelAndExperienceOutOfRangeAreHeldWithAWarning) {
+  std::ofstream(savePath()) << "Perk Level\n-3\n\nPerk XP\n-2147483648\n\n";
+  eng::ScopedLogCapture log;
+  manager->LoadGame(false);
+  EXPECT_EQ(perks->level, 1);
+  EXPECT_EQ(perks->xp, 0);
+  EXPECT_TRUE(log.Contains("meta level -3 is below 1", eng::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("experience -2147483648 is below 0", eng::LogLevel::Warning));
 }
 
 TEST_F(ProfileSaveTest, NothingReadableChangesNothing) {
