@@ -105,6 +105,18 @@ int main(int argc, char** argv) {
   // curtain transition. Any other scene file (tools, tests) is loaded on its own.
   const bool direct =
       !options->scene.empty() && !vostamar::EntersThroughStartUp(engine, options->scene);
+  if (!direct && !options->scene.empty()) {
+    // A scene of the build list whose file is missing would fail only after the start-up chain.
+    const std::string name = content.NameAtBuildIndex(content.BuildIndexOf(options->scene));
+    const std::string file = content.ResolvePath(eng::Content::ScenePath(name));
+    if (file.empty() || !eng::Files::Exists(file)) {
+      std::fprintf(stderr,
+                   "vostamar: scene '%s' cannot be loaded: no file '%s' (content folder '%s').\n",
+                   options->scene.c_str(), eng::Content::ScenePath(name).c_str(),
+                   content.root().c_str());
+      return 1;
+    }
+  }
   if (!direct) vostamar::StartGame(engine, options->scene);
   if (direct) {
     content.TakeErrorCount();
