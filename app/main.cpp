@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
 
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
   const std::string saveFolder = eng::Files::persistentDataPath();
+  // Found now, not after a whole match of failed saves.
+  if (std::string why; !eng::Files::CheckWritableFolder(saveFolder, why)) {
+    std::fprintf(stderr, "vostamar: the save folder '%s' cannot be used: %s.\n",
+                 saveFolder.c_str(), why.c_str());
+    return 1;
+  }
   // A link for a game that runs already goes to it, and this instance ends.
   if (!options->link.empty()) {
     switch (eng::DeepLinks::SendToRunningInstance(saveFolder, options->link)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -293,6 +294,27 @@ std::string Files::persistentDataPath() {
   std::error_code ec;
   if (!fs::exists(path, ec)) fs::create_directories(path, ec);
   return path;
+}
+
+bool Files::CheckWritableFolder(const std::string& folder, std::string& why) {
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) {
+    why = "it does not exist and cannot be created";
+    return false;
+  }
+  if (!fs::is_directory(folder, ec)) {
+    why = "it is not a folder";
+    return false;
+  }
+  const std::string probe = Join(folder, ".write_check.tmp");
+  FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) {
+    why = std::string("it cannot be written to: ") + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  fs::remove(probe, ec);
+  return true;
 }
 
 std::string Files::persistentPathSetting() {

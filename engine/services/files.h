@@ -50,6 +50,9 @@ class Files {
   static void SetPersistentDataPath(std::string path);
   /// The path set by SetPersistentDataPath; empty when the default is in use.
   static std::string persistentPathSetting();
+  /// Whether `folder` is a folder this process can write to (a probe file is written and
+  /// removed); when not, `why` says what is wrong.
+  static bool CheckWritableFolder(const std::string& folder, std::string& why);
   /// The default save folder from the environment (not created).
   static std::string DefaultPersistentDataPath();
 

@@ -137,5 +137,16 @@ TEST(Files, ATestWithoutASaveFolderFailsLoudly) {
     ::unsetenv("VOSTAMAR_REQUIRE_SAVE_FOLDER");
 }
 
+TEST(Files, AWritableFolderIsCheckedBeforeUse) {
+  TempFolder dir;
+  std::string why;
+  EXPECT_TRUE(Files::CheckWritableFolder(dir.str(), why)) << why;
+  EXPECT_TRUE(Files::ListFiles(dir.str()).empty()) << "the probe file is removed";
+  ASSERT_TRUE(Files::WriteText(dir / "file", "x"));
+  EXPECT_FALSE(Files::CheckWritableFolder(dir / "file", why));
+  EXPECT_EQ(why, "it is not a folder");
+  EXPECT_FALSE(Files::CheckWritableFolder(dir / "missing", why));
+}
+
 }  // namespace
 }  // namespace eng::test
