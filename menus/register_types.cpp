@@ -7,6 +7,7 @@
 #include "menus/hud/gold_counter_label.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/pause/resign_helpers.h"
+#include "menus/title/title_frame_ui_helper.h"
 
 namespace vostamar {
 
@@ -19,6 +20,7 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<ChoiceTile>("ChoiceTile");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");
+  r.Component<TitleFrameUIHelper>("TitleFrameUIHelper");
 }
 
 }  // namespace vostamar

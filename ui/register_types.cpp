@@ -5,8 +5,11 @@
 #include "ui/balancing/text_translator.h"
 #include "ui/input/input_sdk_mapping_provider.h"
 #include "ui/input/input_style_switcher.h"
+#include "ui/mobile/mobile_controls.h"
 #include "ui/settings/settings_manager.h"
+#include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
+#include "ui/voui_buttons.h"
 
 namespace vostamar {
 
@@ -17,6 +20,34 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<InputStyleSwitcher>("InputStyleSwitcher");
   r.Component<SettingsManager>("SettingsManager");
   r.Component<InputSDKBootstrap>("InputSDKBootstrap");
+
+  r.Enum<VostamarUIElement::SelectionState>(
+      {{"Default", SelectionState::Default},
+       {"Focussed", SelectionState::Focussed},
+       {"Selected", SelectionState::Selected},
+       {"FocussedAndSelected", SelectionState::FocussedAndSelected}});
+  r.Enum<VostamarUIElement::NavigationDirection>({{"Right", NavigationDirection::Right},
+                                                  {"Left", NavigationDirection::Left},
+                                                  {"Up", NavigationDirection::Up},
+                                                  {"Down", NavigationDirection::Down}});
+  r.Component<VostamarUIElement>("VostamarUIElement");
+  r.Component<UIFrame>("UIFrame");
+  r.Component<UIFramePointerBlocker>("UIFramePointerBlocker");
+  r.Component<IUIAnimationSequence>("IUIAnimationSequence");
+  r.Record<VOUITextButtonStyle>("VOUITextButton.Style");
+  r.Record<VOUIImageButtonStyle>("VOUIImageButton.Style");
+  r.Record<VOUIHoldableButtonStyle>("VOUIHoldableButton.Style");
+  r.Component<VOUITextButton>("VOUITextButton");
+  r.Component<VOUIImageButton>("VOUIImageButton");
+  r.Component<VOUIHoldableButton>("VOUIHoldableButton");
+  r.Component<VOUIBlockInputElement>("VOUIBlockInputElement");
+  r.Component<VOUIFocusCatcher>("VOUIFocusCatcher");
+  r.Component<VOUIBlockoutElement>("VOUIBlockoutElement");
+  r.Component<VOUIEnumSelectorButton>("VOUIEnumSelectorButton");
+  r.Component<VOUIEnumMouseCatcher>("VOUIEnumMouseCatcher");
+  r.Component<MobileControllerActivator>("MobileControllerActivator");
+  r.Component<MobileControllBlocker>("MobileControllBlocker");
+  r.Component<TouchButtonResetOnDisable>("TouchButtonResetOnDisable");
 }
 
 }  // namespace vostamar

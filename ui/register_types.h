@@ -1,6 +1,7 @@
 #pragma once
-// Registration of the UI folder's content types (the frame manager, input style, text
-// translation and balancing, settings). The engine's widgets are eng::RegisterUiTypes.
+// Registration of the UI folder's content types (frames, widgets, touch controls, the frame
+// manager, input style, text translation and balancing, settings). The engine's widgets are
+// eng::RegisterUiTypes.
 namespace eng {
 class TypeRegistry;
 }  // namespace eng

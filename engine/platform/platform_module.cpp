@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/cursor.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/sdl_event_hook.h"
 
@@ -59,6 +60,10 @@ void PlatformModule::PreFrame() {
 }
 
 void PlatformModule::EndFrame() {
+  if (Cursor::visible() != cursorShown_) {
+    cursorShown_ = Cursor::visible();
+    SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+  }
   window_.SwapBuffers();
   // The cap holds even with vertical sync on: a 144 Hz display should not run a 30 fps cap fast.
   const int cap = application_.targetFrameRate;

@@ -35,6 +35,7 @@ class PlatformModule : public EngineModule {
   std::unique_ptr<Hooks> hooks_;
   std::chrono::steady_clock::time_point lastPresent_;
   int eventsThisFrame_ = 0;
+  bool cursorShown_ = true;
 };
 
 }  // namespace eng

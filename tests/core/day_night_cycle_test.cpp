@@ -335,7 +335,7 @@ TEST_F(CycleInMatchTest, AutomaticDayCancelsAnOpenChoiceAndClosesTheFrames) {
   ui->SetActive(false);
   auto* frames = ui->AddComponent<UIFrameManager>();
   eng::GameObject* choiceFrame = h.scene().CreateGameObject("Choice Frame", &ui->transform());
-  frames->endOfMatchFrame = choiceFrame;  // any frame stands for the choice frame here
+  frames->endOfMatchFrame = choiceFrame->AddComponent<UIFrame>();  // stands for the choice frame
   ui->SetActive(true);
   auto* choices = h.scene().CreateGameObject("Choices")->AddComponent<ChoiceManager>();
   AddCastle();

@@ -92,7 +92,7 @@ TEST_F(GameStartTest, StartUpToTheTitle) {
   EXPECT_EQ(SceneTransitionManager::instance->gameObject().scene(),
             &engine.scenes().persistentScene());
   EXPECT_NE(LevelProgressManager::instance(), nullptr);
-  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "Title Frame");
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->gameObject().name(), "Title Frame");
   // The loader's scene is gone; the managers' scene, the UI and the title remain.
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_Managers", "_UI", "_StartMenu"}));
   EXPECT_FALSE(
@@ -147,7 +147,7 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(record.levelHasBeenBeatenWith.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(dataDir / "save" / "VostaSave.sav"));
   ASSERT_NE(UIFrameManager::instance->ActiveFrame(), nullptr);
-  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->name(), "End Of Match Frame");
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame()->gameObject().name(), "End Of Match Frame");
   // Saved four frames after each sunrise up to the day before the last night; not after it.
   int savedWave = -99, savedScore = -1;
   EXPECT_TRUE(MatchSaveLoadHandler::TryLoadValue("demo-level-managers", "wavenumber", savedWave));

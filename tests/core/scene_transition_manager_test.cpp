@@ -282,8 +282,8 @@ TEST_F(SceneTransitionTest, FramesCloseOnEveryTransitionAndTheMainMenuOpensTheTi
   eng::GameObject* ui = h.scene().CreateGameObject("UIFrameManager");
   ui->SetActive(false);
   auto* frames = ui->AddComponent<UIFrameManager>();
-  eng::GameObject* title = h.scene().CreateGameObject("Title", &ui->transform());
-  eng::GameObject* end = h.scene().CreateGameObject("End", &ui->transform());
+  auto* title = h.scene().CreateGameObject("Title", &ui->transform())->AddComponent<UIFrame>();
+  auto* end = h.scene().CreateGameObject("End", &ui->transform())->AddComponent<UIFrame>();
   frames->titleFrame = title;
   frames->endOfMatchFrame = end;
   ui->SetActive(true);
@@ -295,11 +295,11 @@ TEST_F(SceneTransitionTest, FramesCloseOnEveryTransitionAndTheMainMenuOpensTheTi
   stm->TransitionToScene("Level");
   RunTransition();
   EXPECT_EQ(frames->ActiveFrame(), nullptr);
-  EXPECT_FALSE(end->activeSelf());
+  EXPECT_FALSE(end->gameObject().activeSelf());
   stm->TransitionToMainMenu();
   RunTransition();
   EXPECT_EQ(frames->ActiveFrame(), title);
-  EXPECT_TRUE(title->activeSelf());
+  EXPECT_TRUE(title->gameObject().activeSelf());
   eng::Destroy(ui);
 }
 

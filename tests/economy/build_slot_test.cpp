@@ -98,7 +98,7 @@ TEST(BuildSlotSteps, OneThenThreeThenTwoBranches) {
   SlotWorld w;
   eng::ScopedLogCapture quiet;
   eng::GameObject* frame = w.h.scene().CreateGameObject("Choice Frame");
-  w.h.scene().CreateGameObject("UI")->AddComponent<UIFrameManager>()->choiceFrame = frame;
+  w.h.scene().CreateGameObject("UI")->AddComponent<UIFrameManager>()->choiceFrame = frame->AddComponent<UIFrame>();
   BuildSlot* slot = w.Slot("Tower", {Step(5, 1, 1), Step(8, 3, 1), Step(12, 2)});
   slot->startDeactivated = false;
   w.h.Step();

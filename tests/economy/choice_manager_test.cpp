@@ -36,7 +36,7 @@ struct ChoiceWorld {
     eng::GameObject* ui = h.scene().CreateGameObject("UI");
     frame = eng::CreateGameObject("Choice Frame", &ui->transform());
     frames = ui->AddComponent<UIFrameManager>();
-    frames->choiceFrame = frame;
+    frames->choiceFrame = frame->AddComponent<UIFrame>();
     slot = h.scene().CreateGameObject("Slot")->AddComponent<BuildSlot>();
     h.Step();
   }
@@ -69,7 +69,7 @@ TEST(ChoiceManagerPresent, SeveralChoicesFreezeAndAnswerOneFrameAfterThePick) {
   EXPECT_TRUE(w.manager->ChoiceRunning());
   EXPECT_TRUE(w.match->PlayerFrozen());
   EXPECT_TRUE(w.frame->activeSelf());
-  EXPECT_EQ(w.frames->ActiveFrame(), w.frame);
+  EXPECT_EQ(w.frames->ActiveFrame(), w.frames->choiceFrame.get());
   EXPECT_EQ(w.manager->currentOriginBuildSlot.get(), w.slot);
   ASSERT_EQ(w.manager->availableChoices.size(), 3u);
   EXPECT_EQ(w.manager->availableChoices[1], &w.b) << "the branch's own record, not a copy";

@@ -51,7 +51,7 @@ struct FrameWorld {
     frame->tileParent = row;
     frame->nameLabel = name;
     frame->descriptionLabel = description;
-    frames->choiceFrame = f;
+    frames->choiceFrame = f->AddComponent<UIFrame>();
     slot = h.scene().CreateGameObject("Slot")->AddComponent<BuildSlot>();
     slot->buildingName = "Test Tower";
     archer.name = "Archer";
