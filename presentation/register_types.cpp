@@ -7,6 +7,7 @@
 #include "presentation/audio/music_manager.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "presentation/camera/camera_controller.h"
+#include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
@@ -60,8 +61,10 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Record<LevelAudio::CivilisationAudioSource>("LevelAudio.CivilisationAudioSource");
   r.Component<LevelAudio>("LevelAudio");
   r.Component<CameraController>("CameraController");
+  r.Component<CameraRig>("CameraRig");
   r.Component<ColorAndLightManager>("ColorAndLightManager");
   r.Asset<Colorscheme>("Colorscheme");
+  r.Asset<WaterSettings>("WaterSettings");
   r.Component<ShadowAutoFallback>("ShadowAutoFallback");
 }
 

@@ -12,6 +12,25 @@ void IslandMesh::Rebuild() {
   f->SetSharedMesh(MeshBuilder::Island(settings));
 }
 
-void RenderEnvironment::OnEnable() { RenderSettings::ambientLight = ambientLight; }
+namespace {
+const RenderEnvironment* applied = nullptr;
+}  // namespace
+
+void RenderEnvironment::OnEnable() {
+  applied = this;
+  RenderSettings::ambientLight = ambientLight;
+  RenderSettings::ambientTintedBySun = ambientTintedBySun;
+  RenderSettings::fog = fog;
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fogStartDistance = fogStartDistance;
+  RenderSettings::fogEndDistance = fogEndDistance;
+}
+
+void RenderEnvironment::OnDisable() {
+  if (applied != this) return;
+  applied = nullptr;
+  RenderSettings::fog = false;
+  RenderSettings::ambientTintedBySun = false;
+}
 
 }  // namespace eng

@@ -64,6 +64,11 @@ void IslandMesh::Describe(Fields<IslandMesh>& f) { f.Field("settings", &IslandMe
 
 void RenderEnvironment::Describe(Fields<RenderEnvironment>& f) {
   f.Field("ambientLight", &RenderEnvironment::ambientLight);
+  f.Field("ambientTintedBySun", &RenderEnvironment::ambientTintedBySun);
+  f.Field("fog", &RenderEnvironment::fog);
+  f.Field("fogColor", &RenderEnvironment::fogColor);
+  f.Field("fogStartDistance", &RenderEnvironment::fogStartDistance);
+  f.Field("fogEndDistance", &RenderEnvironment::fogEndDistance);
 }
 
 void RegisterRenderTypes(TypeRegistry& types) {

@@ -6,10 +6,20 @@ namespace eng {
 
 glm::vec4 RenderSettings::ambientLight{0.38f, 0.42f, 0.50f, 1};
 Ref<Light> RenderSettings::sun;
+bool RenderSettings::ambientTintedBySun = false;
+bool RenderSettings::fog = false;
+glm::vec4 RenderSettings::fogColor{0.5f, 0.5f, 0.5f, 1};
+float RenderSettings::fogStartDistance = 0;
+float RenderSettings::fogEndDistance = 300;
 
 void RenderSettings::Reset() {
   ambientLight = glm::vec4(0.38f, 0.42f, 0.50f, 1);
   sun.reset();
+  ambientTintedBySun = false;
+  fog = false;
+  fogColor = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+  fogStartDistance = 0;
+  fogEndDistance = 300;
 }
 
 int QualitySettings::antiAliasing = 4;

@@ -12,6 +12,16 @@ struct RenderSettings {
   static glm::vec4 ambientLight;
   /// The light whose shadow map is drawn; when null, the brightest directional light with shadows.
   static Ref<Light> sun;
+  /// Multiplies the ambient light by the sun's colour and intensity, so a dim blue night sun
+  /// darkens the shadows too (default false: ambient as set).
+  static bool ambientTintedBySun;
+  /// Linear distance fog: surfaces fade into `fogColor` from `fogStartDistance` to
+  /// `fogEndDistance` units from the camera; cameras that clear to a colour clear to the fog
+  /// colour. The fog colour is tinted like the ambient light (default off).
+  static bool fog;
+  static glm::vec4 fogColor;
+  static float fogStartDistance;
+  static float fogEndDistance;
   static void Reset();
 };
 

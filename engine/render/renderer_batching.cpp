@@ -87,29 +87,7 @@ void Renderer::Impl::DrawItems(size_t begin, size_t end, const glm::mat4& viewPr
         ++j;
     const Program* prog = first.program;
     if (prog != boundProgram) {
-      glUseProgram(prog->id);
-      if (prog->viewProj >= 0)
-        glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      if (prog->ambient >= 0)
-        glUniform3fv(prog->ambient, 1, glm::value_ptr(glm::vec3(RenderSettings::ambientLight)));
-      if (prog->sunDirection >= 0)
-        glUniform3fv(prog->sunDirection, 1, glm::value_ptr(lightsNow.sunDirection));
-      if (prog->sunColor >= 0) glUniform3fv(prog->sunColor, 1, glm::value_ptr(lightsNow.sunColor));
-      if (prog->shadowMatrix >= 0)
-        glUniformMatrix4fv(prog->shadowMatrix, 1, GL_FALSE, glm::value_ptr(lightsNow.shadowMatrix));
-      if (prog->shadowNormalBias >= 0)
-        glUniform1f(prog->shadowNormalBias, lightsNow.shadowNormalBias);
-      if (prog->shadowStrength >= 0) glUniform1f(prog->shadowStrength, lightsNow.shadowStrength);
-      if (prog->shadowTexel >= 0 && shadowSize > 0)
-        glUniform2f(prog->shadowTexel, 1.0f / static_cast<float>(shadowSize),
-                    1.0f / static_cast<float>(shadowSize));
-      if (prog->pointCount >= 0) glUniform1i(prog->pointCount, lightsNow.pointCount);
-      if (prog->pointPosRange >= 0 && lightsNow.pointCount > 0)
-        glUniform4fv(prog->pointPosRange, lightsNow.pointCount,
-                     glm::value_ptr(lightsNow.pointPosRange[0]));
-      if (prog->pointColor >= 0 && lightsNow.pointCount > 0)
-        glUniform3fv(prog->pointColor, lightsNow.pointCount,
-                     glm::value_ptr(lightsNow.pointColor[0]));
+      BindFrameUniforms(*prog, viewProj);
       boundProgram = prog;
       boundMaterial = nullptr;
     }
@@ -143,6 +121,33 @@ void Renderer::Impl::DrawItems(size_t begin, size_t end, const glm::mat4& viewPr
   glBindVertexArray(0);
 }
 
+void Renderer::Impl::BindFrameUniforms(const Program& p, const glm::mat4& viewProj) {
+  const Program* prog = &p;
+  glUseProgram(prog->id);
+  if (prog->viewProj >= 0) glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  if (prog->ambient >= 0) glUniform3fv(prog->ambient, 1, glm::value_ptr(lightsNow.ambient));
+  if (prog->sunDirection >= 0)
+    glUniform3fv(prog->sunDirection, 1, glm::value_ptr(lightsNow.sunDirection));
+  if (prog->sunColor >= 0) glUniform3fv(prog->sunColor, 1, glm::value_ptr(lightsNow.sunColor));
+  if (prog->shadowMatrix >= 0)
+    glUniformMatrix4fv(prog->shadowMatrix, 1, GL_FALSE, glm::value_ptr(lightsNow.shadowMatrix));
+  if (prog->shadowNormalBias >= 0) glUniform1f(prog->shadowNormalBias, lightsNow.shadowNormalBias);
+  if (prog->shadowStrength >= 0) glUniform1f(prog->shadowStrength, lightsNow.shadowStrength);
+  if (prog->shadowTexel >= 0 && shadowSize > 0)
+    glUniform2f(prog->shadowTexel, 1.0f / static_cast<float>(shadowSize),
+                1.0f / static_cast<float>(shadowSize));
+  if (prog->pointCount >= 0) glUniform1i(prog->pointCount, lightsNow.pointCount);
+  if (prog->pointPosRange >= 0 && lightsNow.pointCount > 0)
+    glUniform4fv(prog->pointPosRange, lightsNow.pointCount,
+                 glm::value_ptr(lightsNow.pointPosRange[0]));
+  if (prog->pointColor >= 0 && lightsNow.pointCount > 0)
+    glUniform3fv(prog->pointColor, lightsNow.pointCount, glm::value_ptr(lightsNow.pointColor[0]));
+  if (prog->cameraPos >= 0) glUniform3fv(prog->cameraPos, 1, glm::value_ptr(lightsNow.cameraPos));
+  if (prog->viewDir >= 0) glUniform4fv(prog->viewDir, 1, glm::value_ptr(lightsNow.viewDir));
+  if (prog->fogColor >= 0) glUniform4fv(prog->fogColor, 1, glm::value_ptr(lightsNow.fogColor));
+  if (prog->fogRange >= 0) glUniform3fv(prog->fogRange, 1, glm::value_ptr(lightsNow.fogRange));
+}
+
 void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   ++stats.cameras;
   glm::vec4 pr = cam.pixelRect() * scale;
@@ -159,6 +164,16 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   if (sun) {
     lightsNow.sunDirection = -Normalized(sun->direction());
     lightsNow.sunColor = glm::vec3(sun->color) * std::max(0.0f, sun->intensity);
+  }
+  // The sun tints the ambient light and the fog when asked (a night sun darkens everything).
+  const glm::vec3 tint = RenderSettings::ambientTintedBySun ? lightsNow.sunColor : glm::vec3(1);
+  lightsNow.ambient = glm::vec3(RenderSettings::ambientLight) * tint;
+  lightsNow.cameraPos = camPos;
+  lightsNow.viewDir = glm::vec4(cam.transform().forward(), cam.orthographic ? 1.0f : 0.0f);
+  if (RenderSettings::fog) {
+    lightsNow.fogColor = glm::vec4(glm::vec3(RenderSettings::fogColor) * tint, 1);
+    const float start = RenderSettings::fogStartDistance;
+    lightsNow.fogRange = glm::vec3(start, std::max(RenderSettings::fogEndDistance, start + 1e-3f), 1);
   }
   bool shadows = sun && sun->shadows != Light::Shadows::None && cam.renderShadows &&
                  QualitySettings::shadows != QualitySettings::ShadowQuality::Off;
@@ -234,8 +249,8 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   if (cam.clearFlags == Camera::ClearFlags::Color) {
-    glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
-                 cam.backgroundColor.a);
+    const glm::vec4 clear = RenderSettings::fog ? lightsNow.fogColor : cam.backgroundColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
     SystemAllocationScope driver;  // a clear of part of the target is drawn by the driver
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else if (cam.clearFlags == Camera::ClearFlags::Depth) {
@@ -252,6 +267,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
   glActiveTexture(GL_TEXTURE0);
   const size_t nOpaque = static_cast<size_t>(opaqueEnd - items.begin());
   DrawItems(0, nOpaque, viewProj, false);
+  DrawOutlines(0, nOpaque, viewProj);
   if (nOpaque < items.size()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

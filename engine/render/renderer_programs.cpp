@@ -118,6 +118,10 @@ bool Renderer::Impl::BuildProgram(Program& p, const std::string& name, const std
   p.pointCount = loc("u_PointCount");
   p.pointPosRange = loc("u_PointPosRange[0]");
   p.pointColor = loc("u_PointColor[0]");
+  p.cameraPos = loc("u_CameraPos");
+  p.viewDir = loc("u_ViewDir");
+  p.fogColor = loc("u_FogColor");
+  p.fogRange = loc("u_FogRange");
   glUseProgram(p.id);
   if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
   GLint count = 0;
@@ -164,6 +168,11 @@ const Program* Renderer::Impl::ProgramFor(const std::string& shader) {
       Log::Error("Unknown shader '" + shader + "'; drawing with Lit");
     else
       BuildProgram(p, shader, src->vertex, src->fragment);
+    if (p.ok && !src->outlineVertex.empty()) {
+      Program o;
+      if (BuildProgram(o, shader + " outline", src->outlineVertex, src->outlineFragment))
+        p.outline = &programs.emplace(shader + "#outline", std::move(o)).first->second;
+    }
     it = programs.emplace(shader, std::move(p)).first;
   }
   if (it->second.ok) return &it->second;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/render/detail/flat_shaders.h"
+
 namespace eng {
 namespace {
 
@@ -40,7 +42,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 const int kMaxPointLights = 8;
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -90,7 +92,7 @@ void main() {
     float fade = clamp(1.0 - dist / u_PointPosRange[i].w, 0.0, 1.0);
     light += u_PointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fade * fade;
   }
-  o_Color = vec4(base.rgb * light * _Brightness + _EmissionColor.rgb, base.a);
+  o_Color = vec4(ApplyFog(base.rgb * light * _Brightness + _EmissionColor.rgb, v_WorldPos), base.a);
 }
 )";
 
@@ -124,8 +126,11 @@ void main() {
 )";
 
 struct State {
-  std::map<std::string, ShaderSource> sources{{"Lit", {kLitVertex, kLitFragment}},
-                                              {"Unlit", {kUnlitVertex, kUnlitFragment}}};
+  std::map<std::string, ShaderSource> sources{
+      {"Lit", {kLitVertex, std::string("#version 330 core\n") + detail::FogFunction() + kLitFragment, "", ""}},
+      {"Unlit", {kUnlitVertex, kUnlitFragment, "", ""}},
+      {"Flat", detail::FlatShader()},
+      {"FlatWater", detail::FlatWaterShader()}};
   unsigned version = 1;
 };
 

@@ -1,38 +1,51 @@
 #pragma once
-// The scene's camera rig, as far as gameplay needs it now: punch shakes, and following the hero
-// at the camera's own tilt. Zoom levels, overrides and bounds join with the camera rig.
+// The main camera's punch shake: an offset on its size along a curve, on top of whatever the
+// camera rig's zoom has set.
+#include "engine/content/animation_curve.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
-#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-class Transform;
+class Camera;
 }  // namespace eng
 
 namespace vostamar {
 
+class CameraRig;
+
 class CameraController : public eng::Behaviour {
  public:
   static eng::Ref<CameraController> instance;
-  bool initialized = false;  ///< The rig has found its camera and target.
+  eng::AnimationCurve shakeCurve;  ///< Over 0..1; its value times the scale is the size offset.
+  float shakeDuration = 1;         ///< Seconds (scaled); 0 shakes nothing.
+  float shakeScaleFactor = -1;     ///< Negative: the view punches inwards.
+  eng::Ref<eng::Camera> targetCamera;  ///< The main camera, taken at start.
+  float initialScale = 0;              ///< The main camera's size at start.
+  bool initialized = false;            ///< Set at start; shakes before it are ignored.
+  int punchShakesStarted = 0;          ///< Shakes started so far.
 
-  /// What the camera follows; the hero's mover when none is authored.
-  eng::Ref<eng::Transform> followTarget;
-  float followDistance = 30;       ///< Distance from the target along the view axis, units (30).
-  float followSmoothTime = 0.25f;  ///< Seconds the camera takes to catch up, about (0.25).
+  /// One shake of `shakeScaleFactor` over `shakeDuration`; a running one starts again.
+  void ShakePunch();
+  /// The size offset of the running shake this frame; 0 when none runs.
+  float ShakeOffset() const { return offset_; }
+  bool Shaking() const { return shaking_; }
+  /// A rig that writes the camera's size itself (adding ShakeOffset) claims the camera each frame.
+  void ClaimedBy(CameraRig* rig);
 
   static void Describe(eng::Fields<CameraController>& f);
-  const char* typeName() const override { return "CameraController"; }
-  void Awake() override { instance = this; }
-  /// Keeps the camera `followDistance` behind the target along its own view axis, smoothed.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
   void LateUpdate() override;
-  /// A punch shake with the authored scale and duration; nothing before the rig is initialised.
-  /// The shake itself comes with the camera rig; until then the request plays nothing.
-  void ShakePunch() {}
+  const char* typeName() const override { return "CameraController"; }
 
  private:
-  glm::vec3 followVelocity_{0};
+  float timer_ = 0;
+  float offset_ = 0;
+  float applied_ = 0;  // the offset this controller itself added to the size
+  bool shaking_ = false;
+  eng::Ref<CameraRig> rig_;
 };
 
 }  // namespace vostamar

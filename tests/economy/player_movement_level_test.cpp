@@ -78,12 +78,12 @@ TEST_F(HeroInDemoLevel, WalksRoundTheCastleToAWaypointStoppedByTheKeep) {
   EXPECT_NEAR(at().z, 11, 0.1f);
   EXPECT_FALSE(hero->Moving());
 
-  // The camera has followed, 30 units back along its view axis.
-  CameraController* rig = CameraController::instance.get();
-  ASSERT_NE(rig, nullptr);
+  // The camera rig has followed: the main camera is 40 units back along its view axis.
+  CameraController* shake = CameraController::instance.get();
+  ASSERT_NE(shake, nullptr);
   h_.StepSeconds(2);
-  const eng::Transform& cam = rig->transform();
-  EXPECT_NEAR(eng::Distance(cam.position() + cam.forward() * 30.0f, at()), 0, 0.05f);
+  const eng::Transform& cam = shake->transform();
+  EXPECT_NEAR(eng::Distance(cam.position() + cam.forward() * 40.0f, at()), 0, 0.05f);
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ struct Program {
   std::vector<Property> properties;
   GLint viewProj = -1, shadowMatrix = -1, shadowNormalBias = -1, ambient = -1, sunDirection = -1,
         sunColor = -1, shadowMap = -1, shadowMode = -1, shadowStrength = -1, shadowTexel = -1,
-        pointCount = -1, pointPosRange = -1, pointColor = -1;
+        pointCount = -1, pointPosRange = -1, pointColor = -1, cameraPos = -1, viewDir = -1,
+        fogColor = -1, fogRange = -1;
+  /// The inverted-hull outline drawn after the opaque pass, for shaders that have one.
+  const Program* outline = nullptr;
 };
 
 struct Plane {
@@ -225,6 +228,10 @@ struct Renderer::Impl {
   void PrepareRenderers();
   void RenderCamera(Camera& cam, gl::GpuTarget& target, float scale);
   void DrawItems(size_t begin, size_t end, const glm::mat4& viewProj, bool transparent);
+  /// The camera's frame inputs (u_ViewProj, sun, shadows, point lights, fog) for a program.
+  void BindFrameUniforms(const gl::Program& p, const glm::mat4& viewProj);
+  /// The outline hulls of the opaque items whose shader has one (renderer_outlines.cpp).
+  void DrawOutlines(size_t begin, size_t end, const glm::mat4& viewProj);
 
   // ---- immediate shapes (renderer_immediate.cpp) ----
 
@@ -241,6 +248,11 @@ struct Renderer::Impl {
   struct CameraLights {
     glm::vec3 sunDirection{0, 1, 0};
     glm::vec3 sunColor{0};
+    glm::vec3 ambient{0};
+    glm::vec3 cameraPos{0};
+    glm::vec4 viewDir{0, 0, 1, 0};  ///< xyz the view axis; w 1 when orthographic.
+    glm::vec4 fogColor{0};
+    glm::vec3 fogRange{0, 1, 0};  ///< start, end, on (1) or off (0).
     int shadowMode = 0;
     float shadowStrength = 0;
     float shadowNormalBias = 0;
