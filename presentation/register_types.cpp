@@ -9,6 +9,7 @@
 #include "presentation/camera/camera_controller.h"
 #include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "presentation/lights/time_sensitive_lights.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
 namespace vostamar {
@@ -65,6 +66,10 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<ColorAndLightManager>("ColorAndLightManager");
   r.Asset<Colorscheme>("Colorscheme");
   r.Asset<WaterSettings>("WaterSettings");
+  r.Component<DaytimeSensitiveLight>("DaytimeSensitiveLight");
+  r.Component<TimesensitiveLight>("TimesensitiveLight");
+  r.Component<NightLight>("NightLight");
+  r.Component<LightningStriker>("LightningStriker");
   r.Component<ShadowAutoFallback>("ShadowAutoFallback");
 }
 

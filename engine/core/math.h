@@ -100,6 +100,10 @@ glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
 float Angle(const glm::quat& a, const glm::quat& b);
 
+/// Two-dimensional gradient (Perlin) noise, about 0..1 (0.5 at whole coordinates; it may stray a
+/// little outside). Smooth, the same on every machine, and repeating every 256 units.
+float PerlinNoise(float x, float y);
+
 inline constexpr glm::vec3 kForward{0, 0, 1};
 inline constexpr glm::vec3 kRight{1, 0, 0};
 inline constexpr glm::vec3 kUp{0, 1, 0};
