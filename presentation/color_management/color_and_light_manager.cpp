@@ -13,7 +13,6 @@
 #include "engine/core/transform.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "ui/settings/settings_manager.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
@@ -257,18 +256,16 @@ void ColorAndLightManager::ApplyColorScheme(const std::shared_ptr<Colorscheme>& 
   const Colorscheme& s = *schemePtr;
   eng::Color enemyLight = s.enemyLightColor, enemyMid = s.enemyMidColor;
   enemyHealthBarColor = originalEnemyHealthBarColor;
-  if (SettingsManager* settings = SettingsManager::Instance()) {
-    using Mode = SettingsManager::ColorBlindMode;
-    const Mode mode = settings->ColorblindMode();
+  {
     float shift = 0;
-    if (mode == Mode::YellowEnemies) shift = 64;
-    if (mode == Mode::OrangeEnemies) shift = 40;
-    if (mode == Mode::PurpleEnemies) shift = -42;
+    if (colorBlindMode == 1) shift = 64;   // yellow enemies
+    if (colorBlindMode == 2) shift = 40;   // orange enemies
+    if (colorBlindMode == 3) shift = -42;  // purple enemies
     if (shift != 0) {
       enemyLight = HueShift(enemyLight, shift, 1.5f);
       enemyMid = HueShift(enemyMid, shift, 1.5f);
       enemyHealthBarColor = HueShift(originalEnemyHealthBarColor, shift, 1.5f);
-    } else if (mode == Mode::WhiteEnemies) {
+    } else if (colorBlindMode == 4) {  // white enemies
       enemyLight = {1, 1, 1, 1};
       enemyMid = {0.5f, 0.5f, 0.5f, 1};
       enemyHealthBarColor = {220, 220, 220, 1};

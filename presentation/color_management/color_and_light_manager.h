@@ -100,6 +100,9 @@ class ColorAndLightManager : public eng::Behaviour, public DayNightCycle::IDayti
   /// The scheme applied last, by any manager.
   static inline std::shared_ptr<Colorscheme> currentColorscheme;
   /// Outline colour of elite enemies (255, 235, 4).
+  /// The settings model's colour-blind mode (0 off, 1 yellow, 2 orange, 3 purple, 4 white
+  /// enemies), written by it when it loads and on every change; off without one.
+  static inline int colorBlindMode = 0;
   static constexpr glm::vec4 kEliteOutline{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
 
   eng::Ref<eng::Light> sunlight;     ///< The directional sun.

@@ -14,7 +14,7 @@ namespace vostamar {
 
 void DaytimeListenerLight::Register() {
   if (registered_) return;
-  if (DayNightCycle* cycle = DayNightCycle::instance) {
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
   }
@@ -22,7 +22,7 @@ void DaytimeListenerLight::Register() {
 
 void DaytimeListenerLight::OnDestroy() {
   if (registered_)
-    if (DayNightCycle* cycle = DayNightCycle::instance) cycle->UnregisterDaytimeSensitiveObject(this);
+    if (DayNightCycle* cycle = DayNightCycle::instance.get()) cycle->UnregisterDaytimeSensitiveObject(this);
   registered_ = false;
 }
 
@@ -80,7 +80,7 @@ void TimesensitiveLight::Describe(eng::Fields<TimesensitiveLight>& f) {
 void TimesensitiveLight::Start() {
   target = GetComponent<eng::Light>();
   Register();
-  const DayNightCycle* cycle = DayNightCycle::instance;
+  const DayNightCycle* cycle = DayNightCycle::instance.get();
   if (cycle && cycle->currentTimestate == DayNightCycle::Timestate::Night)
     StartCoroutine(Blend(dayIntensity, nightIntensity, 0));
   else
@@ -121,7 +121,7 @@ void NightLight::Describe(eng::Fields<NightLight>& f) {
 }
 
 void NightLight::Start() {
-  if (DayNightCycle* cycle = DayNightCycle::instance) transitionTime = cycle->sunriseTime;
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) transitionTime = cycle->sunriseTime;
   Register();
   targetLight = GetComponent<eng::Light>();
   if (eng::Light* l = targetLight.get()) {
@@ -129,7 +129,7 @@ void NightLight::Start() {
     targetRange = l->range;
   }
   currentRange_ = targetRange;
-  if (ColorAndLightManager* colours = ColorAndLightManager::instance)
+  if (ColorAndLightManager* colours = ColorAndLightManager::instance.get())
     colours->RegisterBonfireLight(targetLight.get());
   if (eng::GameObject* f = flames.get()) f->SetActive(false);
   gameObject().SetActive(false);  // still registered: dusk lights it
@@ -213,7 +213,7 @@ void LightningStriker::ResetTimer() {
 }
 
 void LightningStriker::Start() {
-  ColorAndLightManager* colours = ColorAndLightManager::instance;
+  ColorAndLightManager* colours = ColorAndLightManager::instance.get();
   eng::Light* sun = colours ? colours->Sunlight() : nullptr;
   if (!sun) {
     SetEnabled(false);

@@ -7,13 +7,12 @@
 #include "core/day_night_cycle.h"
 #include "engine/content/animation_curve.h"
 #include "engine/content/color.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
 class AudioClip;
 class AudioSource;
 class GameObject;

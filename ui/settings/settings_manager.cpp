@@ -410,6 +410,7 @@ void SettingsManager::LoadGameplay() {
     colorblindMode = ColorBlindMode::Off;
     Prefs::SetInt(GAMEPLAY_COLORBLIND, 0);
   }
+  ColorAndLightManager::colorBlindMode = static_cast<int>(colorblindMode);
   float factor = Prefs::GetFloat(GAMEPLAY_UI_SCALE_FACTOR, 1.0f);
   if (!(factor >= 0.001f)) {  // NaN too
     factor = OnSteamDeck() ? kSteamDeckUiScale : 1.0f;
@@ -485,6 +486,7 @@ void SettingsManager::SetEnabledUnitStats(bool value) {
 
 void SettingsManager::SetColorblind(int mode) {
   colorblindMode = static_cast<ColorBlindMode>(mode);
+  ColorAndLightManager::colorBlindMode = mode;
   if (ColorAndLightManager::instance) ColorAndLightManager::instance->EasyReloadColorScheme();
   Prefs::SetInt(GAMEPLAY_COLORBLIND, mode);
 }
