@@ -5,38 +5,6 @@
 namespace eng::detail {
 namespace {
 
-// Lit vertex stage, with the base map's scale and offset in "_BaseMap_ST".
-const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec2 a_UV;
-layout(location = 4) in mat4 i_Model;
-layout(location = 8) in vec4 i_Color;
-uniform mat4 u_ViewProj;
-uniform mat4 u_ShadowMatrix;
-uniform float u_ShadowNormalBias;
-uniform vec4 _BaseMap_ST = vec4(1.0, 1.0, 0.0, 0.0);
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec4 v_Color;
-out vec2 v_UV;
-out vec4 v_ShadowPos;
-void main() {
-  vec4 world = i_Model * vec4(a_Position, 1.0);
-  mat3 m = mat3(i_Model);
-  mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  float det = dot(m[0], cross(m[1], m[2]));
-  vec3 n = normalize((det < 0.0 ? -1.0 : 1.0) * (cof * a_Normal));
-  v_WorldPos = world.xyz;
-  v_Normal = n;
-  v_Color = a_Color * i_Color;
-  v_UV = a_UV * _BaseMap_ST.xy + _BaseMap_ST.zw;
-  v_ShadowPos = u_ShadowMatrix * vec4(world.xyz + n * u_ShadowNormalBias, 1.0);
-  gl_Position = u_ViewProj * world;
-}
-)";
-
 const char* kFog = R"(
 uniform vec3 u_CameraPos;
 uniform vec4 u_FogColor;
@@ -192,10 +160,12 @@ std::string Fragment(const char* body, bool lighting) {
 const char* FogFunction() { return kFog; }
 
 ShaderSource FlatShader() {
-  return {kFlatVertex, Fragment(kFlatFragmentBody, true), kOutlineVertex,
+  return {LitVertex("_BaseMap_ST"), Fragment(kFlatFragmentBody, true), kOutlineVertex,
           Fragment(kOutlineFragmentBody, false)};
 }
 
-ShaderSource FlatWaterShader() { return {kFlatVertex, Fragment(kWaterFragmentBody, true), "", ""}; }
+ShaderSource FlatWaterShader() {
+  return {LitVertex("_BaseMap_ST"), Fragment(kWaterFragmentBody, true), "", ""};
+}
 
 }  // namespace eng::detail

@@ -125,6 +125,18 @@ void main() {
 }
 )";
 
+}  // namespace
+
+std::string detail::LitVertex(const std::string& stUniform) {
+  std::string s = kLitVertex;
+  const std::string name = "_MainTex_ST";
+  for (size_t at = s.find(name); at != std::string::npos; at = s.find(name, at + stUniform.size()))
+    s.replace(at, name.size(), stUniform);
+  return s;
+}
+
+namespace {
+
 struct State {
   std::map<std::string, ShaderSource> sources{
       {"Lit", {kLitVertex, std::string("#version 330 core\n") + detail::FogFunction() + kLitFragment, "", ""}},
