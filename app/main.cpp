@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/cloud_save.h"
 #include "engine/platform/deep_links.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/platform_services.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
                  saveFolder.c_str(), why.c_str());
     return 1;
   }
+  // A write killed before its rename leaves its temporary file; nothing will ever finish it.
+  eng::Files::RemoveStaleTempFiles(saveFolder);
+  eng::Files::RemoveStaleTempFiles(
+      eng::Files::Parent(eng::LocalCloudSave::DefaultPathFor(saveFolder)));
   // A link for a game that runs already goes to it, and this instance ends.
   if (!options->link.empty()) {
     switch (eng::DeepLinks::SendToRunningInstance(saveFolder, options->link)) {
@@ -92,6 +97,13 @@ int main(int argc, char** argv) {
     eng::AudioSystem::Of(engine).Open(audio);
   }
   eng::Content& content = eng::Content::Install(engine);
+  if (!content.HasGameContent()) {
+    std::fprintf(stderr,
+                 "vostamar: no game content in '%s' (set VOSTAMAR_CONTENT to the content "
+                 "folder).\n",
+                 content.root().c_str());
+    return 1;
+  }
   // Input samples after the platform pumped the window events; headless runs read only the
   // scripted device.
   eng::InputSystem& input = eng::InputSystem::Install(engine);

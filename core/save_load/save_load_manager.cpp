@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/cloud_save.h"
+#include "engine/services/files.h"
 #include "platform/achievement_manager.h"
 
 namespace vostamar {
@@ -103,6 +104,7 @@ std::vector<std::string> SaveLoadManager::BuildSaveLines() {
       if (d->beatenBest) AchievementManager::LevelBeaten(scene);
     }
   }
+  SaveSingle(EndOfProfileKey, static_cast<int>(saveData.size()));
   return saveData;
 }
 
@@ -136,8 +138,9 @@ std::string SaveLoadManager::ReadNextLn() {
 }
 
 bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, std::string& error,
-                                        bool commit) {
+                                        bool commit, bool* complete) {
   loadData = lines;
+  bool ended = false;
   ParsedProfile p;
   std::map<std::string, size_t> recordIndex;
   std::shared_ptr<LevelData> current;
@@ -169,7 +172,18 @@ bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, s
     for (iln = 0; iln < static_cast<int>(loadData.size()); ++iln) {
       line = loadData[static_cast<size_t>(iln)];
       int v = 0;
-      if (line == "Perk Level") {
+      if (line == EndOfProfileKey) {
+        // Complete only as the very last entry, counting the lines before it.
+        const int at = iln;
+        std::string count = ReadNextLn();
+        int n = -1;
+        ended = ParseInt(count, n) && n == at && iln + 2 == static_cast<int>(loadData.size()) &&
+                loadData.back().empty();
+        if (!ended)
+          throw std::runtime_error("the end-of-profile entry at line " + std::to_string(at + 1) +
+                                   " does not end the file it counts");
+        break;
+      } else if (line == "Perk Level") {
         readInt(v);
         p.level = v;
       } else if (line == "Perk XP") {
@@ -224,6 +238,7 @@ bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, s
     error = e.what();
     return false;
   }
+  if (complete) *complete = ended;
   if (!commit) return true;
 
   PerkManager* perks = PerkManager::instance();
@@ -256,11 +271,19 @@ void SaveLoadManager::LoadGame(bool useMaxedOutSave) {
     eng::Log::Warning("This build has no maxed-out developer save; the profile file is read.");
   }
   const fs::path path = FullSaveFilePath();
-  // The main file first, then the backups from the newest: the first that parses in full wins.
+  // The main file first, then the backups from the newest. A damaged file can still parse
+  // (a cut at an entry's end, a number cut short): the first complete one wins, and only when
+  // none is complete does the first that parses in full (an older profile) stand.
   std::vector<fs::path> candidates;
   std::error_code ec;
-  if (fs::exists(path, ec)) candidates.push_back(path);
+  const bool mainExists = fs::exists(path, ec);
+  if (mainExists) candidates.push_back(path);
   for (const fs::path& b : SafeFileWriter::ListBackups(path)) candidates.push_back(b);
+  std::optional<fs::path> parsesOnly;
+  std::optional<fs::path> chosen;
+  std::vector<std::string> parsesOnlyLines;
+  std::vector<std::string> chosenLines;
+  bool mainBroken = false;  // unreadable, malformed, or incomplete
   for (const fs::path& candidate : candidates) {
     std::vector<std::string> lines;
     try {
@@ -268,18 +291,51 @@ void SaveLoadManager::LoadGame(bool useMaxedOutSave) {
     } catch (const std::exception& e) {
       eng::Log::Warning("The profile file " + candidate.string() +
                         " could not be read: " + e.what());
+      if (candidate == path) mainBroken = true;
       continue;
     }
     if (lines.empty()) continue;  // an empty file is no profile
     std::string error;
-    if (ApplyProfileLines(lines, error)) {
-      if (candidate != path)
-        eng::Log::Warning("The profile was restored from the backup " + candidate.string());
-      IsLoaded = true;
-      return;
+    bool complete = false;
+    if (!ApplyProfileLines(lines, error, /*commit=*/false, &complete)) {
+      eng::Log::Error("The profile file " + candidate.string() + " is malformed: " + error);
+      if (candidate == path) mainBroken = true;
+      continue;
     }
-    eng::Log::Error("The profile file " + candidate.string() + " is malformed: " + error);
+    if (complete) {
+      chosen = candidate;
+      chosenLines = std::move(lines);
+      break;
+    }
+    if (candidate == path) mainBroken = true;
+    if (!parsesOnly) {
+      parsesOnly = candidate;
+      parsesOnlyLines = std::move(lines);
+    }
   }
+  if (!chosen && parsesOnly) {
+    chosen = parsesOnly;
+    chosenLines = std::move(parsesOnlyLines);
+    if (*chosen == path) mainBroken = false;  // an older profile, read as it is
+    eng::Log::Warning("The profile file " + chosen->string() +
+                      " has no end-of-profile entry; read as an older profile.");
+  }
+  if (mainExists && mainBroken && (!chosen || *chosen != path)) {
+    const std::string aside = eng::Files::KeepAside(path.string());
+    eng::Log::Error("The damaged profile " + path.string() +
+                    (aside.empty() ? std::string(" could not be kept aside")
+                                   : " was kept as " + eng::Files::FileName(aside)) +
+                    (chosen ? "." : "; the game starts from a new profile."));
+  }
+  if (!chosen) return;
+  std::string error;
+  if (!ApplyProfileLines(chosenLines, error)) {
+    eng::Log::Error("The profile file " + chosen->string() + " is malformed: " + error);
+    return;
+  }
+  if (*chosen != path)
+    eng::Log::Warning("The profile was restored from the backup " + chosen->string());
+  IsLoaded = true;
 }
 
 bool SaveLoadManager::IsCloudSaveNewer(int cloudLevel, int cloudXp, int cloudScore, int localLevel,

@@ -24,6 +24,10 @@ class PerkManager;
 class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
  public:
   static constexpr const char* EternalTrialsScoreKey = "Eternal Trials Score V3";
+  /// The last entry of every profile written: its value is the number of lines before it. A
+  /// reader that does not know it skips it; ours takes a file that has it, in that place and
+  /// with that count, as complete, and prefers a complete file over one that only parses.
+  static constexpr const char* EndOfProfileKey = "End Of Profile";
 
   int saveFileVersionNr = 1;                    ///< Written as the file's version. Default 1.
   std::string saveFileName = "VostaSave.sav";   ///< File name in the save folder.
@@ -49,8 +53,10 @@ class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
   /// Writes the profile, then hands it to the cloud copy. A failing write is logged (never
   /// thrown) and gives false.
   bool SaveGame();
-  /// Reads the profile. A file that does not parse in full falls back to the newest backup that
-  /// does; when none does, nothing changes.
+  /// Reads the profile: the main file or, from the newest, a backup; a complete one (see
+  /// EndOfProfileKey) wins over one that only parses in full. When none parses, nothing
+  /// changes. A main file that was passed over is kept aside, so the next save cannot
+  /// destroy it.
   void LoadGame(bool useMaxedOutSave);
   void CheckSaveOnStart(const std::string& cloudText);
   void TakeFromCloud(const std::string& text);
@@ -73,9 +79,10 @@ class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
   /// The profile lines for the current memory state (what SaveGame writes).
   std::vector<std::string> BuildSaveLines();
   /// Parses profile lines and, with `commit`, applies them; false (and nothing changed) when
-  /// malformed.
+  /// malformed. `complete` (optional) tells whether the lines end with a well-placed
+  /// end-of-profile entry.
   bool ApplyProfileLines(const std::vector<std::string>& lines, std::string& error,
-                         bool commit = true);
+                         bool commit = true, bool* complete = nullptr);
 
   static void Describe(eng::Fields<SaveLoadManager>& f);
   const char* typeName() const override { return "SaveLoadManager"; }

@@ -200,14 +200,29 @@ Content* Content::Current() {
 
 std::string Content::FindRoot() {
   if (const char* env = std::getenv("VOSTAMAR_CONTENT"); env && *env) return env;
-  std::vector<std::string> candidates;
-  if (std::string exe = ExeDir(); !exe.empty()) candidates.push_back(exe + "/../../content");
+  // The executable sits somewhere under the source tree (build/<type>/app/vostamar): the first
+  // folder above it with a content folder holding a build list is the game's, wherever the
+  // game was started from. The working folder is the last resort.
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  if (std::string exe = ExeDir(); !exe.empty()) {
+    fs::path dir = fs::weakly_canonical(exe, ec);
+    for (int up = 0; up < 8 && !dir.empty(); ++up) {
+      candidates.push_back(dir / "content");
+      if (dir == dir.parent_path()) break;
+      dir = dir.parent_path();
+    }
+  }
   candidates.push_back("content");
   for (auto& c : candidates) {
-    std::error_code ec;
-    if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
+    if (fs::is_regular_file(c / "scenes" / "build.json", ec))
+      return fs::weakly_canonical(c, ec).string();
   }
   return "content";
+}
+
+bool Content::HasGameContent() const {
+  return Files::Exists(Files::Join(root_, "scenes/build.json"));
 }
 
 void Content::ReadLayers() {

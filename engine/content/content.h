@@ -35,13 +35,15 @@ class Content final : public EngineModule, public SceneSource {
   static Content* Of(Engine& engine);
   /// The content layer of Engine::Current().
   static Content* Current();
-  /// $VOSTAMAR_CONTENT, else <exe dir>/../../content, else ./content (the first that exists;
-  /// "content" when none does).
+  /// $VOSTAMAR_CONTENT, else the nearest "content" folder with a build list in the executable's
+  /// folder or above it, else ./content; "content" when none has one.
   static std::string FindRoot();
 
   TypeRegistry& types() { return types_; }
   const TypeRegistry& types() const { return types_; }
   const std::string& root() const { return root_; }
+  /// Whether the root holds the game's content (its build list).
+  bool HasGameContent() const;
   Engine& engine() const { return engine_; }
 
   /// Full path of a content path ("assets/weapons/bow.json"). Empty (logged) for paths that are

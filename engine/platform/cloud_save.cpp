@@ -86,6 +86,8 @@ void LocalCloudSave::Load() {
   bool ok = true;
   std::error_code ec;
   if (fs::exists(filePath_, ec)) {
+    std::string text;
+    bool read = false;
     try {
       if (fs::is_directory(filePath_, ec)) throw std::runtime_error(std::strerror(EISDIR));
       errno = 0;
@@ -93,9 +95,11 @@ void LocalCloudSave::Load() {
       if (!in.is_open()) throw std::runtime_error(errno ? std::strerror(errno) : "cannot open");
       std::stringstream ss;
       ss << in.rdbuf();
+      text = ss.str();
+      read = true;
       nlohmann::json j;
       std::string error;
-      if (!ParseJsonText(ss.str(), j, error)) throw std::runtime_error(error);
+      if (!ParseJsonText(text, j, error)) throw std::runtime_error(error);
       if (!j.is_object()) throw std::runtime_error("not a JSON object");
       for (auto& [key, v] : j.items()) {
         const bool fits =
@@ -112,8 +116,20 @@ void LocalCloudSave::Load() {
           SetString(key, v.get<std::string>());
       }
     } catch (const std::exception& e) {
-      Log::Error("Cloud variables could not be read from " + filePath_ + ": " + e.what());
-      ok = false;
+      if (!read) {
+        // Unreadable (permissions, a folder in its place): the load fails and the file stays.
+        Log::Error("Cloud variables could not be read from " + filePath_ + ": " + e.what());
+        ok = false;
+      } else {
+        // Read but broken or empty: kept aside, and the defaults stand, so that the next save
+        // writes the cloud copy afresh instead of leaving it frozen.
+        for (auto& [key, var] : variables_) var.value = var.defaultValue;
+        const std::string aside = Files::KeepAside(filePath_);
+        Log::Error("Cloud variables in " + filePath_ + " are damaged (" + e.what() + "); " +
+                   (aside.empty() ? std::string("left in place")
+                                  : "kept as " + Files::FileName(aside)) +
+                   " and started from the defaults.");
+      }
     }
   }
   if (ok) loaded_ = true;
@@ -128,7 +144,8 @@ void LocalCloudSave::Save() {
     else
       j[key] = std::get<std::string>(var.value);
   }
-  if (!Files::AtomicWrite(filePath_, j.dump())) {
+  // A profile with bytes that are not UTF-8 must still reach the cloud: they become U+FFFD.
+  if (!Files::AtomicWrite(filePath_, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
     Log::Error("Cloud variables could not be written to " + filePath_);
   }
 }

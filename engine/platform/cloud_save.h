@@ -47,8 +47,9 @@ class CloudSave {
   bool loaded_ = false;
 };
 
-/// Cloud variables in a JSON file. A file that does not parse fails the load (logged) and is
-/// left in place; a missing file loads as all defaults.
+/// Cloud variables in a JSON file. A missing file loads as all defaults. A file that cannot be
+/// read fails the load (logged with the reason) and stays; one that is read but does not parse
+/// is kept aside (".corrupt_<time>") and loads as all defaults, so the next save repairs it.
 class LocalCloudSave : public CloudSave {
  public:
   explicit LocalCloudSave(std::string filePath);

@@ -43,8 +43,8 @@ bool ReadJson(const std::string& path, json& out) {
     else
       problem = "does not hold an object";
   }
-  const std::string aside = path + ".corrupt_" + Files::LocalTimeStamp();
-  const bool moved = Files::Move(path, aside);
+  const std::string aside = Files::KeepAside(path);
+  const bool moved = !aside.empty();
   Log::Error("Game services: " + path + " " + problem + "; starting empty" +
              (moved ? " (kept as " + Files::FileName(aside) + ")" : ""));
   return false;

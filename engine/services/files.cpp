@@ -1,6 +1,7 @@
 #include "engine/services/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -149,6 +149,13 @@ void Files::AtomicWriteOrThrow(const std::string& path, std::string_view bytes) 
     ::unlink(tmp.c_str());
     throw std::runtime_error("Cannot replace '" + path + "': " + std::strerror(err));
   }
+  // The new name lives in the folder's own data: flush it too.
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 bool Files::AtomicWrite(const std::string& path, std::string_view bytes) {
@@ -189,6 +196,40 @@ bool Files::Move(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
+}
+
+std::string Files::KeepAside(const std::string& path) {
+  const std::string stamp = LocalTimeStamp();
+  std::string aside = path + ".corrupt_" + stamp;
+  for (int n = 1; Exists(aside); ++n) aside = path + ".corrupt_" + stamp + "_" + std::to_string(n);
+  return Move(path, aside) ? aside : std::string();
+}
+
+int Files::RemoveStaleTempFiles(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& name : ListFiles(folder, ".*.tmp*_*")) {
+    // ".<target>.tmp<pid>_<counter>", as AtomicWriteOrThrow names them.
+    const size_t tmpAt = name.rfind(".tmp");
+    const size_t underscore = name.rfind('_');
+    if (tmpAt == std::string::npos || tmpAt == 0 || underscore < tmpAt + 5 ||
+        underscore + 1 >= name.size())
+      continue;
+    const std::string pidText = name.substr(tmpAt + 4, underscore - tmpAt - 4);
+    const std::string counterText = name.substr(underscore + 1);
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.size() < 10 &&
+             std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidText) || !digits(counterText)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    if (pid == ::getpid()) continue;
+    if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;  // its writer still runs
+    if (Delete(Join(folder, name))) ++removed;
+  }
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " unfinished temporary file(s) in '" +
+              folder + "'.");
+  return removed;
 }
 
 bool Files::Delete(const std::string& path) {

@@ -22,7 +22,8 @@ class Files {
   static bool WriteText(const std::string& path, std::string_view text);
   /// Each line followed by "\n", atomically.
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
-  /// Temporary file in the target's folder (created if missing), flushed to disk, renamed.
+  /// Temporary file in the target's folder (created if missing), flushed to disk, renamed, and
+  /// the folder flushed so that the rename survives a power cut.
   static bool AtomicWrite(const std::string& path, std::string_view bytes);
   /// As AtomicWrite, for callers that report on their own: throws std::runtime_error with the
   /// reason instead of logging. The old file is untouched and no temporary file remains.
@@ -32,6 +33,13 @@ class Files {
   static std::function<void(const std::string& tempFile)> beforeAtomicRename;
   static bool Copy(const std::string& from, const std::string& to, bool overwrite = true);
   static bool Move(const std::string& from, const std::string& to);
+  /// Renames a damaged file to "<path>.corrupt_<yyyyMMdd_HHmmss>" (with "_n" when that name is
+  /// taken), so that the next write cannot destroy it. The new path, or empty when it could not
+  /// be moved (logged).
+  static std::string KeepAside(const std::string& path);
+  /// Deletes the temporary files that an atomic write killed before its rename left in
+  /// `folder` (".<name>.tmp<pid>_<n>" of a process that is no longer running). The count.
+  static int RemoveStaleTempFiles(const std::string& folder);
   /// Deletes a file; true when it is gone (also when it never existed).
   static bool Delete(const std::string& path);
   static bool CreateDirectories(const std::string& path);

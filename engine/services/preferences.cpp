@@ -95,10 +95,8 @@ void LoadLocked(Store& s, const std::string& path) {
     }
   }
   if (!ok) {
-    std::string aside = path + ".corrupt_" + Files::LocalTimeStamp();
-    for (int n = 1; Files::Exists(aside); ++n)
-      aside = path + ".corrupt_" + Files::LocalTimeStamp() + "_" + std::to_string(n);
-    bool moved = Files::Move(path, aside);
+    const std::string aside = Files::KeepAside(path);
+    const bool moved = !aside.empty();
     if (problem.empty()) problem = "damaged";
     Log::Error("Preferences file '" + path + "' is " + problem + "; " +
                (moved ? "kept it as '" + aside + "'" : std::string("left it in place")) +

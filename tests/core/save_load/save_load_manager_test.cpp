@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -95,7 +96,8 @@ const char* kFixtureText =
     "HighscoreV2\n830\n\n"
     "NetworthV2 / Day\n2\n10\n25\n\n"
     "ScoreV2 / Day\n3\n0\n40\n-5\n\n"
-    "Beaten With\n1\nSword\n\n";
+    "Beaten With\n1\nSword\n\n"
+    "End Of Profile\n44\n\n";
 
 TEST_F(ProfileSaveTest, ExactTextAndRoundTrip) {
   FillFixture();
@@ -138,6 +140,87 @@ TEST_F(ProfileSaveTest, MalformedFilesFallBackToTheNewestGoodBackup) {
     manager->LoadGame(false);
     EXPECT_EQ(perks->level, 4);  // from the backup, never half-applied
     EXPECT_TRUE(levels->SceneNameToLevelData().Find("Nordfels"));
+  }
+}
+
+// A damaged profile that still parses (cut anywhere, random bytes) never wins over the intact
+// backup beside it.
+TEST_F(ProfileSaveTest, EveryTruncationAndRandomBytesFallBackToTheIntactBackup) {
+  FillFixture();
+  manager->SaveGame();
+  const std::string full = ReadFile(savePath());
+  std::vector<std::string> damaged;
+  for (size_t cut = 1; cut < full.size(); ++cut) damaged.push_back(full.substr(0, cut));
+  std::mt19937 random(7);
+  for (int i = 0; i < 20; ++i) {
+    std::string bytes(300, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    damaged.push_back(bytes);
+  }
+  eng::ScopedLogCapture log;
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(::testing::Message() << "length " << text.size());
+    std::ofstream(savePath(), std::ios::trunc | std::ios::binary) << text;
+    perks->level = 1;
+    perks->xp = 0;
+    levels->tipsShown.clear();
+    levels->SceneNameToLevelData().Clear();
+    manager->LoadGame(false);
+    ASSERT_EQ(perks->level, 4);
+    ASSERT_EQ(perks->xp, 250);
+    ASSERT_EQ(levels->tipsShown.size(), 2u);
+    auto record = levels->SceneNameToLevelData().Find("Nordfels");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->dayToDayScoreBest, (std::vector<int>{0, 40, -5}));
+    ASSERT_EQ(record->levelHasBeenBeatenWith.size(), 1u);
+  }
+}
+
+// With no good backup a profile that does not parse is kept aside before anything is written.
+TEST_F(ProfileSaveTest, AnUnparsableProfileIsKeptAsideBeforeTheNextSave) {
+  const std::string broken = "Perk Level\n12\n\nPerk XP\n3x\n\n";
+  std::ofstream(savePath()) << broken;
+  eng::ScopedLogCapture log;
+  manager->LoadGame(false);
+  EXPECT_FALSE(manager->IsLoaded);
+  EXPECT_TRUE(log.Contains("kept as VostaSave.sav.corrupt_", eng::LogLevel::Error));
+  manager->SaveGame();
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(dir / "save"))
+    if (e.path().filename().string().rfind("VostaSave.sav.corrupt_", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(ReadFile(e.path()), broken);
+    }
+  EXPECT_EQ(kept, 1);
+  // The file the save wrote is complete and reads back.
+  bool complete = false;
+  std::string error;
+  EXPECT_TRUE(manager->ApplyProfileLines(SafeFileWriter::SplitLines(ReadFile(savePath())), error,
+                                         /*commit=*/false, &complete));
+  EXPECT_TRUE(complete);
+}
+
+TEST_F(ProfileSaveTest, AMisplacedEndOfProfileIsMalformed) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool parses, complete;
+  };
+  const Case cases[] = {
+      {"complete", "Perk Level\n2\n\nEnd Of Profile\n3\n\n", true, true},
+      {"older profile", "Perk Level\n2\n\n", true, false},
+      {"wrong count", "Perk Level\n2\n\nEnd Of Profile\n4\n\n", false, false},
+      {"not the last entry", "End Of Profile\n0\n\nPerk Level\n2\n\n", false, false},
+      {"final line missing", "Perk Level\n2\n\nEnd Of Profile\n3\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool complete = false;
+    std::string error;
+    EXPECT_EQ(manager->ApplyProfileLines(SafeFileWriter::SplitLines(c.text), error, false,
+                                         &complete),
+              c.parses);
+    EXPECT_EQ(complete, c.complete);
   }
 }
 

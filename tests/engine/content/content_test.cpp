@@ -354,9 +354,12 @@ TEST(ContentRoot, TheEnvironmentNamesTheContentFolder) {
   EXPECT_EQ(Content::FindRoot(), "/some/where/content");
   ::unsetenv("VOSTAMAR_CONTENT");
   std::string cwd = std::filesystem::current_path().string();
-  std::filesystem::current_path(VOSTAMAR_SOURCE_DIR);
-  std::string found = Content::FindRoot();  // next to the build folder, or ./content
-  EXPECT_TRUE(Files::IsDirectory(found + "/scenes")) << found;
+  // From a folder outside the source tree the content is still found above the executable.
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::string found = Content::FindRoot();
+  EXPECT_EQ(std::filesystem::path(found),
+            std::filesystem::weakly_canonical(std::filesystem::path(VOSTAMAR_SOURCE_DIR) / "content"));
+  EXPECT_TRUE(Files::Exists(found + "/scenes/build.json")) << found;
   std::filesystem::current_path(cwd);
   if (before) ::setenv("VOSTAMAR_CONTENT", saved.c_str(), 1);
 }

@@ -46,44 +46,72 @@ TEST_F(CloudSaveTest, RoundTripAndReset) {
   EXPECT_EQ(b->GetInt("PerkLevel"), 0);
 }
 
-TEST_F(CloudSaveTest, BrokenFileFailsTheLoadAndIsKept) {
-  std::ofstream(dir / "cloud.json") << "{not json";
-  eng::ScopedLogCapture log;
-  auto a = Make();
-  bool result = true;
-  auto c = a->loadCompleted.Connect([&](bool success) { result = success; });
-  a->Load();
-  EXPECT_FALSE(result);
-  EXPECT_FALSE(a->loaded());
-  EXPECT_TRUE(fs::exists(dir / "cloud.json"));
-  EXPECT_TRUE(log.Contains("Cloud variables could not be read", eng::LogLevel::Error));
+int CountAside(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("cloud.json.corrupt_", 0) == 0) ++n;
+  return n;
 }
 
-TEST_F(CloudSaveTest, HostileFilesFailTheLoadWithTheirReason) {
+// A damaged cloud file is kept aside and the next save writes it afresh; one that cannot be read
+// at all fails the load and stays where it is.
+TEST_F(CloudSaveTest, HostileFilesAreKeptAsideOrFailTheLoadWithTheirReason) {
   struct Case {
     const char* name;
     std::string text;  // empty: a folder in the file's place
     const char* reason;
+    bool repaired;
   };
   const Case cases[] = {
-      {"deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
-      {"huge", R"({"PerkLevel": 1e400})", "beyond the range of a double"},
-      {"array", "[1, 2]", "not a JSON object"},
-      {"folder", "", "Is a directory"},
+      {"broken", "{not json", "damaged", true},
+      {"empty", " ", "damaged", true},
+      {"deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than", true},
+      {"huge", R"({"PerkLevel": 1e400})", "beyond the range of a double", true},
+      {"array", "[1, 2]", "not a JSON object", true},
+      {"folder", "", "Is a directory", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(dir / "cloud.json");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     if (c.text.empty())
       fs::create_directories(dir / "cloud.json");
     else
       std::ofstream(dir / "cloud.json") << c.text;
     eng::ScopedLogCapture log;
     auto a = Make();
+    bool result = !c.repaired;
+    auto conn = a->loadCompleted.Connect([&](bool success) { result = success; });
     a->Load();
-    EXPECT_FALSE(a->loaded());
+    EXPECT_EQ(result, c.repaired);
+    EXPECT_EQ(a->loaded(), c.repaired);
     EXPECT_TRUE(log.Contains(c.reason, eng::LogLevel::Error));
+    EXPECT_EQ(CountAside(dir), c.repaired ? 1 : 0);
+    if (!c.repaired) {
+      EXPECT_TRUE(fs::is_directory(dir / "cloud.json"));
+      continue;
+    }
+    EXPECT_EQ(a->GetInt("PerkLevel"), 0);
+    a->SetInt("PerkLevel", 4);
+    a->Save();
+    auto b = Make();
+    b->Load();
+    EXPECT_TRUE(b->loaded());
+    EXPECT_EQ(b->GetInt("PerkLevel"), 4);
   }
+}
+
+TEST_F(CloudSaveTest, TextThatIsNotUtf8IsWrittenWithReplacements) {
+  auto a = Make();
+  a->Load();
+  a->SetString("VostaSave", "Tips Shown\n\xff\xfe\n");
+  a->SetInt("PerkLevel", 3);
+  a->Save();
+  auto b = Make();
+  b->Load();
+  EXPECT_TRUE(b->loaded());
+  EXPECT_EQ(b->GetInt("PerkLevel"), 3);
+  EXPECT_EQ(b->GetString("VostaSave"), "Tips Shown\n\xEF\xBF\xBD\xEF\xBF\xBD\n");
 }
 
 TEST_F(CloudSaveTest, AnIntBeyondTheIntRangeIsIgnoredNotWrapped) {

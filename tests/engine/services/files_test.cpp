@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "tests/engine/services/temp_folder.h"
@@ -45,6 +49,44 @@ TEST(Files, AtomicWriteLeavesNoTemporaryFilesAndReportsFailure) {
   EXPECT_TRUE(log.Contains("blocked", LogLevel::Error));
   EXPECT_TRUE(Files::IsDirectory(dir / "blocked"));
   EXPECT_EQ(Files::ListFiles(dir.str()), std::vector<std::string>{"save.json"});
+}
+
+TEST(Files, StaleTemporaryFilesOfDeadWritersAreRemovedOthersKept) {
+  TempFolder dir;
+  // The pid of a process that has ended: a child that exits at once.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadTemp = ".profile.txt.tmp" + std::to_string(dead) + "_0";
+  const std::string ownTemp = ".profile.txt.tmp" + std::to_string(::getpid()) + "_999";
+  for (const std::string& name : {deadTemp, ownTemp, std::string(".notes.tmpx_1"),
+                                  std::string("profile.txt"), std::string("a.tmp12_1")})
+    ASSERT_TRUE(Files::WriteText(dir / name, "x"));
+  EXPECT_EQ(Files::RemoveStaleTempFiles(dir.str()), 1);
+  EXPECT_FALSE(Files::Exists(dir / deadTemp));
+  for (const std::string& kept : {ownTemp, std::string(".notes.tmpx_1"),
+                                  std::string("profile.txt"), std::string("a.tmp12_1")})
+    EXPECT_TRUE(Files::Exists(dir / kept)) << kept;
+  EXPECT_EQ(Files::RemoveStaleTempFiles(dir / "missing"), 0);
+}
+
+TEST(Files, KeepAsideNeverReusesAName) {
+  TempFolder dir;
+  std::vector<std::string> asides;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Files::WriteText(dir / "p.txt", std::to_string(i)));
+    asides.push_back(Files::KeepAside(dir / "p.txt"));
+    ASSERT_FALSE(asides.back().empty());
+    EXPECT_FALSE(Files::Exists(dir / "p.txt"));
+  }
+  for (int i = 0; i < 3; ++i) {
+    std::string text;
+    ASSERT_TRUE(Files::ReadText(asides[i], text));
+    EXPECT_EQ(text, std::to_string(i));
+  }
+  ScopedLogCapture log;
+  EXPECT_EQ(Files::KeepAside(dir / "absent.txt"), "");
 }
 
 TEST(Files, CopyDeleteListAndMissingFiles) {
