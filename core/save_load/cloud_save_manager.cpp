@@ -39,7 +39,7 @@ void CloudSaveManager::CheckSaveOnStart() {
 }
 
 void CloudSaveManager::LoadLocalData() {
-  if (SaveLoadManager* s = saveLoadManager.get()) s->LoadGame(false);
+  if (SaveLoadManager* s = saveLoadManager.get(); s && !s->IsLoaded) s->LoadGame(false);
 }
 
 void CloudSaveManager::SaveToCloud(const std::string& data, int perkLevel, int perkXP,

@@ -58,7 +58,10 @@ void SaveLoadManager::Init() {
   if (auto* service = SaveServices::SaveServicesLocator::Instance()) service->Initialize();
 }
 
-void SaveLoadManager::Start() { LoadGame(false); }
+// Whichever comes first, this start or the cloud check, reads the profile; the other does not.
+void SaveLoadManager::Start() {
+  if (!IsLoaded) LoadGame(false);
+}
 
 void SaveLoadManager::Update() {
   if (auto* service = SaveServices::SaveServicesLocator::Instance()) service->Update();
@@ -357,7 +360,9 @@ int SaveLoadManager::ReadEternalTrialsScore(const std::string& text) {
 }
 
 void SaveLoadManager::CheckSaveOnStart(const std::string& cloudText) {
-  LoadGame(false);
+  // The manager's own start has read the profile already; reading it again would only repeat
+  // its messages.
+  if (!IsLoaded) LoadGame(false);
   PerkManager* perks = PerkManager::instance();
   LevelProgressManager* levels = LevelProgressManager::instance();
   eng::CloudSave& cloud = eng::CloudSave::Instance();

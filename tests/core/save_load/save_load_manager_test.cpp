@@ -200,6 +200,21 @@ TEST_F(ProfileSaveTest, AnUnparsableProfileIsKeptAsideBeforeTheNextSave) {
   EXPECT_TRUE(complete);
 }
 
+// At start the manager reads the profile and the cloud check that follows does not read it again.
+TEST_F(ProfileSaveTest, TheProfileIsReadOnceAtStart) {
+  FillFixture();
+  manager->SaveGame();
+  std::ofstream(savePath(), std::ios::trunc) << "Perk Level\n4";  // damaged: the backup is read
+  eng::ScopedLogCapture log;
+  h.Step(2);
+  EXPECT_TRUE(manager->IsLoaded);
+  EXPECT_EQ(perks->level, 4);
+  int restored = 0;
+  for (const auto& e : log.entries)
+    restored += e.message.find("restored from the backup") != std::string::npos;
+  EXPECT_EQ(restored, 1);
+}
+
 TEST_F(ProfileSaveTest, AMisplacedEndOfProfileIsMalformed) {
   struct Case {
     const char* name;
