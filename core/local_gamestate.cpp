@@ -135,8 +135,9 @@ void LocalGamestate::UpdateLevelRecordFor(State newState) {
   std::shared_ptr<LevelData> record = ActiveLevelRecord();
   if (!record) return;
   if (newState == State::AfterMatchVictory) {
+    // The match save is marked complete by the end screen once the profile holds the win: a
+    // quit before then resumes the match instead of losing the win.
     record->beaten = true;
-    MatchSaveLoadHandler::MarkRunCompleteAndSave();
   } else {
     record->beaten = false;
   }

@@ -39,6 +39,9 @@ void EndOfMatchScoreUIHelper::ApplyMatchResults() {
   }
   SaveLoadManager* profile = SaveLoadManager::instance();
   const bool saved = profile && profile->SaveGame();
+  // Only now, with the win in the profile, may the match save say the match is over.
+  if (state->CurrentState() == LocalGamestate::State::AfterMatchVictory)
+    MatchSaveLoadHandler::MarkRunCompleteAndSave();
   if (LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::Classic)
     MatchSaveLoadHandler::SubmitScoreAndSave(total);
   eng::Log::Info("End of match: " + std::to_string(total) + " experience gained, " +

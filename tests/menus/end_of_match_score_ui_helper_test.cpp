@@ -7,6 +7,7 @@
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
 #include "core/perk_system/perk_manager.h"
+#include "core/save_load/match_save_load_handler.h"
 #include "core/save_load/save_load_manager.h"
 #include "core/scene_transition_manager.h"
 #include "engine/core/engine.h"
@@ -51,6 +52,35 @@ TEST(EndOfMatchScoreUIHelperTest, AppliesTheResultsOnceAndWritesTheProfile) {
   screen->SetActive(false);
   screen->SetActive(true);  // opened again: nothing counts twice
   EXPECT_EQ(perks->xp + perks->level * 100000, xpAfter);
+  eng::CloudSave::SetInstance(nullptr);
+}
+
+// A win is written into the profile before the match save is marked complete: a quit between the
+// two resumes the match rather than losing the win.
+TEST(EndOfMatchScoreUIHelperTest, TheMatchSaveIsMarkedCompleteOnlyAfterTheProfileHoldsTheWin) {
+  eng::ScopedSaveFolder folder;
+  eng::CloudSave::SetInstance(std::make_unique<eng::LocalCloudSave>(
+      eng::LocalCloudSave::DefaultPathFor(eng::Files::persistentDataPath())));
+  eng::EngineHarness h;
+  eng::GameObject* managers = h.scene().CreateGameObject("managers");
+  managers->AddComponent<PerkManager>();
+  managers->AddComponent<LevelProgressManager>();
+  auto* profile = managers->AddComponent<SaveLoadManager>();
+  managers->AddComponent<SceneTransitionManager>();
+  auto* state = managers->AddComponent<LocalGamestate>();
+  h.Step();
+  MatchSaveLoadHandler::currentMap = "Nordfels";
+  MatchSaveLoadHandler::currentSave = MatchSave();
+  state->SetState(LocalGamestate::State::InMatch);
+  state->SetState(LocalGamestate::State::AfterMatchVictory);
+  EXPECT_FALSE(MatchSaveLoadHandler::currentSave->runComplete);
+  EXPECT_FALSE(fs::exists(profile->FullSaveFilePath()));
+  eng::GameObject* screen = h.scene().CreateGameObject("end screen");
+  screen->AddComponent<EndOfMatchScoreUIHelper>();
+  EXPECT_TRUE(fs::exists(profile->FullSaveFilePath()));
+  EXPECT_TRUE(MatchSaveLoadHandler::currentSave->runComplete);
+  MatchSaveLoadHandler::currentSave.reset();
+  MatchSaveLoadHandler::currentMap.clear();
   eng::CloudSave::SetInstance(nullptr);
 }
 
