@@ -194,7 +194,7 @@ std::string MatchSave::ToJson() const {
   j["intArraysToSerialize"] = PairList(intArraysToSerialize);
   j["tagArraysToSerialize"] = PairList(tagArraysToSerialize);
   j["currentLoadoutAsString"] = currentLoadoutAsString;
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<MatchSave> MatchSave::FromJson(const std::string& text, std::string& error) {

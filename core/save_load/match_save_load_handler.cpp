@@ -55,8 +55,10 @@ void MatchSaveLoadHandler::SaveRun() {
     currentSave->ConvertObjectDataToStrings();
     SaveServicesFallback::WriteAllText(ResolvedSavePath(), currentSave->ToJson());
     eng::Log::Info("Match Data successfully saved.");
-  } catch (const std::exception&) {
-    eng::Log::Error("There has been an error while trying to save the current match data.");
+  } catch (const std::exception& e) {
+    eng::Log::Error(
+        std::string("There has been an error while trying to save the current match data: ") +
+        e.what());
   }
 }
 

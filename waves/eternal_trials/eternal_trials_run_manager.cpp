@@ -188,7 +188,7 @@ std::string EternalTrialsRunManager::ToJson(const EternalTrialsRun& run) {
   j["acquiredPerkNamesForSaving"] = run.acquiredPerkNamesForSaving;
   j["disabledPerkNamesForSaving"] = run.disabledPerkNamesForSaving;
   j["currentWeaponNameForSaving"] = run.currentWeaponNameForSaving;
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 EternalTrialsRun& EternalTrialsRunManager::CurrentRun() {

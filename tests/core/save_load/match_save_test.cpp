@@ -61,6 +61,22 @@ TEST(MatchSaveTest, JsonMembersInOrderAndTagsTravelAsInts) {
   EXPECT_EQ(s.ToJson().find('\n'), std::string::npos);  // one line
 }
 
+// A name with bytes that are not UTF-8 must not make the save throw and be lost.
+TEST(MatchSaveTest, TextThatIsNotUtf8IsWrittenWithReplacements) {
+  MatchSave s;
+  s.AddValue("guid\xff/name", std::string("a\xfe"));
+  s.ConvertObjectDataToStrings();
+  std::string json;
+  ASSERT_NO_THROW(json = s.ToJson());
+  std::string error;
+  auto back = MatchSave::FromJson(json, error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_TRUE(back->ConvertStringsToObjectData(error)) << error;
+  std::string value;
+  EXPECT_TRUE(back->TryLoadValue("guid\xEF\xBF\xBD/name", value));
+  EXPECT_EQ(value, "a\xEF\xBF\xBD");
+}
+
 TEST(MatchSaveTest, RoundTripKeepsEveryKind) {
   MatchSave s;
   s.runComplete = true;
