@@ -3,6 +3,8 @@
 #include "engine/content/type_registry.h"
 #include "ui/balancing/balancing_parameter.h"
 #include "ui/balancing/text_translator.h"
+#include "ui/checkbox.h"
+#include "ui/enum_selector.h"
 #include "ui/input/input_sdk_mapping_provider.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/mobile/mobile_controls.h"
@@ -10,6 +12,7 @@
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
+#include "ui/voui_slider.h"
 
 namespace vostamar {
 
@@ -45,6 +48,14 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<VOUIBlockoutElement>("VOUIBlockoutElement");
   r.Component<VOUIEnumSelectorButton>("VOUIEnumSelectorButton");
   r.Component<VOUIEnumMouseCatcher>("VOUIEnumMouseCatcher");
+  r.Component<VOUICheckboxMouseCatcher>("VOUICheckboxMouseCatcher");
+  r.Component<VOUISlider>("VOUISlider");
+  r.Component<VOUISliderRelative>("VOUISliderRelative");
+  r.Component<VOUISliderDragArea>("VOUISliderDragArea");
+  r.Component<VOUISliderRelativeDragArea>("VOUISliderRelativeDragArea");
+  r.Component<Checkbox>("Checkbox");
+  r.Component<EnumSelector>("EnumSelector");
+  r.Component<EnumSelectorButtonAnimation>("EnumSelectorButtonAnimation");
   r.Component<MobileControllerActivator>("MobileControllerActivator");
   r.Component<MobileControllBlocker>("MobileControllBlocker");
   r.Component<TouchButtonResetOnDisable>("TouchButtonResetOnDisable");

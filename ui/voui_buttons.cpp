@@ -8,6 +8,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/localize.h"
+#include "ui/checkbox.h"
 #include "ui/ui_frame.h"
 
 namespace vostamar {
@@ -267,6 +268,21 @@ void VOUIBlockoutElement::OnFocusAndSelect() {
 }
 void VOUIBlockoutElement::OnHardStateSet(SelectionState state) {
   if (VostamarUIElement* t = target.get()) t->HardStateSet(state);
+}
+
+void VOUICheckboxMouseCatcher::Describe(eng::Fields<VOUICheckboxMouseCatcher>& f) {
+  f.Base<VostamarUIElement>();
+  f.Field("target", &VOUICheckboxMouseCatcher::target);
+  f.Field("targetGraphic", &VOUICheckboxMouseCatcher::targetGraphic);
+  f.Field("defaultColor", &VOUICheckboxMouseCatcher::defaultColor);
+  f.Field("highlightColor", &VOUICheckboxMouseCatcher::highlightColor);
+}
+void VOUICheckboxMouseCatcher::OnApply() {
+  if (Checkbox* box = target.get()) box->Toggle();
+  Paint(highlightColor);
+}
+void VOUICheckboxMouseCatcher::Paint(const eng::Color& c) {
+  if (eng::RoundedImage* g = targetGraphic.get()) g->SetColor(c);
 }
 
 void VOUIEnumSelectorButton::Describe(eng::Fields<VOUIEnumSelectorButton>& f) {

@@ -24,6 +24,7 @@ class Text;
 
 namespace vostamar {
 
+class Checkbox;
 class UIFrame;
 
 struct VOUITextButtonStyle {
@@ -164,6 +165,27 @@ class VOUIBlockoutElement : public VostamarUIElement {
   void OnHardStateSet(SelectionState state) override;
   static void Describe(eng::Fields<VOUIBlockoutElement>& f);
   const char* typeName() const override { return "VOUIBlockoutElement"; }
+};
+
+/// The hit area of a checkbox: applying toggles it; highlighted while pointed at or selected.
+class VOUICheckboxMouseCatcher : public VostamarUIElement {
+ public:
+  eng::Ref<Checkbox> target;                    ///< The checkbox it toggles.
+  eng::Ref<eng::RoundedImage> targetGraphic;    ///< Painted in the two colours.
+  eng::Color defaultColor = eng::Color::White();    ///< While neither pointed at nor selected.
+  eng::Color highlightColor = eng::Color::White();  ///< While pointed at, selected or applied.
+
+  void OnApply() override;
+  void OnClear() override { Paint(defaultColor); }
+  void OnSelect() override { Paint(highlightColor); }
+  void OnFocus() override { Paint(highlightColor); }
+  void OnFocusAndSelect() override { Paint(highlightColor); }
+  void OnHardStateSet(SelectionState) override {}
+  static void Describe(eng::Fields<VOUICheckboxMouseCatcher>& f);
+  const char* typeName() const override { return "VOUICheckboxMouseCatcher"; }
+
+ private:
+  void Paint(const eng::Color& c);
 };
 
 /// The arrows of an option selector: highlighted while pointed at, selected or applied.

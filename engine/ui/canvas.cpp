@@ -158,6 +158,13 @@ int Canvas::renderOrder() const {
   return d->sortingOrder;
 }
 
+Camera* Canvas::EventCameraOf(const Component& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (Canvas* canvas : t->gameObject().GetComponents<Canvas>())
+      if (canvas->isActiveAndEnabled()) return canvas->eventCamera();
+  return nullptr;
+}
+
 Camera* Canvas::eventCamera() const {
   Canvas* root = rootCanvas();
   if (root->renderMode != RenderMode::WorldSpace) return nullptr;

@@ -54,6 +54,9 @@ class Canvas : public Behaviour {
   int drawOrder() const { return drawOrder_; }
   /// Camera for screen-to-canvas conversions: null for overlays.
   Camera* eventCamera() const;
+  /// The event camera of the nearest enabled canvas at or above a UI component (null: an
+  /// overlay, or no canvas), for turning screen points into its rectangle's space.
+  static Camera* EventCameraOf(const Component& c);
   RectTransform* rectTransform() const;
 
   /// The triangles to draw, after the last update.

@@ -28,12 +28,7 @@ RectTransform* ScrollRect::viewRect() const {
   return GetComponent<RectTransform>();
 }
 
-Camera* ScrollRect::EventCamera() const {
-  for (Transform* t = &transform(); t; t = t->parent())
-    for (Canvas* c : t->gameObject().GetComponents<Canvas>())
-      if (c->isActiveAndEnabled()) return c->eventCamera();
-  return nullptr;
-}
+Camera* ScrollRect::EventCamera() const { return Canvas::EventCameraOf(*this); }
 
 ScrollRect::Bounds ScrollRect::ContentBounds() const {
   RectTransform* c = content.get();

@@ -1,6 +1,8 @@
 // The looks of text and image buttons on unscaled time, their captions, and the catchers.
 #include "ui/voui_buttons.h"
 
+#include "ui/checkbox.h"
+
 #include "engine/services/localization.h"
 #include "engine/services/scoped_save_folder.h"
 #include "engine/ui/localize.h"
@@ -216,6 +218,57 @@ TEST_F(CatcherTest, AHoldableButtonRaisesOnHoldAndIsNeverApplied) {
   hold->OnHold();
   EXPECT_EQ(held, 1);
   EXPECT_EQ(hold->GetDefaultOutlineColor().r, 1);  // no background: white
+}
+
+TEST_F(CatcherTest, TheCheckboxCatcherTogglesOnAClickAndPaintsItsStates) {
+  const eng::Color dim{0.3f, 0.3f, 0.3f, 1}, bright{1, 0.9f, 0.4f, 1};
+  vostamar::UIFrame* frame = Frame("F");
+  auto* go = eng::CreateGameObject("Box", &frame->transform());
+  auto* rt = go->AddComponent<eng::RectTransform>();
+  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt->SetSizeDelta({60, 60});
+  auto* graphic = go->AddComponent<eng::RoundedImage>();
+  graphic->color = dim;
+  auto* box = go->AddComponent<vostamar::Checkbox>();
+  eng::GameObject* mark = eng::CreateGameObject("Mark", &go->transform());
+  box->checkObj = mark;
+  box->SetState(false);
+  auto* catcher = go->AddComponent<vostamar::VOUICheckboxMouseCatcher>();
+  catcher->target = box;
+  catcher->targetGraphic = graphic;
+  catcher->defaultColor = dim;
+  catcher->highlightColor = bright;
+  Probe* other = Widget(*frame, "Other", {0, -200});
+  int toggles = 0;
+  auto c = box->onToggle.Connect([&] { ++toggles; });
+  Point({5, 5});
+  Step();
+  frame->Activate(other);
+  Step();
+
+  Point(At({0, 0}));
+  Step();
+  EXPECT_EQ(graphic->color, bright) << "pointed at";
+  Press();
+  Step();
+  Release();
+  Step();
+  EXPECT_TRUE(box->state);
+  EXPECT_TRUE(mark->activeSelf());
+  EXPECT_EQ(toggles, 1);
+  catcher->HardStateSet(SelectionState::Default);
+  EXPECT_EQ(graphic->color, bright) << "a hard set changes nothing";
+  frame->Select(other);
+  Point(At({0, -200}));
+  Step();
+  EXPECT_EQ(graphic->color, dim);
+
+  box->SetState(false);
+  EXPECT_FALSE(mark->activeSelf());
+  EXPECT_EQ(toggles, 1) << "SetState raises nothing";
+  box->Toggle();
+  EXPECT_TRUE(mark->activeSelf());
+  EXPECT_EQ(toggles, 2);
 }
 
 }  // namespace
