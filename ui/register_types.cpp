@@ -8,6 +8,7 @@
 #include "ui/input/input_sdk_mapping_provider.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/mobile/mobile_controls.h"
+#include "ui/scroll_area.h"
 #include "ui/settings/settings_manager.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
@@ -56,6 +57,9 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<Checkbox>("Checkbox");
   r.Component<EnumSelector>("EnumSelector");
   r.Component<EnumSelectorButtonAnimation>("EnumSelectorButtonAnimation");
+  r.Component<ScrollElementID>("ScrollElementID");
+  r.Component<ScrollArea>("ScrollArea");
+  r.Component<VOUIScrollBar>("VOUIScrollBar");
   r.Component<MobileControllerActivator>("MobileControllerActivator");
   r.Component<MobileControllBlocker>("MobileControllBlocker");
   r.Component<TouchButtonResetOnDisable>("TouchButtonResetOnDisable");
