@@ -3,6 +3,12 @@
 #include "engine/content/type_registry.h"
 #include "platform/challege_servise.h"
 #include "platform/debug/debug_controller.h"
+#include "platform/game_services/egs_manager.h"
+#include "platform/game_services/main_thread_dispatcher.h"
+#include "platform/game_services/play_station_manager.h"
+#include "platform/game_services/steam_manager.h"
+#include "platform/game_services/switch_manager.h"
+#include "platform/game_services/xbox_manager.h"
 #include "platform/map_achievements.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
@@ -15,6 +21,13 @@ void RegisterPlatformTypes(eng::TypeRegistry& r) {
   r.Component<ChallegeServise>("ChallegeServise");
   r.Component<DebugController>("DebugController");
   r.Component<MapAchievements>("MapAchievements");
+  r.Component<MainThreadDispatcher>("MainThreadDispatcher");
+  // Services of other build targets; no scene of this build names them.
+  r.Component<EGSManager>("EGSManager");
+  r.Component<PlayStationManager>("PlayStationManager");
+  r.Component<SwitchManager>("SwitchManager");
+  r.Component<XboxManager>("XboxManager");
+  r.Component<SteamManager>("SteamManager");
 }
 
 }  // namespace vostamar

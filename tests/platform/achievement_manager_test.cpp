@@ -16,6 +16,7 @@
 #include "platform/mobile_services/mobile_social_services.h"
 #include "platform/mobile_services/rate_us.h"
 #include "platform/mobile_services/vibration_manager.h"
+#include "tests/platform/fake_game_services.h"
 
 namespace vostamar {
 namespace {
@@ -46,11 +47,15 @@ struct PhoneWorld {
     // A store of its own: the review prompt reads whether the player was already asked.
     std::filesystem::remove(PrefsPath());
     eng::Preferences::Open(PrefsPath().string());
+    auto fake = std::make_unique<test::FakeGameServices>();
+    games = fake.get();
+    eng::GameServices::SetInstance(std::move(fake));
     auto* go = h.scene().CreateGameObject("Services");
     phone = go->AddComponent<AndroidSocialServices>();
     rate = go->AddComponent<RateUs>();
   }
   ~PhoneWorld() {
+    eng::GameServices::SetInstance(nullptr);
     eng::InAppReview::SetInstance(nullptr);
     eng::Preferences::Close();
     std::filesystem::remove(PrefsPath());
@@ -64,7 +69,17 @@ struct PhoneWorld {
     eng::InAppReview::SetInstance(std::move(r));
     return raw;
   }
+  /// The achievements unlocked through the phone services since the last Clear.
+  std::vector<A> Unlocked() const {
+    std::vector<A> out;
+    for (const std::string& id : games->Unlocked())
+      for (int v = 0; v < kAchievementCount; ++v)
+        if (AchievementName(static_cast<A>(v)) == id) out.push_back(static_cast<A>(v));
+    return out;
+  }
+  void Clear() { games->increments.clear(); }
   eng::EngineHarness h;
+  test::FakeGameServices* games = nullptr;
   AndroidSocialServices* phone = nullptr;
   RateUs* rate = nullptr;
 };
@@ -73,19 +88,19 @@ TEST(Achievements, LevelBeaten) {
   PhoneWorld w;
   FakeReview* review = w.InstallReview(true);
   AchievementManager::LevelBeaten("Derorad(Adiruriv)");
-  EXPECT_EQ(w.phone->unlockedAchievements,
+  EXPECT_EQ(w.Unlocked(),
             (std::vector<A>{A::START_TUTORIAL, A::COMPLETE_TUTORIAL}));
   EXPECT_EQ(review->requests, 0);
-  w.phone->unlockedAchievements.clear();
+  w.Clear();
   AchievementManager::LevelBeaten("Frostsee");
   AchievementManager::LevelBeaten("Frostsee Boss Rush");  // a challenge: review only
-  EXPECT_EQ(w.phone->unlockedAchievements, std::vector<A>{A::FROSTSEE_BEATEN});
+  EXPECT_EQ(w.Unlocked(), std::vector<A>{A::FROSTSEE_BEATEN});
   // Two beaten levels in one profile save ask one review, not one each.
   EXPECT_EQ(review->requests, 1);
   AchievementManager::LevelAllQuestsComplete("Totend");
   AchievementManager::LevelAllQuestsComplete("Derorad(Adiruriv)");
-  EXPECT_EQ(w.phone->unlockedAchievements.back(), A::TOTEND_QUESTSCOMPLETE);
-  EXPECT_EQ(w.phone->unlockedAchievements.size(), 2u);
+  EXPECT_EQ(w.Unlocked().back(), A::TOTEND_QUESTSCOMPLETE);
+  EXPECT_EQ(w.Unlocked().size(), 2u);
 }
 
 TEST(Achievements, CrownThresholdsAndStages) {
@@ -95,14 +110,14 @@ TEST(Achievements, CrownThresholdsAndStages) {
     size_t unlocked;
   } cases[] = {{4, 0}, {5, 1}, {37, 4}, {50, 6}, {120, 6}};
   for (const Case& c : cases) {
-    w.phone->unlockedAchievements.clear();
+    w.Clear();
     AchievementManager::GiveCrownsAchievement(c.crowns);
-    EXPECT_EQ(w.phone->unlockedAchievements.size(), c.unlocked) << c.crowns;
+    EXPECT_EQ(w.Unlocked().size(), c.unlocked) << c.crowns;
   }
-  w.phone->unlockedAchievements.clear();
+  w.Clear();
   for (int stage : {0, 1, 7, 8, -2})
     AchievementManager::UnlockEternalTrialsAchievementForBeating(stage);
-  EXPECT_EQ(w.phone->unlockedAchievements, (std::vector<A>{A::ET_STAGE_1, A::ET_STAGE_7}));
+  EXPECT_EQ(w.Unlocked(), (std::vector<A>{A::ET_STAGE_1, A::ET_STAGE_7}));
   EXPECT_EQ(AchievementName(A::ET_STAGE_7), "ET_STAGE_7");
   EXPECT_EQ(AchievementName(A::CROWNS_50), "CROWNS_50");
 }
@@ -125,13 +140,13 @@ TEST(Achievements, MapAchievementsWaitTwoFramesAndNeedEveryItemUnlocked) {
   pm->allEquippables = {free, locked};
   w.h.scene().CreateGameObject("Map")->AddComponent<MapAchievements>();
   w.h.Step(2);
-  EXPECT_TRUE(w.phone->unlockedAchievements.empty());
+  EXPECT_TRUE(w.Unlocked().empty());
   w.h.Step(2);
-  EXPECT_TRUE(w.phone->unlockedAchievements.empty());  // one item is locked
+  EXPECT_TRUE(w.Unlocked().empty());  // one item is locked
   pm->allEquippables = {free};
   w.h.scene().CreateGameObject("Map 2")->AddComponent<MapAchievements>();
   w.h.Step(4);
-  EXPECT_EQ(w.phone->unlockedAchievements, std::vector<A>{A::MAXLEVEL_REACHED});
+  EXPECT_EQ(w.Unlocked(), std::vector<A>{A::MAXLEVEL_REACHED});
 }
 
 TEST(Achievements, AnEmptyEquippableListIsMissingDataAndUnlocksNoMaxLevel) {
@@ -139,7 +154,7 @@ TEST(Achievements, AnEmptyEquippableListIsMissingDataAndUnlocksNoMaxLevel) {
   w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
   w.h.scene().CreateGameObject("Map")->AddComponent<MapAchievements>();
   w.h.Step(4);
-  EXPECT_TRUE(w.phone->unlockedAchievements.empty());
+  EXPECT_TRUE(w.Unlocked().empty());
 }
 
 TEST(RateUs, ALaunchedFlowMarksThePlayerAskedAFailedOneOpensNothing) {
