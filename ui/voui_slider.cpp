@@ -59,6 +59,7 @@ void VOUISliderBase::Describe(eng::Fields<VOUISliderBase>& f) {
   f.Method("Decrease", &VOUISliderBase::Decrease);
   f.Method("Navigate", &VOUISliderBase::Navigate);
   f.Method("ToggleSelectionUI", &VOUISliderBase::ToggleSelectionUI);
+  f.Method("UpdateDisplay", &VOUISliderBase::UpdateDisplay);
 }
 
 void VOUISliderBase::Start() {
@@ -68,6 +69,9 @@ void VOUISliderBase::Start() {
     stateChange_ = widget->onSelectionStateChange.Connect(this, [this] { ToggleSelectionUI(); });
   }
   input = &eng::Input::player();
+  // A frame may have selected the widget before this slider started (a menu opened in the same
+  // start phase); the knob shows that state instead of waiting for the next change.
+  ToggleSelectionUI();
 }
 
 void VOUISliderBase::OnDestroy() {

@@ -196,7 +196,10 @@ TEST_F(SliderTest, LabelsShowTheValueOrTheRemappedNumberWithTheirDecimals) {
 
 TEST_F(SliderTest, TheKnobShowsWhileTheWidgetIsSelected) {
   SliderRow<VOUISlider, VOUISliderDragArea> row(frame->transform());
+  row.area->SetState(SelectionState::Selected);  // before the slider started listening
   Step();
+  EXPECT_TRUE(row.knob->activeSelf()) << "the slider shows the state it found at its start";
+  row.area->SetState(SelectionState::Default);
   row.knob->SetActive(true);
   row.slider->gameObject().SetActive(false);
   row.slider->gameObject().SetActive(true);
