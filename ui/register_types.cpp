@@ -6,6 +6,7 @@
 #include "ui/checkbox.h"
 #include "ui/enum_selector.h"
 #include "ui/input/input_sdk_mapping_provider.h"
+#include "ui/input/key_rebinder.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/mobile/mobile_controls.h"
 #include "ui/scroll_area.h"
@@ -63,6 +64,12 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<MobileControllerActivator>("MobileControllerActivator");
   r.Component<MobileControllBlocker>("MobileControllBlocker");
   r.Component<TouchButtonResetOnDisable>("TouchButtonResetOnDisable");
+  r.Enum<ControlMapButton::AxisMode>({{"Button", ControlMapButton::AxisMode::Button},
+                                      {"Positive", ControlMapButton::AxisMode::Positive},
+                                      {"Negative", ControlMapButton::AxisMode::Negative}});
+  r.Component<ControlMapButton>("ControlMapButton");
+  r.Component<KeyRebinder>("KeyRebinder");
+  r.Component<ResetControlsHelper>("ResetControlsHelper");
 }
 
 }  // namespace vostamar

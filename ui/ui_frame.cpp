@@ -8,6 +8,7 @@
 #include "engine/input/player.h"
 #include "engine/platform/cursor.h"
 #include "ui/input/input_style_switcher.h"
+#include "ui/input/key_rebinder.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
@@ -73,7 +74,7 @@ bool UIFrame::mouseApplyPossible() const {
 
 bool UIFrame::HandlesInput() const {
   if (frameManager_.get() && frameManager_->ActiveFrame() != this) return false;
-  return interactable_ && !VostamarUIElement::SceneTransitionRunning() && !keyRebindingListening;
+  return interactable_ && !VostamarUIElement::SceneTransitionRunning() && !KeyRebinder::IsListening();
 }
 
 void UIFrame::Update() {

@@ -82,9 +82,6 @@ class UIFrame : public eng::Behaviour {
   void Update() override;
   const char* typeName() const override { return "UIFrame"; }
 
-  /// Set while a key rebinding listens for input: no frame reads input then.
-  static inline bool keyRebindingListening = false;
-
  private:
   bool IsManaged(const VostamarUIElement* e) const;
   void HandlePointer();

@@ -114,9 +114,11 @@ class UIFrameManager : public eng::Behaviour {
   void OnDestroy() override;
   const char* typeName() const override { return "UIFrameManager"; }
 
+  /// The game shows its main menu (the scene state, else the main-menu scene is loaded).
+  bool InMainMenu() const;
+
  private:
   static bool TryOpenWhileClosed(const eng::Ref<UIFrame>& frame, const char* what);
-  bool InMainMenu() const;
   bool LevelSelectLoaded() const;
   void OnSceneLoaded(eng::Scene* scene);
   void OnFocusChanged(bool focused);

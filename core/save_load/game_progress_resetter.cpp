@@ -29,7 +29,7 @@ std::string GameProgressResetter::GetTimestamp() {
 }
 
 std::vector<std::string> GameProgressResetter::GetFileNamesToSkip() {
-  return {"ControlsConfig_v2.json"};
+  return {"ControlsConfig_v2.json", "ControlsConfig_v2.json.bak"};
 }
 
 std::vector<std::string> GameProgressResetter::GetFileNamesToBackUp() {

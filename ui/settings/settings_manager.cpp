@@ -20,10 +20,14 @@
 #include "platform/game_services/game_services_locator.h"
 #include "platform/mobile_services/vibration_manager.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "ui/input/control_config_save_load.h"
 
 namespace vostamar {
 
 eng::Ref<SettingsManager> SettingsManager::instance;
+std::function<void()> SettingsManager::loadControlConfig = [] {
+  ControlConfigSaveLoad::LoadControlConfigFromJson();
+};
 
 namespace {
 

@@ -47,8 +47,8 @@ class SettingsManager : public eng::Behaviour {
   /// full-screen choice is then not applied at start (a change through SetFullscreen still is).
   static inline bool windowModeFromCommandLine = false;
   /// Loads the controls file (the rebinding's file); run one frame after the manager is enabled
-  /// and after controllers connect, once for connections of the same frame. None: nothing loads.
-  static inline std::function<void()> loadControlConfig;
+  /// and after controllers connect, once for connections of the same frame. Tests replace it.
+  static std::function<void()> loadControlConfig;
 
   // ---- Stored preference keys --------------------------------------------------------------
   const std::string VIDEO_RESOLUTION_WIDTH = "Video_ResWidth";

@@ -377,6 +377,7 @@ TEST(SettingsManagerControls, ControlsLoadOneFrameAfterEnableAndConnectionsOnceP
   eng::InputSystem& input =
       eng::InputSystem::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
   int loads = 0;
+  auto load = SettingsManager::loadControlConfig;
   SettingsManager::loadControlConfig = [&] { ++loads; };
   harness.scene().CreateGameObject("Settings")->AddComponent<SettingsManager>();
   EXPECT_EQ(loads, 0);
@@ -392,7 +393,7 @@ TEST(SettingsManagerControls, ControlsLoadOneFrameAfterEnableAndConnectionsOnceP
   EXPECT_EQ(loads, 2);
   harness.Step();
   EXPECT_EQ(loads, 2);
-  SettingsManager::loadControlConfig = nullptr;
+  SettingsManager::loadControlConfig = load;
   harness.engine().scenes().DestroyEverything();
 }
 
