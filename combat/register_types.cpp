@@ -6,12 +6,14 @@
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
+#include "combat/command_units.h"
 #include "combat/curse_blast_ma.h"
 #include "combat/hp.h"
 #include "combat/manual_attack.h"
 #include "combat/movement_follow_path.h"
 #include "combat/pathfind_movement.h"
 #include "combat/pathfind_movement_enemy.h"
+#include "combat/pathfind_movement_playerunit.h"
 #include "combat/projectiles/aimbot_projectile.h"
 #include "combat/projectiles/block_projectiles.h"
 #include "combat/projectiles/launchable_projectile.h"
@@ -99,6 +101,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   // Movers.
   r.Component<PathfindMovement>("PathfindMovement");
   r.Component<PathfindMovementEnemy>("PathfindMovementEnemy");
+  r.Component<PathfindMovementPlayerunit>("PathfindMovementPlayerunit");
+  r.Component<CommandUnits>("CommandUnits");
   r.Component<SharpCornerMidigator>("SharpCornerMidigator");
   r.Component<MovementFollowPath>("MovementFollowPath");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/hp.h"
+#include "combat/pathfind_movement_playerunit.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
@@ -63,6 +64,15 @@ vostamar::Hp* TaggedObject::Hp() {
     hp = h;
   }
   return h;
+}
+
+PathfindMovementPlayerunit* TaggedObject::PlayerUnitMovement() {
+  PathfindMovementPlayerunit* m = playerUnitMovement_.get();
+  if (!m) {
+    m = GetComponent<PathfindMovementPlayerunit>();
+    playerUnitMovement_ = m;
+  }
+  return m;
 }
 
 bool TaggedObject::ReadHealth(HealthReading& out) {

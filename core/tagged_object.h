@@ -20,6 +20,7 @@ class Collider;
 namespace vostamar {
 
 class Hp;
+class PathfindMovementPlayerunit;
 
 class TaggedObject : public eng::Behaviour, public ISaveLoad {
  public:
@@ -43,6 +44,8 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   int64_t TagBitfield() const { return tagBitfield; }
   /// The hit points of the object, looked up again when the cache is empty or destroyed.
   vostamar::Hp* Hp();
+  /// The player-unit mover of the object (none on other objects), cached as Hp is.
+  PathfindMovementPlayerunit* PlayerUnitMovement();
 
   void AddTag(ETag tag);
   void RemoveTag(ETag tag);
@@ -118,6 +121,7 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   glm::vec3 ColliderPoint(const glm::vec3& origin) const;
 
   eng::Transform* transform_ = nullptr;
+  eng::Ref<PathfindMovementPlayerunit> playerUnitMovement_;
   bool registered_ = false;
 };
 

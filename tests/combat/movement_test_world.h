@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/pathfind_movement_enemy.h"
+#include "combat/pathfind_movement_playerunit.h"
 #include "combat/sharp_corner_midigator.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
@@ -92,6 +93,29 @@ struct MoverWorld {
       agent->radius = 0.4f;
       go->AddComponent<SharpCornerMidigator>()->extendCorners = 0.5f;
       mover = go->AddComponent<PathfindMovementEnemy>();
+      if (setup) setup(*mover);
+    }
+    if (start) harness.Step();
+    return mover;
+  }
+
+  /// A player unit as a template builds one: tags, seeker on "Ground", agent, mover. `setup`
+  /// runs before the unit wakes. Started (one frame run) unless `start` is false.
+  PathfindMovementPlayerunit* Unit(
+      const glm::vec3& at, const std::function<void(PathfindMovementPlayerunit&)>& setup = {},
+      bool start = true,
+      std::vector<ETag> tags = {ETag::PlayerOwned, ETag::PlayerUnit, ETag::AUTO_Alive}) {
+    PathfindMovementPlayerunit* mover = nullptr;
+    {
+      eng::ActivationBatch batch(harness.engine());
+      eng::GameObject* go = harness.scene().CreateGameObject("Soldier");
+      go->transform().SetPosition(at);
+      go->AddComponent<TaggedObject>()->tags = tags;
+      go->AddComponent<eng::Seeker>()->graphs = {"Ground"};
+      auto* agent = go->AddComponent<eng::NavAgent>();
+      agent->graph = "Ground";
+      agent->radius = 0.4f;
+      mover = go->AddComponent<PathfindMovementPlayerunit>();
       if (setup) setup(*mover);
     }
     if (start) harness.Step();
