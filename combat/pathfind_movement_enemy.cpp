@@ -255,7 +255,10 @@ void PathfindMovementEnemy::Step(float dt) {
   }
 
   if (nextPathPointIndex >= static_cast<int>(path.size())) {
-    if (path.empty() || !currentlyChasingPlayer) return;
+    if (path.empty() || !currentlyChasingPlayer) {
+      if (eng::NavAgent* agent = rvo.get()) agent->SetStanding(true);
+      return;
+    }
     nextPathPointIndex = static_cast<int>(path.size()) - 1;
   }
   if (nextPathPointIndex < 0) nextPathPointIndex = 0;
@@ -264,7 +267,8 @@ void PathfindMovementEnemy::Step(float dt) {
   nextPathPoint = path[static_cast<size_t>(nextPathPointIndex)];
   distanceToTarget = eng::SqrMagnitude(seekToTargetPos - position);
 
-  if (distanceToTarget < keepDistanceOfSQR && !currentlyWalkingHome) {
+  const bool keepingDistance = distanceToTarget < keepDistanceOfSQR && !currentlyWalkingHome;
+  if (keepingDistance) {
     fromToVector = glm::vec3(0);
     nextPathPoint = position;
   } else {
@@ -288,9 +292,14 @@ void PathfindMovementEnemy::Step(float dt) {
   }
 
   eng::NavAgent* agent = rvo.get();
-  const float agentVelocitySqr = agent ? eng::SqrMagnitude(agent->velocity()) : 0.0f;
-  if (eng::SqrMagnitude(fromToVector) <= 0.1f && agentVelocitySqr <= 0.01f) return;
   if (!agent) return;
+  // Standing at the target, or with nowhere to go: others walk around it, never into it.
+  const float agentVelocitySqr = eng::SqrMagnitude(agent->velocity());
+  if ((keepingDistance && solveStuckTimer <= 0) ||
+      (eng::SqrMagnitude(fromToVector) <= 0.1f && agentVelocitySqr <= 0.01f)) {
+    agent->SetStanding(true);
+    return;
+  }
 
   const float distance = eng::Magnitude(fromToVector);
   agent->SetPriority(GetRvoPriority(distance));

@@ -249,10 +249,16 @@ void PathfindMovementPlayerunit::Step(float dt) {
   FollowPathUpdate(dt);
 }
 
+void PathfindMovementPlayerunit::Stand() {
+  IsWalking = false;
+  // Others walk around a standing unit, never into it.
+  if (eng::NavAgent* agent = rvo.get()) agent->SetStanding(true);
+}
+
 void PathfindMovementPlayerunit::FollowPathUpdate(float dt) {
   if (nextPathPointIndex >= static_cast<int>(path.size())) {
     if (path.empty() || !followingPlayer) {
-      IsWalking = false;
+      Stand();
       return;
     }
     nextPathPointIndex = static_cast<int>(path.size()) - 1;
@@ -266,7 +272,8 @@ void PathfindMovementPlayerunit::FollowPathUpdate(float dt) {
     hasReachedHomePositionAlready = true;
 
   glm::vec3 steer(0);
-  if (toTargetSqr < keepDistanceOfSQR && !currentlyWalkingHome) {
+  const bool keepingDistance = toTargetSqr < keepDistanceOfSQR && !currentlyWalkingHome;
+  if (keepingDistance) {
     nextPathPoint = position;
   } else {
     steer = nextPathPoint - position;
@@ -282,8 +289,9 @@ void PathfindMovementPlayerunit::FollowPathUpdate(float dt) {
 
   eng::NavAgent* agent = rvo.get();
   const float agentVelocitySqr = agent ? eng::SqrMagnitude(agent->velocity()) : 0.0f;
-  if ((eng::SqrMagnitude(steer) <= 0.1f && agentVelocitySqr <= 0.01f) || !agent) {
-    IsWalking = false;
+  if (keepingDistance || (eng::SqrMagnitude(steer) <= 0.1f && agentVelocitySqr <= 0.01f) ||
+      !agent) {
+    Stand();
     return;
   }
   IsWalking = true;

@@ -192,6 +192,8 @@ class PathfindMovementPlayerunit : public PathfindMovement,
   void RequestPathOn(eng::GraphMask mask, bool backup);
   void TakePath(const eng::Path& answer);
   void ShowMarker(bool shown);
+  /// The unit does not move this frame: not walking, its agent standing.
+  void Stand();
   /// Takes the hit points and attacks of the object when none are authored.
   void FetchParts();
 

@@ -12,6 +12,7 @@ void NavAgent::SetTarget(const glm::vec3& point, float desiredSpeed, float maxSp
   maxSpeed_ = std::max(0.0f, maxSpeed);
   endOfPath_ = endOfPath;
   hasTarget_ = true;
+  standing_ = false;
   JoinLateWorld();
 }
 
@@ -21,8 +22,13 @@ void NavAgent::JoinLateWorld() {
   if (NavigationWorld* w = NavigationWorld::Of(*this)) w->RegisterAgent(*this);
 }
 
+void NavAgent::SetStanding(bool value) {
+  standing_ = value;
+  if (value) velocity_ = glm::vec3(0);
+}
+
 glm::vec3 NavAgent::DesiredVelocity(const glm::vec3& position) const {
-  if (!hasTarget_) return glm::vec3(0);
+  if (!hasTarget_ || standing_) return glm::vec3(0);
   glm::vec3 to = target_ - position;
   to.y = 0;
   const float d = Magnitude(to);
@@ -32,7 +38,8 @@ glm::vec3 NavAgent::DesiredVelocity(const glm::vec3& position) const {
 
 glm::vec3 NavAgent::CalculateMovementDelta(float deltaTime) const {
   if (deltaTime <= 0) return glm::vec3(0);
-  if (velocityOverride_ || !hasTarget_) return velocity_ * deltaTime;
+  if (standing_) return glm::vec3(0);
+  if (velocityOverride_ || !hasTarget_) return KeepOutOfStanding(transform().position(), velocity_ * deltaTime);
   const glm::vec3 pos = transform().position();
   // The avoidance update ran before this frame's target was set: keep the way it bent the
   // last desired velocity, applied to the current one, so a new target or a stop shows at once.
@@ -46,12 +53,35 @@ glm::vec3 NavAgent::CalculateMovementDelta(float deltaTime) const {
   const float remaining = Magnitude(toEnd);
   const float step = Magnitude(glm::vec3(delta.x, 0, delta.z));
   if (step > remaining && step > 0) delta *= remaining / step;
+  return KeepOutOfStanding(pos, delta);
+}
+
+glm::vec3 NavAgent::KeepOutOfStanding(const glm::vec3& position, glm::vec3 delta) const {
+  // Two passes: leaving one blocker can lead into another next to it.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Blocker& b : blockers_) {
+      glm::vec3 from = position - b.position;
+      from.y = 0;
+      glm::vec3 to = position + delta - b.position;
+      to.y = 0;
+      const float now = Magnitude(from);
+      const float after = Magnitude(to);
+      // Never closer than the bodies touch, nor closer than an overlap it already has.
+      const float least = std::min(b.reach, now);
+      if (after >= least) continue;
+      const glm::vec3 dir = after > 1e-5f ? to / after : (now > 1e-5f ? from / now : glm::vec3(1, 0, 0));
+      const glm::vec3 end = b.position + dir * least;
+      delta.x = end.x - position.x;
+      delta.z = end.z - position.z;
+    }
+  }
   return delta;
 }
 
 void NavAgent::SetVelocity(const glm::vec3& v) {
   velocity_ = v;
   velocityOverride_ = true;
+  standing_ = false;
   JoinLateWorld();
 }
 
@@ -63,6 +93,8 @@ void NavAgent::OnDisable() {
   if (world_) world_->UnregisterAgent(*this);
   simulated_ = false;
   hasTarget_ = false;
+  standing_ = false;
+  blockers_.clear();
   velocity_ = glm::vec3(0);
 }
 

@@ -39,6 +39,11 @@ class NavAgent : public Behaviour {
   /// Moves the agent with this velocity in the next update, ignoring avoidance; others avoid it.
   void SetVelocity(const glm::vec3& v);
   void SetPriority(float p) { priority = p; }
+  /// Marks the agent as standing still (its owner will not move it): others see it, never push
+  /// it, never keep their line against it, and never step into it. It asks for no velocity
+  /// while it stands. A new target makes it walk again.
+  void SetStanding(bool value);
+  bool standing() const { return standing_; }
 
   /// Graph index the agent is on, -1 while it is on none.
   int graphIndex() const { return graphIndex_; }
@@ -53,6 +58,16 @@ class NavAgent : public Behaviour {
   /// Straight at the target on the ground plane, at the desired speed (zero without a target).
   glm::vec3 DesiredVelocity(const glm::vec3& position) const;
 
+  /// A standing agent the next step must not end inside.
+  struct Blocker {
+    glm::vec3 position{0};
+    float reach = 0;  ///< Both radii: the least distance between the centres.
+  };
+  /// Keeps `delta` from `position` out of the blockers it does not already overlap.
+  glm::vec3 KeepOutOfStanding(const glm::vec3& position, glm::vec3 delta) const;
+
+  std::vector<Blocker> blockers_;
+  bool standing_ = false;
   glm::vec3 target_{0};
   glm::vec3 endOfPath_{0};
   float desiredSpeed_ = 0;

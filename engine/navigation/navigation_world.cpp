@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/navigation/detail/crowd_step.h"
 #include "engine/navigation/detail/detour_graph.h"
 #include "engine/navigation/detail/source_geometry.h"
 #include "engine/navigation/nav_agent.h"
@@ -76,8 +77,11 @@ struct NavigationWorld::Impl {
     glm::vec3 desired{0};     ///< Velocity asked for this update.
     glm::vec3 position{0};    ///< The object's position at this update.
     bool keepLine = false;
+    int member = -1;  ///< Its entry in its graph's member list of this update.
   };
   std::vector<AgentRecord> agents;
+  detail::CrowdStep crowdStep;
+  std::vector<std::vector<detail::CrowdMember>> members;  ///< Per graph, reused each update.
 
   struct CutRecord {
     Ref<NavmeshCut> cut;
@@ -733,8 +737,12 @@ void NavigationWorld::UpdateAgents(float dt) {
   if (dt <= 0) return;
 
   // Desired velocities, and the crowd positions taken from the objects.
+  m.members.resize(m.graphs.size());
+  for (auto& list : m.members) list.clear();
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
+    rec.member = -1;
+    a.blockers_.clear();
     if (a.graph != a.graphResolvedFor_) {
       m.RemoveFromCrowd(a);
       m.AddToCrowd(a);
@@ -759,16 +767,19 @@ void NavigationWorld::UpdateAgents(float dt) {
     rec.desired = desired;
     rec.keepLine = a.velocityOverride_;
     // Priority grades from the neighbours of the last update: an agent well above every
-    // neighbour's priority keeps its line; one well below yields more than its share.
+    // neighbour's priority keeps its line; one well below yields more than its share. Nobody
+    // keeps its line next to a standing agent: it is walked around, never into.
     float other = -1;
+    bool standingNeighbour = false;
     for (int k = 0; k < ca->nneis; ++k) {
       const dtCrowdAgent* nb = g->crowd()->getAgent(ca->neis[k].idx);
-      if (nb && nb->active && nb->params.userData)
-        other =
-            std::max(other, std::max(0.0f, static_cast<NavAgent*>(nb->params.userData)->priority));
+      if (!nb || !nb->active || !nb->params.userData) continue;
+      const NavAgent* na = static_cast<NavAgent*>(nb->params.userData);
+      if (na->standing_) standingNeighbour = true;
+      other = std::max(other, std::max(0.0f, na->priority));
     }
     unsigned char grade = kGradeOrdinary;
-    if (other >= 0 && !rec.keepLine) {
+    if (other >= 0 && !rec.keepLine && !standingNeighbour) {
       const float own = std::max(0.0f, a.priority);
       const float share = own + other > 1e-6f ? own / (own + other) : 0.5f;
       if (share >= 0.8f)
@@ -786,32 +797,75 @@ void NavigationWorld::UpdateAgents(float dt) {
     p.obstacleAvoidanceType = grade;
     p.updateFlags = rec.keepLine ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE;
     g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
-    g->crowd()->requestMoveVelocity(a.crowdIndex_, &desired.x);
     // Others predict this agent from its current velocity: a written one holds from now.
     if (a.velocityOverride_) dtVcopy(ca->vel, &desired.x);
+    detail::CrowdMember member;
+    member.index = a.crowdIndex_;
+    member.desired = desired;
+    member.standing = a.standing_;
+    member.avoid = !rec.keepLine;
+    auto& list = m.members[static_cast<size_t>(a.graphIndex_)];
+    rec.member = static_cast<int>(list.size());
+    list.push_back(member);
+  }
+  // Stand-ins of agents seen by other graphs: seen there, moved only by their own graph.
+  for (auto& rec : m.agents) {
+    NavAgent& a = *rec.agent;
+    for (size_t gi = 0; gi < a.proxies_.size() && gi < m.members.size(); ++gi) {
+      if (a.proxies_[gi] < 0 || !m.Graph(static_cast<int>(gi))) continue;
+      detail::CrowdMember member;
+      member.index = a.proxies_[gi];
+      member.desired = rec.desired;
+      member.proxy = true;
+      m.members[gi].push_back(member);
+    }
   }
 
-  for (auto& g : m.graphs) {
-    if (g->built()) g->crowd()->update(dt, nullptr);
+  for (size_t gi = 0; gi < m.graphs.size(); ++gi) {
+    if (m.graphs[gi]->built()) m.crowdStep.Run(*m.graphs[gi], m.members[gi], dt);
   }
 
-  // What each agent got: its line for those that keep it, else the crowd's step (avoidance,
-  // pushes out of overlaps and the navmesh's walls included).
+  // What each agent got: nothing for those that stand, its line for those that keep it, else
+  // the crowd's step (avoidance, pushes out of overlaps and the navmesh's walls included); and
+  // the standing agents its own step must stay out of.
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
     detail::DetourGraph* g = m.Graph(a.graphIndex_);
-    if (!g || a.crowdIndex_ < 0) continue;
+    if (!g || a.crowdIndex_ < 0 || rec.member < 0) continue;
     const dtCrowdAgent* ca = g->crowd()->getAgent(a.crowdIndex_);
     if (!ca || !ca->active) continue;
-    if (a.velocityOverride_) {
+    const auto& list = m.members[static_cast<size_t>(a.graphIndex_)];
+    const detail::CrowdMember& member = list[static_cast<size_t>(rec.member)];
+    if (a.standing_) {
+      a.velocity_ = glm::vec3(0);
+    } else if (a.velocityOverride_) {
       // keeps the written velocity
     } else if (ca->state != DT_CROWDAGENT_STATE_WALKING || rec.keepLine) {
       a.velocity_ = rec.desired;
     } else {
       a.velocity_ = (glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]) - rec.synced) / dt;
     }
+    for (const int j : member.standingNear) {
+      const dtCrowdAgent* s = g->crowd()->getAgent(list[static_cast<size_t>(j)].index);
+      a.blockers_.push_back({glm::vec3(s->npos[0], s->npos[1], s->npos[2]),
+                             a.radius + s->params.radius});
+    }
     a.velocityOverride_ = false;
     a.simulated_ = true;
+  }
+}
+
+void NavigationWorld::Neighbours(const NavAgent& agent, std::vector<const NavAgent*>& out) const {
+  out.clear();
+  const Impl& m = *impl_;
+  detail::DetourGraph* g = m.Graph(agent.graphIndex_);
+  if (!g || agent.crowdIndex_ < 0 || agent.world_ != this) return;
+  const dtCrowdAgent* ca = g->crowd()->getAgent(agent.crowdIndex_);
+  if (!ca || !ca->active) return;
+  for (int k = 0; k < ca->nneis; ++k) {
+    const dtCrowdAgent* nb = g->crowd()->getAgent(ca->neis[k].idx);
+    if (nb && nb->active && nb->params.userData)
+      out.push_back(static_cast<const NavAgent*>(nb->params.userData));
   }
 }
 

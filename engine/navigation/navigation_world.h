@@ -99,8 +99,12 @@ class NavigationWorld : public EngineModule {
   // Engine module ------------------------------------------------------------------------------
   void PreUpdate() override;
   void PostLateUpdate() override;
-  /// Runs one avoidance update of every graph's agents with step `dt` seconds.
+  /// Runs one avoidance update of every graph's agents with step `dt` seconds. Each agent sees
+  /// its nearest neighbours (at most 6, within its query range, however packed the crowd).
   void UpdateAgents(float dt);
+  /// The agents the last update saw around `agent`, nearest first (stand-ins of other graphs'
+  /// agents included); empty when it is on no graph.
+  void Neighbours(const NavAgent& agent, std::vector<const NavAgent*>& out) const;
   /// Answers queued requests within the frame budget.
   void ProcessPathRequests();
 

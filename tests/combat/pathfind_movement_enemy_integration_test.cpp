@@ -84,9 +84,21 @@ TEST(EnemyMoverIntegration, FiftyEnemiesWalkAroundTheWallToTheCastleKeepingApart
     arrived = allArrived();
   }
   EXPECT_TRUE(arrived) << "every enemy within 9 units of the castle";
+
+  // The queue at the castle: those behind keep pressing towards it, those in front stand at
+  // their distance; nobody is pushed into anybody.
+  float closestInTheQueue = 1e9f;
+  for (int frame = 0; frame < 10 * 30; ++frame) {
+    w.harness.Step();
+    for (size_t i = 0; i < enemies.size(); ++i)
+      for (size_t j = i + 1; j < enemies.size(); ++j)
+        closestInTheQueue =
+            std::min(closestInTheQueue, Horizontal(enemies[i]->transform().position(),
+                                                   enemies[j]->transform().position()));
+  }
+  EXPECT_GT(closestInTheQueue, 0.6f);
   EXPECT_FALSE(throughWall) << "the wall is walked around, never through";
-  // Agents have a radius of 0.4: on the way they brush at most. (In the queue at the castle,
-  // where those behind keep pressing towards it, they squeeze closer; that is not measured.)
+  // Agents have a radius of 0.4: on the way they brush at most.
   EXPECT_GT(closestOnTheWay, 0.6f);
   for (PathfindMovementEnemy* e : enemies) {
     EXPECT_LT(e->transform().position().z, 0);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/navigation/seeker.h"
 #include "nav_test_level.h"
@@ -81,6 +85,66 @@ TEST_F(AgentTest, AHighPriorityAgentKeepsItsLine) {
   EXPECT_GT(low->maxLateral, 0.5f);
   EXPECT_GE(closest, 0.5f);
   EXPECT_LT(Distance(high->transform().position(), high->goal), 0.3f);
+}
+
+TEST_F(AgentTest, InAPackedCrowdEveryAgentSeesItsNearestNeighbours) {
+  // 150 agents on 12 x 12 units: hundreds of agents share each proximity cell, far more than the
+  // library's own neighbour search looks at.
+  SeededRandom rng(3);
+  auto range01 = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(rng.NextDouble());
+  };
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* go = level.harness.scene().CreateGameObject("Agent");
+    go->transform().SetPosition({range01(-6.0f, 6.0f), 0, range01(-6.0f, 6.0f)});
+    auto* agent = go->AddComponent<NavAgent>();
+    agent->radius = 0.4f;
+    const glm::vec3 goal(range01(-10.0f, 10.0f), 0, range01(-10.0f, 10.0f));
+    agent->SetTarget(goal, 2, 2.3f, goal);
+    agents.push_back(agent);
+  }
+  level.world->UpdateAgents(1.0f / 60);
+  const float range = std::max(0.4f * 8, 2.3f * 1.5f);
+  std::vector<const NavAgent*> seen;
+  for (NavAgent* a : agents) {
+    std::vector<std::pair<float, const NavAgent*>> all;
+    for (NavAgent* b : agents) {
+      if (b == a) continue;
+      glm::vec3 d = b->transform().position() - a->transform().position();
+      d.y = 0;
+      if (SqrMagnitude(d) <= range * range) all.emplace_back(SqrMagnitude(d), b);
+    }
+    std::sort(all.begin(), all.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<const NavAgent*> nearest;
+    for (size_t k = 0; k < all.size() && k < 6; ++k) nearest.push_back(all[k].second);
+    level.world->Neighbours(*a, seen);
+    EXPECT_EQ(seen, nearest);
+  }
+}
+
+TEST_F(AgentTest, AWalkerNeitherKeepsItsLineIntoNorPushesNorEntersAStandingAgent) {
+  GameObject* go = level.harness.scene().CreateGameObject("Standing");
+  auto* standing = go->AddComponent<NavAgent>();
+  standing->radius = 0.5f;
+  standing->priority = 0;
+  standing->SetTarget({4, 0, 0}, 2, 2.3f, {4, 0, 0});  // an old target it no longer walks to
+  standing->SetStanding(true);
+  Walker* w = Spawn({-6, 0, 0.02f}, {6, 0, 0.02f}, 10.0f);
+  float closest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    level.harness.Step();
+    EXPECT_EQ(standing->velocity(), glm::vec3(0));
+    EXPECT_EQ(standing->CalculateMovementDelta(1.0f / 60), glm::vec3(0));
+    closest = std::min(closest, Distance(w->transform().position(), go->transform().position()));
+  }
+  EXPECT_EQ(go->transform().position(), glm::vec3(0));
+  EXPECT_GE(closest, 0.99f) << "never inside the standing agent";
+  EXPECT_GT(w->maxLateral, 0.5f) << "walked around it";
+  EXPECT_LT(Distance(w->transform().position(), w->goal), 0.3f);
+  standing->SetTarget({4, 0, 0}, 2, 2.3f, {4, 0, 0});
+  EXPECT_FALSE(standing->standing()) << "a new target walks again";
 }
 
 TEST_F(AgentTest, MovementNeverRunsPastTheEndOfThePath) {

@@ -1,0 +1,245 @@
+#include "engine/navigation/detail/crowd_step.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/navigation/detail/detour_graph.h"
+
+namespace eng::detail {
+
+namespace {
+
+/// Share of an overlap between two walkers each resolves per pass (as the library does).
+constexpr float kCollisionResolveFactor = 0.7f;
+constexpr int kCollisionPasses = 4;
+/// Obstacles one avoidance sampling takes: the neighbours and the nearby wall segments.
+constexpr int kMaxAvoidanceCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
+constexpr int kMaxAvoidanceSegments = 8;
+
+int64_t CellKey(int x, int z) {
+  return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));
+}
+
+int CellOf(float v, float size) { return static_cast<int>(std::floor(v / size)); }
+
+}  // namespace
+
+CrowdStep::CrowdStep() {
+  query_ = dtAllocObstacleAvoidanceQuery();
+  if (query_) query_->init(kMaxAvoidanceCircles, kMaxAvoidanceSegments);
+}
+
+CrowdStep::~CrowdStep() { dtFreeObstacleAvoidanceQuery(query_); }
+
+void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members, float dt) {
+  // A grid with cells as large as the widest query range: the 3 x 3 cells around an agent hold
+  // everything it can see, and every candidate is measured, so the nearest are never missed.
+  float cell = 0.1f;
+  for (const CrowdMember& m : members) {
+    const dtCrowdAgent* ca = crowd.getAgent(m.index);
+    if (ca) cell = std::max(cell, ca->params.collisionQueryRange);
+  }
+  cells_.clear();
+  for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+    const dtCrowdAgent* ca = crowd.getAgent(members[i].index);
+    cells_.push_back({CellKey(CellOf(ca->npos[0], cell), CellOf(ca->npos[2], cell)), i});
+  }
+  std::sort(cells_.begin(), cells_.end(),
+            [](const Cell& a, const Cell& b) { return a.key < b.key || (a.key == b.key && a.member < b.member); });
+
+  for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+    CrowdMember& m = members[i];
+    m.standingNear.clear();
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    ca->nneis = 0;
+    if (m.proxy || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const float range = ca->params.collisionQueryRange;
+    const float rangeSqr = range * range;
+    // Standing agents this step could reach: the walker's step is kept out of them later.
+    const float reach = std::max(ca->params.maxSpeed, dtVlen(&m.desired.x)) * dt * 2 + 0.25f;
+    const int cx = CellOf(ca->npos[0], cell), cz = CellOf(ca->npos[2], cell);
+    dtCrowdNeighbour* neis = ca->neis;
+    int n = 0;
+    for (int dz = -1; dz <= 1; ++dz) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int64_t key = CellKey(cx + dx, cz + dz);
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                                   [](const Cell& c, int64_t k) { return c.key < k; });
+        for (; it != cells_.end() && it->key == key; ++it) {
+          const int j = it->member;
+          if (j == i) continue;
+          const dtCrowdAgent* other = crowd.getAgent(members[j].index);
+          float diff[3];
+          dtVsub(diff, other->npos, ca->npos);
+          if (std::fabs(diff[1]) >= (ca->params.height + other->params.height) / 2.0f) continue;
+          diff[1] = 0;
+          const float d2 = dtVlenSqr(diff);
+          if (d2 > rangeSqr) continue;
+          if (members[j].standing) {
+            const float touch = ca->params.radius + other->params.radius + reach;
+            if (d2 < touch * touch) m.standingNear.push_back(j);
+          }
+          // Keep the nearest, in ascending order (ties by crowd index, so the list is stable).
+          const dtCrowdNeighbour entry{members[j].index, d2};
+          auto closer = [](const dtCrowdNeighbour& a, const dtCrowdNeighbour& b) {
+            return a.dist < b.dist || (a.dist == b.dist && a.idx < b.idx);
+          };
+          if (n == DT_CROWDAGENT_MAX_NEIGHBOURS && !closer(entry, neis[n - 1])) continue;
+          int at = n < DT_CROWDAGENT_MAX_NEIGHBOURS ? n++ : n - 1;
+          while (at > 0 && closer(entry, neis[at - 1])) {
+            neis[at] = neis[at - 1];
+            --at;
+          }
+          neis[at] = entry;
+        }
+      }
+    }
+    ca->nneis = n;
+  }
+}
+
+void CrowdStep::Run(DetourGraph& graph, std::vector<CrowdMember>& members, float dt) {
+  dtCrowd& crowd = *graph.crowd();
+  dtNavMeshQuery* navQuery = graph.query();
+  const dtQueryFilter* filter = &graph.filter();
+  if (!query_ || dt <= 0) return;
+
+  // Standing agents and stand-ins neither plan nor move; others see them as they are.
+  for (CrowdMember& m : members) {
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    dtVcopy(ca->dvel, &m.desired.x);
+    ca->desiredSpeed = dtVlen(ca->dvel);
+    if (m.standing) {
+      dtVset(ca->dvel, 0, 0, 0);
+      dtVset(ca->vel, 0, 0, 0);
+      dtVset(ca->nvel, 0, 0, 0);
+      ca->desiredSpeed = 0;
+    } else if (m.proxy) {
+      dtVcopy(ca->vel, ca->dvel);
+    }
+  }
+
+  memberOf_.assign(static_cast<size_t>(std::max(0, crowd.getAgentCount())), -1);
+  for (size_t i = 0; i < members.size(); ++i)
+    if (members[i].index >= 0 && members[i].index < crowd.getAgentCount())
+      memberOf_[static_cast<size_t>(members[i].index)] = static_cast<int>(i);
+  FindNeighbours(crowd, members, dt);
+
+  // Velocity planning against the neighbours and the local walls.
+  for (CrowdMember& m : members) {
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const float updateThreshold = ca->params.collisionQueryRange * 0.25f;
+    if (dtVdist2DSqr(ca->npos, ca->boundary.getCenter()) > dtSqr(updateThreshold) ||
+        !ca->boundary.isValid(navQuery, filter)) {
+      ca->boundary.update(ca->corridor.getFirstPoly(), ca->npos, ca->params.collisionQueryRange,
+                          navQuery, filter);
+    }
+    if (m.avoid) {
+      query_->reset();
+      for (int k = 0; k < ca->nneis; ++k) {
+        const dtCrowdAgent* nei = crowd.getAgent(ca->neis[k].idx);
+        query_->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
+      }
+      for (int k = 0; k < ca->boundary.getSegmentCount(); ++k) {
+        const float* s = ca->boundary.getSegment(k);
+        if (dtTriArea2D(ca->npos, s, s + 3) < 0.0f) continue;
+        query_->addSegment(s, s + 3);
+      }
+      query_->sampleVelocityAdaptive(ca->npos, ca->params.radius, ca->desiredSpeed, ca->vel,
+                                     ca->dvel, ca->nvel,
+                                     crowd.getObstacleAvoidanceParams(ca->params.obstacleAvoidanceType));
+    } else {
+      dtVcopy(ca->nvel, ca->dvel);
+    }
+  }
+
+  // Integrate, with the acceleration limit.
+  for (CrowdMember& m : members) {
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const float maxDelta = ca->params.maxAcceleration * dt;
+    float dv[3];
+    dtVsub(dv, ca->nvel, ca->vel);
+    const float ds = dtVlen(dv);
+    if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+    dtVadd(ca->vel, ca->vel, dv);
+    if (dtVlen(ca->vel) > 0.0001f)
+      dtVmad(ca->npos, ca->npos, ca->vel, dt);
+    else
+      dtVset(ca->vel, 0, 0, 0);
+  }
+
+  // Overlaps: two walkers share the way out; against a standing agent the walker takes it all.
+  disp_.assign(members.size(), glm::vec3(0));
+  for (int pass = 0; pass < kCollisionPasses; ++pass) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      const CrowdMember& m = members[i];
+      dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+      disp_[i] = glm::vec3(0);
+      if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+      float w = 0;
+      for (int k = 0; k < ca->nneis; ++k) {
+        const dtCrowdAgent* nei = crowd.getAgent(ca->neis[k].idx);
+        const int other = memberOf_[static_cast<size_t>(ca->neis[k].idx)];
+        const bool neighbourStands = other >= 0 && members[static_cast<size_t>(other)].standing;
+        float diff[3];
+        dtVsub(diff, ca->npos, nei->npos);
+        diff[1] = 0;
+        const float both = ca->params.radius + nei->params.radius;
+        float dist = dtVlenSqr(diff);
+        if (dist > dtSqr(both)) continue;
+        dist = std::sqrt(dist);
+        float pen;
+        if (dist < 0.0001f) {
+          // On top of each other: diverging directions by index.
+          if (m.index > ca->neis[k].idx)
+            dtVset(diff, -ca->dvel[2], 0, ca->dvel[0]);
+          else
+            dtVset(diff, ca->dvel[2], 0, -ca->dvel[0]);
+          pen = 0.01f;
+        } else {
+          pen = (both - dist) / dist * (neighbourStands ? 1.0f : 0.5f * kCollisionResolveFactor);
+        }
+        disp_[i] += glm::vec3(diff[0], diff[1], diff[2]) * pen;
+        w += 1.0f;
+      }
+      if (w > 1.0f) disp_[i] /= std::sqrt(w);
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+      dtCrowdAgent* ca = crowd.getEditableAgent(members[i].index);
+      dtVadd(ca->npos, ca->npos, &disp_[i].x);
+    }
+  }
+  // However the passes went, no walker ends inside a standing agent.
+  for (CrowdMember& m : members) {
+    if (m.proxy || m.standing) continue;
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    if (ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    for (const int j : m.standingNear) {
+      const dtCrowdAgent* s = crowd.getAgent(members[static_cast<size_t>(j)].index);
+      float diff[3];
+      dtVsub(diff, ca->npos, s->npos);
+      diff[1] = 0;
+      const float both = ca->params.radius + s->params.radius;
+      const float d = dtVlen(diff);
+      if (d >= both || d < 0.0001f) continue;
+      const float y = ca->npos[1];
+      dtVmad(ca->npos, s->npos, diff, both / d);
+      ca->npos[1] = y;
+    }
+  }
+
+  // Onto the navmesh.
+  for (CrowdMember& m : members) {
+    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    ca->corridor.movePosition(ca->npos, navQuery, filter);
+    dtVcopy(ca->npos, ca->corridor.getPos());
+    ca->corridor.reset(ca->corridor.getFirstPoly(), ca->npos);
+  }
+}
+
+}  // namespace eng::detail
