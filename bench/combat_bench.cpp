@@ -8,6 +8,7 @@
 
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
+#include "combat/pathfind_movement_enemy.h"
 #include "combat/projectiles/aimbot_projectile.h"
 #include "combat/register_types.h"
 #include "core/game_start.h"
@@ -33,7 +34,7 @@ struct Battlefield {
     h.scene().CreateGameObject("Registry")->AddComponent<vostamar::TagManager>();
     eng::Random::InitState(7);
     const eng::Template tower = content.LoadTemplate("templates/towers/archer_tower.json");
-    const eng::Template raider = content.LoadTemplate("templates/enemies/raider_archer.json");
+    const eng::Template raider = content.LoadTemplate("templates/waves/enemies/archer.json");
     for (int i = 0; i < towers; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(towers);
       eng::GameObject* t = eng::Instantiate(tower, glm::vec3(std::cos(a), 0, std::sin(a)) * 20.0f,
@@ -45,6 +46,7 @@ struct Battlefield {
       eng::GameObject* e = eng::Instantiate(raider, glm::vec3(p.x, 0, p.y), glm::quat(1, 0, 0, 0));
       auto* hp = e->GetComponent<vostamar::Hp>();
       hp->maxHp = 1e9f;
+      e->GetComponent<vostamar::PathfindMovementEnemy>()->SetEnabled(false);  // stands to shoot
     }
     h.Step(120);  // two seconds: every cooldown has run once and arrows are in the air
   }

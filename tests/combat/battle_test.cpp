@@ -1,5 +1,5 @@
 // A small headless battle on the demo content: an archer tower and a cannon tower before the
-// castle against ten raiders walking straight at them, with no navmesh.
+// castle against ten of the waves' raiders and archers walking straight at them, with no navmesh.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +7,7 @@
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
 #include "combat/pathfind_movement.h"
+#include "combat/pathfind_movement_enemy.h"
 #include "core/game_start.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
@@ -59,8 +60,12 @@ TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
   for (int i = 0; i < 10; ++i) {
     const bool archer = i % 3 == 2;
     const glm::vec3 start(-6 + 1.3f * i, 0, 28 + (i % 2) * 3);
-    eng::GameObject* e = place(
-        archer ? "templates/enemies/raider_archer.json" : "templates/enemies/raider.json", start);
+    eng::GameObject* e = place(archer ? "templates/waves/enemies/archer.json"
+                                      : "templates/waves/enemies/raider.json",
+                               start);
+    // No navmesh here: the test's walker moves them, and the coin a spawner would hand out is set.
+    e->GetComponent<PathfindMovementEnemy>()->SetEnabled(false);
+    e->GetComponent<Hp>()->coinCount = 1;
     auto* walker = e->AddComponent<StraightWalker>();
     walker->goal = glm::vec3(start.x * 0.5f, 0, 0);
     enemies.emplace_back(e->GetComponent<Hp>());
