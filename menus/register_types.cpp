@@ -4,8 +4,11 @@
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/hud/building_range_indicator.h"
+#include "menus/hud/control_group_ui_helper.h"
 #include "menus/hud/gold_counter_label.h"
 #include "menus/hud/nightscore_ui.h"
+#include "menus/hud/production_bar.h"
+#include "menus/hud/select_unit_ui.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/title_frame_ui_helper.h"
 
@@ -16,6 +19,11 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<NightscoreUI>("NightscoreUI");
   r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
   r.Component<GoldCounterLabel>("GoldCounterLabel");
+  r.Component<ProductionBar>("ProductionBar");
+  r.Component<SelectUnitUI>("SelectUnitUI");
+  r.Component<ControlGroupUIHelper>("ControlGroupUIHelper");
+  r.Component<ControlGroupController>("ControlGroupController");
+  r.Component<ControlGroupBinding>("ControlGroupBinding");
   r.Component<ChoiceUIFrameHelper>("ChoiceUIFrameHelper");
   r.Component<ChoiceTile>("ChoiceTile");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");

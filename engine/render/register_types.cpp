@@ -82,6 +82,8 @@ void RegisterRenderTypes(TypeRegistry& types) {
                               {"Soft", Light::Shadows::Soft}});
   types.Record<IslandSettings>("IslandSettings");
   types.Record<Animator::BoolParameter>("Animator.BoolParameter");
+  types.Record<Animator::Track>("Animator.Track");
+  types.Record<Animator::Clip>("Animator.Clip");
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
   types.Component<Camera>("Camera");

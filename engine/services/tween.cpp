@@ -541,6 +541,25 @@ Tween Tweens::ScaleFromTo(Transform& t, const glm::vec3& from, const glm::vec3& 
                            duration);
 }
 
+float Tweens::PunchOffset(float progress, int vibrato, float elasticity) {
+  const float u = std::clamp(progress, 0.0f, 1.0f);
+  const float swing = std::sin(2 * glm::pi<float>() * static_cast<float>(std::max(1, vibrato)) * u);
+  const float damping = 1 - u;
+  return damping * (swing < 0 ? swing * std::clamp(elasticity, 0.0f, 1.0f) : swing);
+}
+
+Tween Tweens::PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato,
+                         float elasticity) {
+  Transform* p = &t;
+  auto base = std::make_shared<glm::vec3>(t.localScale());
+  Tween tween = Value(p, 0, 1, duration, [p, base, punch, vibrato, elasticity](float u) {
+    p->SetLocalScale(*base + punch * PunchOffset(u, vibrato, elasticity));
+  });
+  // The start pose is the one when the punch begins (after a delay), not when it was made.
+  tween.OnStart([p, base] { *base = p->localScale(); });
+  return tween;
+}
+
 Sequence Tweens::NewSequence() {
   TweenManager* m = TweenManager::Get();
   if (!m) return Sequence();

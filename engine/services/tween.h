@@ -262,6 +262,14 @@ class Tweens {
   static Tween ScaleFromTo(Transform& t, const glm::vec3& from, const glm::vec3& to,
                            float duration);
 
+  /// A punch: the local scale swings away from where it was at the start by up to `punch` and
+  /// back, a damped oscillation that ends exactly where it began. `vibrato` is the number of
+  /// swings (at least 1); `elasticity` 0..1 scales the swings past the start (0: never below it).
+  static Tween PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10,
+                          float elasticity = 1);
+  /// The punch's offset at progress 0..1, as a fraction of `punch`: 0 at both ends.
+  static float PunchOffset(float progress, int vibrato, float elasticity);
+
   static Sequence NewSequence();
   /// Calls `fn` after `seconds`.
   static Tween DelayedCall(const Object* target, float seconds, std::function<void()> fn);

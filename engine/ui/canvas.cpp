@@ -327,7 +327,7 @@ struct Walk {
     if (clip.on && (clip.rect.width <= 0 || clip.rect.height <= 0)) return;
     const UiMesh& mesh = g.mesh();
     if (mesh.indices.empty()) return;
-    glm::vec4 tint = g.tint();
+    glm::vec4 tint = g.tint() * g.materialTint();
     tint.a *= alpha;
     if (tint.a <= 0) return;
     const glm::mat4 m = worldToCanvas * g.transform().localToWorldMatrix();

@@ -65,6 +65,37 @@ Canvas* Graphic::canvas() const {
   return nullptr;
 }
 
+void Graphic::SetMaterialColor(std::string_view property, const Color& c) {
+  auto it = std::find_if(materialColors_.begin(), materialColors_.end(),
+                         [&](const auto& p) { return p.first == property; });
+  if (it == materialColors_.end())
+    materialColors_.emplace_back(std::string(property), c);
+  else
+    it->second = c;
+  if (property == "_Color") materialTint_ = c.vec4();
+}
+
+static Color GetMaterialColorOf(const std::vector<std::pair<std::string, Color>>& list,
+                         std::string_view property, bool* found) {
+  for (const auto& p : list)
+    if (p.first == property) {
+      if (found) *found = true;
+      return p.second;
+    }
+  if (found) *found = false;
+  return Color::White();
+}
+
+Color Graphic::GetMaterialColor(std::string_view property) const {
+  return GetMaterialColorOf(materialColors_, property, nullptr);
+}
+
+bool Graphic::HasMaterialColor(std::string_view property) const {
+  bool found = false;
+  GetMaterialColorOf(materialColors_, property, &found);
+  return found;
+}
+
 void Graphic::OnPopulateMesh(UiMesh& mesh) {
   if (RectTransform* rt = rectTransform()) mesh.AddQuad(rt->rect(), glm::vec4(1));
 }

@@ -79,6 +79,19 @@ class Graphic : public Behaviour, public ILayoutElement {
   /// its colours into the vertices returns (1, 1, 1, alpha) and rebuilds when they change.
   virtual glm::vec4 tint() const { return color.vec4(); }
 
+  /// The graphic's own override of a property of its material: no other graphic shares it, so a
+  /// write here never changes another graphic. "_Color" multiplies what the canvas draws.
+  void SetMaterialColor(std::string_view property, const Color& c);
+  /// The override of a property; white when it has none.
+  Color GetMaterialColor(std::string_view property) const;
+  bool HasMaterialColor(std::string_view property) const;
+  void ClearMaterialOverrides() {
+    materialColors_.clear();
+    materialTint_ = glm::vec4(1);
+  }
+  /// What the overrides multiply the tint with ("_Color", or white).
+  glm::vec4 materialTint() const { return materialTint_; }
+
   void SetVerticesDirty() { verticesDirty_ = true; }
   /// Queues a layout rebuild of this graphic's layout and marks the vertices dirty.
   void SetLayoutDirty();
@@ -106,6 +119,8 @@ class Graphic : public Behaviour, public ILayoutElement {
 
  private:
   UiMesh mesh_;
+  std::vector<std::pair<std::string, Color>> materialColors_;
+  glm::vec4 materialTint_{1};
   bool verticesDirty_ = true;
   int depth_ = -1;
   Connection resized_;

@@ -1,6 +1,8 @@
 #include "engine/ui/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/render/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
@@ -12,7 +14,45 @@
 
 namespace eng {
 
+namespace {
+// The UI properties animator clips can drive.
+void RegisterAnimatedProperties() {
+  for (int axis = 0; axis < 2; ++axis) {
+    const std::string suffix(1, "xy"[axis]);
+    Animator::RegisterProperty("anchoredPosition." + suffix, [axis](GameObject& go, float v) {
+      auto* rt = go.GetComponent<RectTransform>();
+      if (!rt) return false;
+      glm::vec2 p = rt->anchoredPosition();
+      p[axis] = v;
+      rt->SetAnchoredPosition(p);
+      return true;
+    });
+    Animator::RegisterProperty("sizeDelta." + suffix, [axis](GameObject& go, float v) {
+      auto* rt = go.GetComponent<RectTransform>();
+      if (!rt) return false;
+      glm::vec2 s = rt->sizeDelta();
+      s[axis] = v;
+      rt->SetSizeDelta(s);
+      return true;
+    });
+  }
+  // A canvas group's alpha, else the graphic's.
+  Animator::RegisterProperty("alpha", [](GameObject& go, float v) {
+    if (auto* group = go.GetComponent<CanvasGroup>()) {
+      group->alpha = v;
+      return true;
+    }
+    if (auto* graphic = go.GetComponent<Graphic>()) {
+      graphic->SetAlpha(v);
+      return true;
+    }
+    return false;
+  });
+}
+}  // namespace
+
 void RegisterUiTypes(TypeRegistry& r) {
+  RegisterAnimatedProperties();
   r.Component<RectTransform>("RectTransform");
   r.Component<Canvas>("Canvas");
   r.Component<CanvasScaler>("CanvasScaler");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,39 @@ TEST_F(TweenTest, PauseHoldsAndCallbacksMayKillOtherTweens) {
   EXPECT_NEAR(v, 0.3f, 1e-5);
   EXPECT_EQ(w, wAtKill);
   EXPECT_FALSE(killer.active());
+}
+
+}  // namespace
+
+namespace {
+
+// A punch swings away and back, damped, and ends exactly where it began; elasticity scales the
+// swings past the start, so 0 never goes below it.
+TEST_F(TweenTest, PunchScaleSwingsDampedAndEndsWhereItBegan) {
+  tr.SetLocalScale(glm::vec3(2));
+  Tweens::PunchScale(tr, glm::vec3(0.2f), 0.5f, 1, 0.2f);
+  float largest = 2, smallest = 2;
+  for (int i = 0; i < 8; ++i) {
+    h.Step();
+    largest = std::max(largest, tr.localScale().x);
+    smallest = std::min(smallest, tr.localScale().x);
+  }
+  EXPECT_GT(largest, 2.1f);
+  EXPECT_LE(largest, 2.2f);
+  EXPECT_LT(smallest, 2);           // one swing back past the start...
+  EXPECT_GT(smallest, 2 - 0.2f * 0.2f);  // ...no deeper than the elasticity allows
+  EXPECT_EQ(tr.localScale(), glm::vec3(2));
+  struct Case {
+    float progress;
+    int vibrato;
+    float elasticity;
+    float offset;
+  };
+  for (Case c : {Case{0, 1, 1, 0}, Case{1, 1, 1, 0}, Case{0.25f, 1, 1, 0.75f},
+                 Case{0.75f, 1, 0, 0}, Case{0.75f, 1, 0.2f, -0.05f}, Case{0.25f, 0, 1, 0.75f}}) {
+    SCOPED_TRACE(testing::Message() << c.progress << " " << c.vibrato << " " << c.elasticity);
+    EXPECT_NEAR(Tweens::PunchOffset(c.progress, c.vibrato, c.elasticity), c.offset, 1e-5f);
+  }
 }
 
 }  // namespace

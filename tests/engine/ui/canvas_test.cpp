@@ -226,3 +226,29 @@ TEST_F(UiTest, OverlayCanvasFollowsTheScreenAndItsScaler) {
 }
 
 }  // namespace
+
+namespace testing_ui {
+namespace {
+
+// A graphic's own "_Color" override tints only that graphic, on top of its colour.
+TEST_F(UiTest, AGraphicsOwnMaterialColourTintsOnlyIt) {
+  auto* canvas = MakeCanvas();
+  auto* first = Graphic(*canvas, "First", {0, 0}, {10, 10});
+  auto* second = Graphic(*canvas, "Second", {20, 0}, {10, 10});
+  first->color = eng::Color(1, 1, 1, 0.5f);
+  first->SetMaterialColor("_Color", eng::Color(1, 0, 0, 1));
+  eng::Canvas::ForceUpdateCanvases();
+  const auto& v = canvas->drawList().vertices;
+  ASSERT_EQ(v.size(), 8u);
+  EXPECT_EQ(v[0].color, glm::vec4(1, 0, 0, 0.5f));
+  EXPECT_EQ(v[4].color, glm::vec4(1));
+  EXPECT_TRUE(first->HasMaterialColor("_Color"));
+  EXPECT_FALSE(second->HasMaterialColor("_Color"));
+  EXPECT_EQ(second->GetMaterialColor("_Color"), eng::Color::White());
+  first->ClearMaterialOverrides();
+  eng::Canvas::ForceUpdateCanvases();
+  EXPECT_EQ(canvas->drawList().vertices[0].color, glm::vec4(1, 1, 1, 0.5f));
+}
+
+}  // namespace
+}  // namespace testing_ui
