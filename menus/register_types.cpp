@@ -5,7 +5,9 @@
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/hud/building_range_indicator.h"
 #include "menus/hud/control_group_ui_helper.h"
+#include "menus/hud/damage_indicator_ui.h"
 #include "menus/hud/gold_counter_label.h"
+#include "menus/hud/healthbar.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/production_bar.h"
 #include "menus/hud/select_unit_ui.h"
@@ -20,6 +22,10 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
   r.Component<GoldCounterLabel>("GoldCounterLabel");
   r.Component<ProductionBar>("ProductionBar");
+  r.Component<Healthbar>("Healthbar");
+  r.Component<HealthbarMulti>("HealthbarMulti");
+  r.Component<DamageIndicatorUIHandler>("DamageIndicatorUIHandler");
+  r.Component<DamageIndicatorUI>("DamageIndicatorUI");
   r.Component<SelectUnitUI>("SelectUnitUI");
   r.Component<ControlGroupUIHelper>("ControlGroupUIHelper");
   r.Component<ControlGroupController>("ControlGroupController");
