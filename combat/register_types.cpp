@@ -18,11 +18,13 @@
 #include "combat/projectiles/block_projectiles.h"
 #include "combat/projectiles/launchable_projectile.h"
 #include "combat/sharp_corner_midigator.h"
+#include "combat/stab_ma.h"
 #include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/spawned_attacks/spawn_attack_on_collision.h"
 #include "combat/splash_damage_area.h"
 #include "combat/weapon.h"
 #include "combat/weapon_damage_dealer.h"
+#include "combat/weapon_equipper.h"
 #include "combat/weapon_effects/fire_archer_burn.h"
 #include "combat/weapon_effects/weapon_effects.h"
 #include "engine/content/type_registry.h"
@@ -55,6 +57,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Record<AimbotProjectile::LingeringObject>("AimbotProjectile.LingeringObject");
 
   r.Component<ManualAttack>("ManualAttack");
+  r.Component<StabMA>("StabMA");
+  r.Component<WeaponEquipper>("WeaponEquipper");
   r.Component<AutoAttack>("AutoAttack");
   r.Component<AutoAttackHighestHealth>("AutoAttackHighestHealth");
   r.Component<AutoAttackLowestHealth>("AutoAttackLowestHealth");

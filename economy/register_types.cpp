@@ -1,5 +1,6 @@
 #include "economy/register_types.h"
 
+#include "economy/auto_revive.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/auto_upgrade_building_on_start.h"
 #include "economy/build_slot.h"
@@ -12,11 +13,14 @@
 #include "economy/launchable_defense_mechanism_interactor.h"
 #include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
+#include "economy/player_hp_regen.h"
 #include "economy/player_interaction.h"
 #include "economy/player_manager.h"
 #include "economy/player_movement.h"
 #include "economy/player_upgrade_manager.h"
+#include "economy/player_weapon_visuals.h"
 #include "economy/push_player_2d.h"
+#include "economy/riding_damager.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
 #include "economy/upgrade_godly_curse.h"
 #include "economy/upgrade_magic_armor.h"
@@ -48,6 +52,10 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<PlayerBallMovement>("PlayerBallMovement");
   r.Component<PushPlayer2D>("PushPlayer2D");
   r.Component<SuspendPlayerCollisionUntilNoOverlap>("SuspendPlayerCollisionUntilNoOverlap");
+  r.Component<AutoRevive>("AutoRevive");
+  r.Component<PlayerHpRegen>("PlayerHpRegen");
+  r.Component<RidingDamager>("RidingDamager");
+  r.Component<PlayerWeaponVisuals>("PlayerWeaponVisuals");
 }
 
 }  // namespace vostamar

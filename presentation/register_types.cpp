@@ -9,6 +9,7 @@
 #include "presentation/camera/camera_controller.h"
 #include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "presentation/hero/player_attack_animator.h"
 #include "presentation/lights/time_sensitive_lights.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
@@ -71,6 +72,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<NightLight>("NightLight");
   r.Component<LightningStriker>("LightningStriker");
   r.Component<ShadowAutoFallback>("ShadowAutoFallback");
+  r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
 }
 
 }  // namespace vostamar

@@ -1,0 +1,33 @@
+#pragma once
+// Installs a weapon of the loadout on the hero when the level starts: its active ability and
+// basic attack become the hero's, its model is shown at night through PlayerWeaponVisuals, and
+// the equipper removes itself. A weapon that is not in the loadout removes its whole object; an
+// equipper that names no required weapon always equips (the level's default weapon).
+#include <memory>
+
+#include "engine/content/fields_fwd.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class GameObject;
+}  // namespace eng
+
+namespace vostamar {
+
+class Equippable;
+class ManualAttack;
+
+class WeaponEquipper : public eng::Behaviour {
+ public:
+  std::shared_ptr<Equippable> requiredWeapon;  ///< The loadout item of this weapon (none: always).
+  eng::Ref<ManualAttack> activeWeapon;   ///< The ability "Interact" fires at night (authored).
+  eng::Ref<ManualAttack> passiveWeapon;  ///< The basic attack that fires by itself (authored).
+  eng::Ref<eng::GameObject> visuals;     ///< The weapon model (authored).
+
+  static void Describe(eng::Fields<WeaponEquipper>& f);
+  void Start() override;
+  const char* typeName() const override { return "WeaponEquipper"; }
+};
+
+}  // namespace vostamar
