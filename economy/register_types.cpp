@@ -22,8 +22,12 @@
 #include "economy/push_player_2d.h"
 #include "economy/riding_damager.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
+#include "economy/upgrade_assassins_training.h"
+#include "economy/upgrade_builders_guild.h"
+#include "economy/upgrade_castle_up.h"
 #include "economy/upgrade_godly_curse.h"
 #include "economy/upgrade_magic_armor.h"
+#include "economy/upgrade_player_dmg.h"
 #include "engine/content/type_registry.h"
 
 namespace vostamar {
@@ -46,6 +50,11 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<BlacksmithUpgrades>("BlacksmithUpgrades");
   r.Component<UpgradeMagicArmor>("UpgradeMagicArmor");
   r.Component<UpgradeGodlyCurse>("UpgradeGodlyCurse");
+  r.Component<UpgradePlayerDmg>("UpgradePlayerDmg");
+  r.Component<UpgradePlayerHp>("UpgradePlayerHp");
+  r.Component<UpgradeAssassinsTraining>("UpgradeAssassinsTraining");
+  r.Component<UpgradeBuildersGuild>("UpgradeBuildersGuild");
+  r.Component<UpgradeCastleUp>("UpgradeCastleUp");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");
