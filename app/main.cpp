@@ -21,6 +21,7 @@
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/canvas.h"
+#include "platform/debug/debug_controller.h"
 #include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
 
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  vostamar::DebugController::devToolsEnabled = options->dev;
+  if (!options->devProfile.empty())
+    vostamar::DebugController::profileOverride =
+        options->devProfile == "empty"
+            ? vostamar::DebugController::SaveLoadMode::LoadEmptySaveFileOnStartup
+            : vostamar::DebugController::SaveLoadMode::LoadMaxedOutSaveFileOnStartup;
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
   const std::string saveFolder = eng::Files::persistentDataPath();
   // Found now, not after a whole match of failed saves.

@@ -15,6 +15,9 @@ const char* UsageText() {
          "  --fullscreen        run full screen\n"
          "  --resolution WxH    window size in pixels, e.g. 1280x720\n"
          "  --link URL          hand over a deep link at start\n"
+         "  --dev               developer tools: F1 opens the cheat menu, Left Shift knocks down\n"
+         "                      the nearest building\n"
+         "  --dev-profile KIND  play on the test profile KIND (empty or maxed) and save no profile\n"
          "  --help              show this text\n";
 }
 
@@ -72,6 +75,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.height = h;
     } else if (a == "--link") {
       if (!value(o.link)) return std::nullopt;
+    } else if (a == "--dev") {
+      o.dev = true;
+    } else if (a == "--dev-profile") {
+      if (!value(o.devProfile)) return std::nullopt;
+      if (o.devProfile != "empty" && o.devProfile != "maxed") {
+        error = "--dev-profile needs 'empty' or 'maxed', got '" + o.devProfile + "'";
+        return std::nullopt;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

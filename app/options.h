@@ -16,6 +16,8 @@ struct Options {
   bool fullScreen = false;     ///< Desktop full screen instead of a window.
   int width = 0;               ///< Window width in pixels; 0 for the default.
   int height = 0;              ///< Window height in pixels; 0 for the default.
+  bool dev = false;            ///< Developer tools: the cheat menu (F1), the building destroyer.
+  std::string devProfile;      ///< "empty" or "maxed": a test profile, and no profile saved.
   bool help = false;
 };
 

@@ -2,6 +2,10 @@
 
 #include "engine/content/type_registry.h"
 #include "platform/challege_servise.h"
+#include "platform/debug/cheat_menu_bootstrap.h"
+#include "platform/debug/cheat_menu_imgui.h"
+#include "platform/debug/debug_building_destroyer.h"
+#include "platform/debug/debug_coin_display.h"
 #include "platform/debug/debug_controller.h"
 #include "platform/game_services/egs_manager.h"
 #include "platform/game_services/main_thread_dispatcher.h"
@@ -21,6 +25,10 @@ void RegisterPlatformTypes(eng::TypeRegistry& r) {
   r.Component<ChallegeServise>("ChallegeServise");
   r.Component<DebugController>("DebugController");
   r.Component<MapAchievements>("MapAchievements");
+  r.Component<CheatMenuIMGUI>("CheatMenuIMGUI");
+  r.Component<CheatMenuBootstrap>("CheatMenuBootstrap");
+  r.Component<DebugBuildingDestroyer>("DebugBuildingDestroyer");
+  r.Component<DebugCoinDisplay>("DebugCoinDisplay");
   r.Component<MainThreadDispatcher>("MainThreadDispatcher");
   // Services of other build targets; no scene of this build names them.
   r.Component<EGSManager>("EGSManager");

@@ -4,6 +4,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "engine/platform/cloud_save.h"
+#include "platform/debug/debug_controller.h"
 
 namespace vostamar {
 
@@ -22,6 +23,11 @@ void CloudSaveManager::Awake() { DeclareVariables(); }
 
 // The start-up check runs when the cloud data has been loaded; a failed load keeps the local file.
 void CloudSaveManager::Start() {
+  // With a test profile the cloud copy is neither read nor written.
+  if (!DebugController::SaveTheGame()) {
+    LoadLocalData();
+    return;
+  }
   eng::CloudSave& cloud = eng::CloudSave::Instance();
   pending_ = cloud.loadCompleted.Connect(this, [this](bool success) {
     pending_.Disconnect();

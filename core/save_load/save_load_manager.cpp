@@ -17,6 +17,7 @@
 #include "engine/platform/cloud_save.h"
 #include "engine/services/files.h"
 #include "platform/achievement_manager.h"
+#include "platform/debug/debug_controller.h"
 
 namespace vostamar {
 namespace fs = std::filesystem;
@@ -112,6 +113,10 @@ std::vector<std::string> SaveLoadManager::BuildSaveLines() {
 }
 
 bool SaveLoadManager::SaveGame() {
+  if (!DebugController::SaveTheGame()) {
+    eng::Log::Info("A test profile is in use: the profile is not saved.");
+    return false;
+  }
   std::vector<std::string> lines = BuildSaveLines();
   const std::string path = FullSaveFilePath();
   std::string written;
@@ -269,9 +274,31 @@ bool SaveLoadManager::ApplyProfileLines(const std::vector<std::string>& lines, s
   return true;
 }
 
+void SaveLoadManager::DebugLoadMaxedOutSave() { LoadGame(true); }
+
+bool SaveLoadManager::LoadTestProfile(DebugController::SaveLoadMode mode) {
+  const std::string text = DebugController::TestProfileText(mode);
+  std::string error;
+  if (text.empty() || !ApplyProfileLines(SafeFileWriter::SplitLines(text), error)) {
+    if (!text.empty()) eng::Log::Error("The test profile is malformed: " + error);
+    return false;
+  }
+  eng::Log::Info(std::string("The ") +
+                 (mode == DebugController::SaveLoadMode::LoadEmptySaveFileOnStartup ? "empty"
+                                                                                   : "maxed-out") +
+                 " test profile is loaded; this run saves no profile.");
+  IsLoaded = true;
+  return true;
+}
+
 void SaveLoadManager::LoadGame(bool useMaxedOutSave) {
-  if (useMaxedOutSave) {
-    eng::Log::Warning("This build has no maxed-out developer save; the profile file is read.");
+  // A developer run reads a test profile instead of the file, all or nothing.
+  const DebugController::SaveLoadMode mode =
+      useMaxedOutSave ? DebugController::SaveLoadMode::LoadMaxedOutSaveFileOnStartup
+                      : DebugController::SaveLoadModeToUse();
+  if (mode != DebugController::SaveLoadMode::Normal) {
+    LoadTestProfile(mode);
+    return;
   }
   const fs::path path = FullSaveFilePath();
   // The main file first, then the backups from the newest. A damaged file can still parse

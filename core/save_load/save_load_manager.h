@@ -10,6 +10,7 @@
 #include "core/utils/mono_singleton.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/object.h"
+#include "platform/debug/debug_controller.h"
 
 namespace eng {
 }
@@ -58,6 +59,8 @@ class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
   /// changes. A main file that was passed over is kept aside, so the next save cannot
   /// destroy it.
   void LoadGame(bool useMaxedOutSave);
+  /// Loads the maxed-out test profile (a developer aid).
+  void DebugLoadMaxedOutSave();
   void CheckSaveOnStart(const std::string& cloudText);
   void TakeFromCloud(const std::string& text);
 
@@ -88,6 +91,7 @@ class SaveLoadManager : public MonoSingleton<SaveLoadManager> {
   const char* typeName() const override { return "SaveLoadManager"; }
 
  private:
+  bool LoadTestProfile(DebugController::SaveLoadMode mode);
   static std::string ItemText(const std::string& s) { return s; }
   static std::string ItemText(int v) { return std::to_string(v); }
 };

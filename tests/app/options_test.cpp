@@ -26,4 +26,20 @@ TEST(Options, BadResolutionsAreRefused) {
   }
 }
 
+TEST(Options, DeveloperToolsAndTestProfiles) {
+  std::string error;
+  auto o = vostamar::ParseOptions({"--dev", "--dev-profile", "maxed"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->dev);
+  EXPECT_EQ(o->devProfile, "maxed");
+  auto plain = vostamar::ParseOptions({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->dev);
+  EXPECT_TRUE(plain->devProfile.empty());
+  for (const char* bad : {"full", "", "Maxed"}) {
+    EXPECT_FALSE(vostamar::ParseOptions({"--dev-profile", bad}, error)) << bad;
+    EXPECT_NE(error.find("--dev-profile"), std::string::npos) << bad;
+  }
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/save_load/safe_file_writer.h"
 #include "core/save_load/save_load_manager.h"
 #include "core/save_load/save_services.h"
+#include "platform/debug/debug_controller.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/cloud_save.h"
@@ -213,6 +215,31 @@ TEST_F(ProfileSaveTest, TheProfileIsReadOnceAtStart) {
   for (const auto& e : log.entries)
     restored += e.message.find("restored from the backup") != std::string::npos;
   EXPECT_EQ(restored, 1);
+}
+
+// A developer run on a test profile reads it all or nothing and leaves the profile and the
+// cloud copy byte for byte as they were.
+TEST_F(ProfileSaveTest, ATestProfileLoadsAndNothingIsSaved) {
+  eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  FillFixture();
+  manager->SaveGame();
+  const std::string profileBefore = ReadFile(savePath());
+  const std::string cloudBefore = ReadFile(dir / "cloud" / "cloud.json");
+  DebugController::profileOverride = DebugController::SaveLoadMode::LoadMaxedOutSaveFileOnStartup;
+  eng::ScopedLogCapture log;
+  manager->LoadGame(false);
+  EXPECT_TRUE(manager->IsLoaded);
+  EXPECT_GT(perks->level, 4);
+  EXPECT_FALSE(manager->SaveGame());
+  EXPECT_TRUE(log.Contains("the profile is not saved"));
+  DebugController::profileOverride = DebugController::SaveLoadMode::LoadEmptySaveFileOnStartup;
+  manager->LoadGame(false);
+  EXPECT_EQ(perks->level, 1);
+  EXPECT_EQ(levels->SceneNameToLevelData().size(), 0u);
+  manager->SaveGame();
+  DebugController::profileOverride = DebugController::SaveLoadMode::Normal;
+  EXPECT_EQ(ReadFile(savePath()), profileBefore);
+  EXPECT_EQ(ReadFile(dir / "cloud" / "cloud.json"), cloudBefore);
 }
 
 TEST_F(ProfileSaveTest, AMisplacedEndOfProfileIsMalformed) {
