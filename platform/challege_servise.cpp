@@ -5,12 +5,18 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
+#include "core/scene_transition_manager.h"
 #include "core/utils/coroutine_helper.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/platform/deep_links.h"
 #include "platform/achievement_manager.h"
+#include "progression/level_interactor.h"
+#include "progression/wardrobe/wardrobe_tent_transition.h"
+#include "ui/balancing/text_translator.h"
+#include "ui/ui_frame_manager.h"
 
 namespace vostamar {
 
@@ -210,13 +216,105 @@ std::shared_ptr<LevelInfo> ChallegeServise::FindChallenge(const std::string& cha
 void ChallegeServise::OpenChallenge(const std::string& challengeName) {
   std::shared_ptr<LevelInfo> level = FindChallenge(challengeName);
   if (!level) return;
-  lastLinkedChallenge = level;
+  LevelInteractor::lastActiveLevelInfo = level;
   if (!HasAnyProgress()) return;
-  challengeOpened.Invoke(level);
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+  if (!transitions) return;
+  using State = SceneTransitionManager::SceneState;
+  if (transitions->CurrentSceneState() == State::LevelSelect) {
+    ShowChallengeMenu();
+    return;
+  }
+  if (!challengeMenuConnection_.connected())
+    challengeMenuConnection_ =
+        transitions->onSceneChangeWithAnimation.Connect(this, [] { ShowChallengeMenu(); });
+  if (transitions->CurrentSceneState() == State::InGame) {
+    eng::Log::Info("The challenge's screen opens when the player reaches the level select.");
+    return;
+  }
+  transitions->TransitionFromNullToLevelSelect();
+}
+
+bool ChallegeServise::IsOnLevelSelect() {
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+  eng::Engine* e = eng::Engine::Current();
+  if (!transitions || !e) return false;
+  eng::Scene* active = e->scenes().GetActiveScene();
+  return transitions->CurrentSceneState() == SceneTransitionManager::SceneState::LevelSelect &&
+         active && active->name() == transitions->levelSelectScene;
+}
+
+void ChallegeServise::ShowChallengeMenu() {
+  if (!IsOnLevelSelect()) return;  // the listener stays for a later transition
+  ChallegeServise* self = instance.get();
+  if (self) self->challengeMenuConnection_.Disconnect();
+  std::shared_ptr<LevelInfo> level = LevelInteractor::lastActiveLevelInfo;
+  if (!level) return;
+  const std::shared_ptr<LevelInfo>& requirement = level->unlockRequirement;
+  if (!requirement || requirement->Beaten()) {
+    if (UIFrameManager* frames = UIFrameManager::instance.get())
+      frames->ChangeActiveFrame(frames->perkSelectFrame.get());
+    if (self) self->challengeOpened.Invoke(level);
+  } else {
+    UIFrameManager::ShowLevelLockedPopup(
+        level->displayName, TextTranslator::TranslateAndInsertMapName(
+                                "Menu/Beat Map to Unlock Cue", requirement->displayName, false));
+  }
 }
 
 void ChallegeServise::OpenWardrobe() {
   if (!HasAnyProgress()) return;
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+  if (IsOnLevelSelect() && transitions && !transitions->SceneTransitionIsRunning()) {
+    _pendingWardrobe = false;
+    ShowWardrobe(true);
+    return;
+  }
+  _pendingWardrobe = true;
+  if (!transitions) return;
+  wardrobeConnection_.Disconnect();
+  wardrobeConnection_ =
+      transitions->onSceneChangeWithAnimation.Connect(this, [this] { OnSceneChangedForWardrobe(); });
+  if (transitions->CurrentSceneState() == SceneTransitionManager::SceneState::MainMenu &&
+      !transitions->SceneTransitionIsRunning())
+    transitions->TransitionFromNullToLevelSelect();
+}
+
+void ChallegeServise::OnSceneChangedForWardrobe() {
+  if (!_pendingWardrobe) {
+    wardrobeConnection_.Disconnect();
+    return;
+  }
+  if (!IsOnLevelSelect()) return;
+  StopCoroutine(showWardrobeWhenFree_);
+  showWardrobeWhenFree_ = StartCoroutine(ShowWardrobeWhenFree());
+}
+
+eng::Coroutine ChallegeServise::ShowWardrobeWhenFree() {
+  for (;;) {
+    UIFrameManager* frames = UIFrameManager::instance.get();
+    SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+    const bool busy = (frames && frames->ActiveFrame()) ||
+                      (transitions && transitions->SceneTransitionIsRunning());
+    if (!busy) break;
+    if (!IsOnLevelSelect()) co_return;
+    co_await eng::NextFrame{};
+  }
+  if (IsOnLevelSelect() && _pendingWardrobe) {
+    _pendingWardrobe = false;
+    wardrobeConnection_.Disconnect();
+    ShowWardrobe(false);
+  }
+}
+
+void ChallegeServise::ShowWardrobe(bool closeOpenFrames) {
+  WardrobeTentTransition* tent = WardrobeTentTransition::instance.get();
+  if (!tent) return;
+  if (UIFrameManager* frames = UIFrameManager::instance.get(); frames && frames->ActiveFrame()) {
+    if (frames->ActiveFrame() == frames->WardrobeFrame() || !closeOpenFrames) return;
+    frames->CloseAllFrames();
+  }
+  tent->HideTent();
   wardrobeRequested.Invoke();
 }
 

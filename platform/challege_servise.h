@@ -10,6 +10,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
@@ -62,26 +63,42 @@ class ChallegeServise : public eng::Behaviour {
   static bool HasAnyProgress();
   /// The first challenge whose lower-cased name is contained in the lower-cased `challengeName`.
   std::shared_ptr<LevelInfo> FindChallenge(const std::string& challengeName) const;
-  /// Picks the challenge; the menus show its pre-level screen through `challengeOpened`.
+  /// Picks the challenge (`LevelInteractor::lastActiveLevelInfo`) and, with progress, shows its
+  /// pre-level screen on the level select: at once when the player is there; from the main menu
+  /// after the transition to it; in a level once the player reaches it (a link never ends a
+  /// match).
   void OpenChallenge(const std::string& challengeName);
-  /// Asks for the wardrobe; the menus open it through `wardrobeRequested`.
+  /// With progress, opens the wardrobe on the level select: at once when the player is there,
+  /// from the main menu after the transition to it, from a level once the player gets there.
   void OpenWardrobe();
+  /// Shows the pre-level frame of `LevelInteractor::lastActiveLevelInfo`, or the locked pop-up,
+  /// when the level select is shown; otherwise waits for the next transition.
+  static void ShowChallengeMenu();
+  /// Lifts the wardrobe tent; an open frame stays unless `closeOpenFrames`.
+  void ShowWardrobe(bool closeOpenFrames);
+  void OnSceneChangedForWardrobe();
+  /// The level select is the shown scene.
+  static bool IsOnLevelSelect();
 
-  /// The challenge a link picked last (kept also without progress).
-  std::shared_ptr<LevelInfo> lastLinkedChallenge;
-  /// Raised for a picked challenge when the player has progress.
+  /// Raised when a challenge's pre-level frame is shown.
   eng::Event<const std::shared_ptr<LevelInfo>&> challengeOpened;
-  /// Raised for a wardrobe link when the player has progress.
+  /// Raised when the wardrobe tent is lifted.
   eng::Event<> wardrobeRequested;
 
   const std::string& cachedChallengeName() const { return _cachedChallengeName; }
   bool cachedOpenWardrobe() const { return _cachedOpenWardrobe; }
+  bool pendingWardrobe() const { return _pendingWardrobe; }
 
  private:
   bool _isGameLoaded = false;
   std::string _cachedChallengeName;
   bool _cachedOpenWardrobe = false;
+  bool _pendingWardrobe = false;
   eng::Connection linkConnection_;
+  eng::Connection challengeMenuConnection_;  ///< ShowChallengeMenu on the transition's end.
+  eng::Connection wardrobeConnection_;       ///< OnSceneChangedForWardrobe on it.
+  eng::CoroutineHandle showWardrobeWhenFree_;
+  eng::Coroutine ShowWardrobeWhenFree();
 };
 
 }  // namespace vostamar

@@ -1,6 +1,7 @@
 #include "progression/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "progression/perks/interest_perk.h"
 #include "progression/perks/perk_destroy_game_object_modifyer.h"
 #include "progression/quest.h"
@@ -12,6 +13,7 @@ namespace vostamar {
 
 void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<InterestPerk>("InterestPerk");
+  r.Component<WardrobeTentTransition>("WardrobeTentTransition");
   r.Component<PerkDestroyGameObjectModifyer>("PerkDestroyGameObjectModifyer");
   r.Component<TutorialManager>("TutorialManager");
   r.Component<TooltipManager>("TooltipManager");

@@ -261,6 +261,10 @@ void UIFrameManager::ForceOpenLevelSelect() {
 bool UIFrameManager::TryOpenLevelSelect() {
   return instance && TryOpenWhileClosed(instance->levelSelectFrame, "the level select");
 }
+void UIFrameManager::ShowLevelLockedPopup(const std::string& levelName, const std::string& text) {
+  eng::Log::Info("Level locked: " + levelName + ": " + text);
+}
+
 bool UIFrameManager::TryOpenWardrobe() {
   return instance && TryOpenWhileClosed(instance->wardrobeFrame, "the wardrobe");
 }

@@ -107,6 +107,9 @@ class UIFrameManager : public eng::Behaviour {
   static void TriggerEndOfMatch();
   static void ShowLevelUpReward();
   static void ShowResetControlsFrame();
+  /// Tells the player a level is locked: its name and why (`text`). Logged until the level
+  /// select brings its pop-up.
+  static void ShowLevelLockedPopup(const std::string& levelName, const std::string& text);
 
   void Awake() override;
   void Start() override;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scene_transition_manager.h"
+#include "engine/core/scene.h"
+#include "progression/level_interactor.h"
+#include "progression/wardrobe/wardrobe_tent_transition.h"
+
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
@@ -82,6 +87,12 @@ TEST(ChallengeLinks, LogsEscapeAndCutTheText) {
 
 struct LinkWorld {
   LinkWorld() {
+    // The player stands on the level select unless a test says otherwise.
+    eng::Scene& select = h.engine().scenes().CreateScene("_LevelSelect");
+    h.engine().scenes().SetActiveScene(&select);
+    transitions =
+        h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+    transitions->currentSceneState = SceneTransitionManager::SceneState::LevelSelect;
     levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
     service = h.scene().CreateGameObject("Challenges")->AddComponent<ChallegeServise>();
     lightspear = std::make_shared<LevelInfo>();
@@ -97,6 +108,7 @@ struct LinkWorld {
   }
   void GiveProgress() { levels->GetLevelDataForScene("Derorad(Adiruriv)")->beatenBest = true; }
   eng::EngineHarness h;
+  SceneTransitionManager* transitions = nullptr;
   LevelProgressManager* levels = nullptr;
   ChallegeServise* service = nullptr;
   std::shared_ptr<LevelInfo> lightspear;
@@ -124,6 +136,7 @@ TEST(ChallengeLinks, HeldUntilLoadedAChallengeWinsAndHostileLinksDoNothing) {
   ASSERT_EQ(w.openedLevels.size(), 1u);
   EXPECT_EQ(w.openedLevels[0], w.lightspear);
   EXPECT_EQ(w.wardrobes, 0);  // the held challenge won
+  w.h.scene().CreateGameObject("Tent")->AddComponent<WardrobeTentTransition>();
   w.service->HandleLink("vostamar://open/wardrobe");
   EXPECT_EQ(w.wardrobes, 1);
   w.service->HandleLink("vostamar://open?a=nordfels");  // no such challenge
@@ -136,9 +149,54 @@ TEST(ChallengeLinks, WithoutProgressAChallengeIsOnlyRemembered) {
   w.service->SetIsGameLoaded();
   w.service->HandleLink("vostamar://open?a=FROSTSEE_LIGHTSPEAR");
   w.service->HandleLink("vostamar://open?a=wardrobe");
-  EXPECT_EQ(w.service->lastLinkedChallenge, w.lightspear);
+  EXPECT_EQ(LevelInteractor::lastActiveLevelInfo, w.lightspear);
   EXPECT_TRUE(w.openedLevels.empty());
   EXPECT_EQ(w.wardrobes, 0);
+}
+
+// A link while a level is played never ends the match: the screen waits for the level select.
+TEST(ChallengeLinks, InALevelTheLinkWaitsForTheLevelSelect) {
+  LinkWorld w;
+  w.GiveProgress();
+  w.service->SetIsGameLoaded();
+  w.h.scene().CreateGameObject("Tent")->AddComponent<WardrobeTentTransition>();
+  w.transitions->currentSceneState = SceneTransitionManager::SceneState::InGame;
+  w.service->HandleLink("vostamar://open?a=frostsee_lightspear");
+  w.service->HandleLink("vostamar://open?a=frostsee_lightspear");  // one listener, not two
+  w.service->HandleLink("vostamar://open/wardrobe");
+  w.h.Step(3);
+  EXPECT_EQ(w.transitions->CurrentSceneState(), SceneTransitionManager::SceneState::InGame);
+  EXPECT_FALSE(w.transitions->SceneTransitionIsRunning());
+  EXPECT_TRUE(w.openedLevels.empty());
+  EXPECT_TRUE(w.service->pendingWardrobe());
+  w.transitions->onSceneChangeWithAnimation.Invoke();  // a transition ends elsewhere
+  EXPECT_TRUE(w.openedLevels.empty());
+  // The player reaches the level select by other means.
+  w.transitions->currentSceneState = SceneTransitionManager::SceneState::LevelSelect;
+  w.transitions->onSceneChangeWithAnimation.Invoke();
+  ASSERT_EQ(w.openedLevels.size(), 1u);
+  w.h.Step();
+  EXPECT_EQ(w.wardrobes, 1);
+  EXPECT_FALSE(w.service->pendingWardrobe());
+  w.transitions->onSceneChangeWithAnimation.Invoke();
+  w.h.Step();
+  EXPECT_EQ(w.openedLevels.size(), 1u);
+  EXPECT_EQ(w.wardrobes, 1);
+}
+
+TEST(ChallengeLinks, ALockedChallengeShowsWhyInsteadOfItsScreen) {
+  LinkWorld w;
+  w.GiveProgress();
+  auto gate = std::make_shared<LevelInfo>();
+  gate->sceneName = "Frostsee";
+  gate->displayName = "Frostsee";
+  w.lightspear->unlockRequirement = gate;
+  w.lightspear->displayName = "Lightspear";
+  w.service->SetIsGameLoaded();
+  eng::ScopedLogCapture log;
+  w.service->HandleLink("vostamar://open?a=frostsee_lightspear");
+  EXPECT_TRUE(w.openedLevels.empty());
+  EXPECT_TRUE(log.Contains("Level locked: Lightspear"));
 }
 
 TEST(ChallengeLinks, ASecondServiceDestroysItselfAndADestroyedOneHearsNoLinks) {
