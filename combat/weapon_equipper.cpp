@@ -4,6 +4,7 @@
 #include "core/perk_system/perk_manager.h"
 #include "economy/player_interaction.h"
 #include "economy/player_weapon_visuals.h"
+#include "economy/royal_forge_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 
@@ -26,6 +27,11 @@ void WeaponEquipper::Start() {
   if (hero) hero->EquipWeapon(activeWeapon.get(), passiveWeapon.get());
   gameObject().AddComponent<PlayerWeaponVisuals>()->Init(visuals.get(), passiveWeapon.get());
   eng::Destroy(this);
+  if (const PerkManager* perks = PerkManager::instance()) {
+    if (perks->LightMaterialsEquipped()) RoyalForgeUpgrade::AutoAttackMulti(perks->lightMaterialsCooldownMulti);
+    if (perks->SpellScrollActive())
+      RoyalForgeUpgrade::ManualAttackMulti(perks->spellScrollActiveCooldownMulti);
+  }
 }
 
 }  // namespace vostamar

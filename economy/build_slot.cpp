@@ -11,6 +11,7 @@
 #include "economy/building_interactor.h"
 #include "economy/choice_manager.h"
 #include "economy/player_interaction.h"
+#include "economy/research_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -285,10 +286,14 @@ std::vector<std::string> BuildSlot::AuthoringProblems() const {
     if (upgrades[i].upgradeBranches.empty())
       problems.push_back("step " + std::to_string(i) + " has no branch");
     for (const UpgradeBranch& b : upgrades[i].upgradeBranches)
-      for (const eng::Ref<eng::GameObject>& o : b.objectsToActivate)
+      for (const eng::Ref<eng::GameObject>& o : b.objectsToActivate) {
         if (o && o->activeSelf())
           problems.push_back("branch object '" + o->name() + "' of step " + std::to_string(i) +
                              " is authored active");
+        if (o)
+          for (std::string& p : UpgradeAuthoringProblems(*o))
+            problems.push_back(std::move(p) + " in step " + std::to_string(i));
+      }
   }
   if (IsSubPart() && upgrades.size() < Owner()->upgrades.size())
     problems.push_back("a sub-part with " + std::to_string(upgrades.size()) +

@@ -1,6 +1,7 @@
 #include "economy/register_types.h"
 
 #include "economy/auto_revive.h"
+#include "economy/blacksmith_upgrade.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/auto_upgrade_building_on_start.h"
 #include "economy/build_slot.h"
@@ -10,6 +11,7 @@
 #include "economy/choice_test_interactor.h"
 #include "economy/coin.h"
 #include "economy/coin_spawner.h"
+#include "economy/empire_upgrade.h"
 #include "economy/launchable_defense_mechanism_interactor.h"
 #include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
@@ -21,10 +23,12 @@
 #include "economy/player_weapon_visuals.h"
 #include "economy/push_player_2d.h"
 #include "economy/riding_damager.h"
+#include "economy/royal_forge_upgrade.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
 #include "economy/upgrade_assassins_training.h"
 #include "economy/upgrade_builders_guild.h"
 #include "economy/upgrade_castle_up.h"
+#include "economy/upgrade_commander.h"
 #include "economy/upgrade_godly_curse.h"
 #include "economy/upgrade_magic_armor.h"
 #include "economy/upgrade_player_dmg.h"
@@ -55,6 +59,15 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<UpgradeAssassinsTraining>("UpgradeAssassinsTraining");
   r.Component<UpgradeBuildersGuild>("UpgradeBuildersGuild");
   r.Component<UpgradeCastleUp>("UpgradeCastleUp");
+  r.Component<UpgradeCommander>("UpgradeCommander");
+  r.Component<EmpireUpgrade>("EmpireUpgrade");
+  r.Component<BlacksmithUpgrade>("BlacksmithUpgrade");
+  using Forge = RoyalForgeUpgrade::ERoyalForgeUpgrades;
+  r.Enum<Forge>({{"AutoAttackSpeed", Forge::AutoAttackSpeed},
+                 {"AdditionalHealth", Forge::AdditionalHealth},
+                 {"CooldownReduction", Forge::CooldownReduction},
+                 {"OverallDamage", Forge::OverallDamage}});
+  r.Component<RoyalForgeUpgrade>("RoyalForgeUpgrade");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");
