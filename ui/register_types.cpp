@@ -4,15 +4,20 @@
 #include "ui/balancing/balancing_parameter.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/checkbox.h"
+#include "ui/content_size_fitter_with_max_size.h"
 #include "ui/enum_selector.h"
 #include "ui/input/input_sdk_mapping_provider.h"
 #include "ui/input/key_rebinder.h"
 #include "ui/input/input_style_switcher.h"
+#include "ui/layout_helpers.h"
 #include "ui/mobile/mobile_controls.h"
+#include "ui/screen_auto_scaler.h"
 #include "ui/scroll_area.h"
 #include "ui/settings/settings_manager.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
+#include "ui/ui_parent_resizer.h"
+#include "ui/ui_scale_adjusters.h"
 #include "ui/voui_buttons.h"
 #include "ui/voui_slider.h"
 
@@ -61,6 +66,22 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<ScrollElementID>("ScrollElementID");
   r.Component<ScrollArea>("ScrollArea");
   r.Component<VOUIScrollBar>("VOUIScrollBar");
+  r.Component<ScreenAutoScaler>("ScreenAutoScaler");
+  r.Component<SafeAreaResizer>("SafeAreaResizer");
+  r.Component<UIScaleHandler>("UIScaleHandler");
+  r.Component<UIScaleHandlerWorld>("UIScaleHandlerWorld");
+  r.Component<AdjustLayoutGroupSpacingBasedOnUIScale>("AdjustLayoutGroupSpacingBasedOnUIScale");
+  r.Component<AdjustSizeAndPositionBasedOnUIScale>("AdjustSizeAndPositionBasedOnUIScale");
+  r.Enum<UIParentResizer::Mode>({{"Vertical", UIParentResizer::Mode::Vertical}});
+  r.Component<UIParentResizer>("UIParentResizer");
+  r.Component<ContentSizeFitterWithMaxSize>("ContentSizeFitterWithMaxSize");
+  r.Component<DynamicLayoutGroupSpacing>("DynamicLayoutGroupSpacing");
+  r.Component<ForceLayoutGroupRedraw>("ForceLayoutGroupRedraw");
+  r.Component<DisablePanelWhenUIFrameIsOpen>("DisablePanelWhenUIFrameIsOpen");
+  r.Component<HorizontalBounce>("HorizontalBounce");
+  r.Component<SetWidthToTarget>("SetWidthToTarget");
+  r.Component<TextBackgroundFitter>("TextBackgroundFitter");
+  r.Component<TextMirror>("TextMirror");
   r.Component<MobileControllerActivator>("MobileControllerActivator");
   r.Component<MobileControllBlocker>("MobileControllBlocker");
   r.Component<TouchButtonResetOnDisable>("TouchButtonResetOnDisable");
