@@ -19,6 +19,7 @@
 #include "core/scene_transition_manager.h"
 #include "core/score_manager.h"
 #include "core/tag_manager.h"
+#include "core/tie_breaker.h"
 #include "core/tagged_object.h"
 #include "core/target_priority.h"
 #include "core/utils/disable_pooled_object_after_time.h"
@@ -121,6 +122,8 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
   r.Component<OnDeathStartNextDay>("OnDeathStartNextDay");
   r.Component<CastleCenter>("CastleCenter");
   r.Component<DayNightCycle>("DayNightCycle");
+  r.Component<TieBreaker>("TieBreaker");
+  r.Component<ReverseSiegeManager>("ReverseSiegeManager");
   r.Component<AutoDayNight>("AutoDayNight");
   r.Component<AutoKillAllEnemiesBeforeSunrise>("AutoKillAllEnemiesBeforeSunrise");
   r.Component<DaytimeSensitiveActivation>("DaytimeSensitiveActivation");
