@@ -22,6 +22,7 @@
 #include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/spawned_attacks/spawn_attack_on_collision.h"
 #include "combat/splash_damage_area.h"
+#include "combat/unit_respawner_for_buildings.h"
 #include "combat/weapon.h"
 #include "combat/weapon_damage_dealer.h"
 #include "combat/weapon_equipper.h"
@@ -107,6 +108,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<PathfindMovementEnemy>("PathfindMovementEnemy");
   r.Component<PathfindMovementPlayerunit>("PathfindMovementPlayerunit");
   r.Component<CommandUnits>("CommandUnits");
+  r.Component<UnitRespawnerForBuildings>("UnitRespawnerForBuildings");
+  r.Component<UpgradeUnitsOnEnable>("UpgradeUnitsOnEnable");
   r.Component<SharpCornerMidigator>("SharpCornerMidigator");
   r.Component<MovementFollowPath>("MovementFollowPath");
 }
