@@ -27,6 +27,8 @@ float Horizontal(const glm::vec3& a, const glm::vec3& b) {
 TEST(EnemyMoverIntegration, FiftyEnemiesWalkAroundTheWallToTheCastleKeepingApartOnTheWay) {
   eng::Random::InitState(11);
   MoverWorld w(1.0f / 30.0f);
+  // Every queued path is answered by its count, not by the clock: the same run on any machine.
+  w.world->pathBudgetMilliseconds = 1e6f;
   w.OpenFloor({0, 0, 0}, {40, 40});
   w.Wall({0, 1, 0}, {2 * kWallHalfLength, 2, 1});
   TaggedObject* castle =
