@@ -1,3 +1,4 @@
+#include "ui/voui_audio_helper.h"
 #include "ui/register_types.h"
 
 #include "engine/content/type_registry.h"
@@ -25,6 +26,7 @@ namespace vostamar {
 
 void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<UIFrameManager>("UIFrameManager");
+  r.Component<VOUIAudioHelper>("VOUIAudioHelper");
   r.Asset<BalancingParameters>("BalancingParameters");
   r.Component<TextTranslator>("TextTranslator");
   r.Component<InputStyleSwitcher>("InputStyleSwitcher");

@@ -11,6 +11,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/touch_controls.h"
 
 namespace eng {
 
@@ -55,6 +56,8 @@ void RegisterUiTypes(TypeRegistry& r) {
   RegisterAnimatedProperties();
   r.Component<RectTransform>("RectTransform");
   r.Component<Canvas>("Canvas");
+  r.Component<TouchStick>("TouchStick");
+  r.Component<TouchButton>("TouchButton");
   r.Component<CanvasScaler>("CanvasScaler");
   r.Component<CanvasGroup>("CanvasGroup");
   r.Component<RectMask>("RectMask");
