@@ -15,6 +15,8 @@
 #include "ui/screen_auto_scaler.h"
 #include "ui/scroll_area.h"
 #include "ui/settings/settings_manager.h"
+#include "ui/settings/settings_ui_helper.h"
+#include "ui/settings/settings_widgets.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/ui_parent_resizer.h"
@@ -93,6 +95,37 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<ControlMapButton>("ControlMapButton");
   r.Component<KeyRebinder>("KeyRebinder");
   r.Component<ResetControlsHelper>("ResetControlsHelper");
+
+  r.Enum<SettingsManager::MixerChannel>({{"Master", SettingsManager::MixerChannel::Master},
+                                         {"Music", SettingsManager::MixerChannel::Music},
+                                         {"SFX", SettingsManager::MixerChannel::SFX},
+                                         {"Environment", SettingsManager::MixerChannel::Environment}});
+  r.Record<SettingsUIHelper::SettingsTab>("SettingsUIHelper.SettingsTab");
+  r.Component<SettingsUIHelper>("SettingsUIHelper");
+  r.Component<SettingsAudioVolume>("SettingsAudioVolume");
+  r.Component<SettingsBrightnessScale>("SettingsBrightnessScale");
+  r.Component<SettingsRenderScale>("SettingsRenderScale");
+  r.Component<SettingsUIScale>("SettingsUIScale");
+  r.Component<SettingsAntiAliasing>("SettingsAntiAliasing");
+  r.Component<SettingsColorBlind>("SettingsColorBlind");
+  r.Component<SettingsLanguage>("SettingsLanguage");
+  r.Component<SettingsVsync>("SettingsVsync");
+  r.Component<SettingsFullscreen>("SettingsFullscreen");
+  r.Component<SettingsPostProcessing>("SettingsPostProcessing");
+  r.Component<SettingsResetUnitsMorning>("SettingsResetUnitsMorning");
+  r.Component<SettingsDisableTooltips>("SettingsDisableTooltips");
+  r.Component<SettingsDisableExtraTips>("SettingsDisableExtraTips");
+  r.Component<SettingsDisableVibration>("SettingsDisableVibration");
+  r.Component<SettingsDisableScreenShake>("SettingsDisableScreenShake");
+  r.Component<SettingsArachnophobiaMode>("SettingsArachnophobiaMode");
+  r.Component<SettingsDisplayTowerRangesOnInteract>("SettingsDisplayTowerRangesOnInteract");
+  r.Component<SettingsEnableUnitStats>("SettingsEnableUnitStats");
+  r.Component<SettingsEnableControlGroups>("SettingsEnableControlGroups");
+  r.Component<SettingsEnableDamageStats>("SettingsEnableDamageStats");
+  r.Component<ResetAudioSettings>("ResetAudioSettings");
+  r.Component<SettingsResetVideo>("SettingsResetVideo");
+  r.Component<SettingsLanguageReset>("SettingsLanguageReset");
+  r.Component<SettingsResetGameProgress>("SettingsResetGameProgress");
 }
 
 }  // namespace vostamar

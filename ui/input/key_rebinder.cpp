@@ -14,8 +14,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/balancing/text_translator.h"
+#include "ui/enum_selector.h"
 #include "ui/input/control_config_save_load.h"
 #include "ui/input/input_action_glyph.h"
+#include "ui/scroll_area.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
@@ -198,8 +200,10 @@ void KeyRebinder::FillControllerOptions(int leavingPadId) {
 }
 
 void KeyRebinder::UpdatePickerDisplay() {
-  SetLabel(controllerPickerText,
-           controllerOptions_.empty() ? std::string() : controllerOptions_[selectedOption_]);
+  if (EnumSelector* picker = controllerSelector.get()) {
+    picker->options = controllerOptions_;
+    picker->SetIndex(selectedOption_);
+  }
 }
 
 void KeyRebinder::SelectControllerOption(int index) {
@@ -240,21 +244,33 @@ void KeyRebinder::BuildList() {
     for (eng::GameObject* g : old) eng::Destroy(g);
   }
   std::vector<VostamarUIElement*> chain;
-  auto add = [&](const eng::Template& t) -> eng::GameObject* {
+  int nextId = 0;
+  // Every entry of the list gets its place for the scrolling that follows the selection.
+  auto add = [&](const eng::Template& t, bool navigable) -> eng::GameObject* {
     if (!t || !parent) return nullptr;
     eng::GameObject* g = eng::Instantiate(t, parent);
-    if (g)
+    if (!g) return nullptr;
+    ScrollElementID* place = g->GetComponent<ScrollElementID>();
+    if (!place) place = g->AddComponent<ScrollElementID>();
+    place->id = nextId++;
+    if (navigable)
       if (auto* e = g->GetComponentInChildren<VostamarUIElement>(true)) chain.push_back(e);
     return g;
   };
 
+  pickerChanged_.Disconnect();
   FillControllerOptions();
-  if (eng::GameObject* picker = add(controllerPickerTemplate))
-    controllerPickerText = picker->GetComponentInChildren<eng::Text>(true);
+  if (eng::GameObject* picker = add(controllerPickerTemplate, true)) {
+    controllerSelector = picker->GetComponentInChildren<EnumSelector>(true);
+    if (EnumSelector* s = controllerSelector.get())
+      pickerChanged_ = s->onChange.Connect(this, [this] {
+        if (EnumSelector* p = controllerSelector.get()) SelectControllerOption(p->Index());
+      });
+  }
   UpdatePickerDisplay();
   FindEditedMaps();
-  add(restoreControlsTemplate);
-  if (deviceIconRowTemplate && parent) eng::Instantiate(deviceIconRowTemplate, parent);
+  add(restoreControlsTemplate, true);
+  add(deviceIconRowTemplate, false);
 
   if (eng::InputSystem* input = eng::Input::system()) {
     const eng::InputConfig& config = input->config();
@@ -269,7 +285,7 @@ void KeyRebinder::BuildList() {
         const bool axis = a->type == eng::InputActionType::Axis;
         for (AxisMode mode : axis ? std::vector<AxisMode>{AxisMode::Positive, AxisMode::Negative}
                                   : std::vector<AxisMode>{AxisMode::Button}) {
-          eng::GameObject* g = add(rowTemplate);
+          eng::GameObject* g = add(rowTemplate, true);
           ControlMapButton* row = g ? g->GetComponentInChildren<ControlMapButton>(true) : nullptr;
           if (!row) continue;
           row->SetData(a->id, this, mode);
@@ -315,6 +331,7 @@ void KeyRebinder::OnEnable() {
 void KeyRebinder::OnDisable() {
   connected_.Disconnect();
   disconnected_.Disconnect();
+  pickerChanged_.Disconnect();
   if (!listening_) return;
   if (sequence_) StopCoroutine(sequence_);
   EndListening();

@@ -33,6 +33,7 @@ class Text;
 
 namespace vostamar {
 
+class EnumSelector;
 class KeyRebinder;
 class VostamarUIElement;
 class VOUITextButton;
@@ -82,7 +83,7 @@ class KeyRebinder : public eng::Behaviour {
   eng::Template rowTemplate;                        ///< Carries a ControlMapButton.
   eng::Ref<eng::RectTransform> buttonParent;        ///< The list container.
   eng::Ref<eng::Text> remapListenTimerText;         ///< The countdown in the pop-up.
-  eng::Ref<eng::Text> controllerPickerText;         ///< Set on the picker made from the template.
+  eng::Ref<EnumSelector> controllerSelector;        ///< The picker's selector, once made.
 
   std::string uiCategory = "UI";
   std::string gameplayAlwaysCategory = "Gameplay Always";
@@ -178,7 +179,7 @@ class KeyRebinder : public eng::Behaviour {
   std::vector<std::pair<int, float>> modifiedAxes_;  ///< Pad axis -> its dead zone before.
   std::vector<MapState> mapStates_;
   eng::CoroutineHandle sequence_;
-  eng::Connection connected_, disconnected_;
+  eng::Connection connected_, disconnected_, pickerChanged_;
 };
 
 /// Opens the reset-controls confirmation over the settings.

@@ -16,6 +16,17 @@
 namespace vostamar::test {
 
 class ControlsTest : public ::testing::Test {
+ public:
+  /// The element names bound to an action's pole in a map, in map order.
+  static std::string Bound(const eng::ControllerMap* map, int actionId,
+                           eng::Pole pole = eng::Pole::Positive) {
+    std::string out;
+    if (!map) return "<no map>";
+    for (const eng::ActionElementMap* b : map->ElementMapsWithAction(actionId))
+      if (b->axisContribution == pole) out += (out.empty() ? "" : ",") + b->elementIdentifierName;
+    return out;
+  }
+
  protected:
   void SetUp() override {
     RegisterAllGameTypes(
@@ -56,15 +67,6 @@ class ControlsTest : public ::testing::Test {
   int Action(const char* name) const { return input->config().FindAction(name)->id; }
   eng::ControllerMap* KeyboardMap() const {
     return input->player().GetMap(eng::ControllerType::Keyboard, 0, 0, 0);
-  }
-  /// The element names bound to an action's pole in a map, in map order.
-  static std::string Bound(const eng::ControllerMap* map, int actionId,
-                           eng::Pole pole = eng::Pole::Positive) {
-    std::string out;
-    if (!map) return "<no map>";
-    for (const eng::ActionElementMap* b : map->ElementMapsWithAction(actionId))
-      if (b->axisContribution == pole) out += (out.empty() ? "" : ",") + b->elementIdentifierName;
-    return out;
   }
   std::string SavePath(const char* name) const {
     return eng::Files::Join(eng::Files::persistentDataPath(), name);

@@ -11,6 +11,7 @@
 #include "ui/balancing/text_translator.h"
 #include "ui/input/control_config_save_load.h"
 #include "ui/input/input_action_glyph.h"
+#include "ui/settings/settings_manager.h"
 #include "ui/ui_frame.h"
 #include "tests/ui/input/controls_fixture.h"
 
@@ -246,6 +247,47 @@ TEST_F(KeyRebinderTest, FramesReadNoInputWhileListening) {
   EXPECT_FALSE(frame->HandlesInput());
   harness.StepSeconds(3.3f);
   EXPECT_TRUE(frame->HandlesInput());
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+// A rebind in one run is there in the next: the settings manager loads the controls file one
+// frame after it is enabled.
+TEST(KeyRebinderAcrossRuns, ARebindIsKeptAfterARestart) {
+  eng::ScopedSaveFolder save;
+  auto run = [](auto&& body) {
+    eng::EngineHarness harness;
+    RegisterAllGameTypes(
+        eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content").types());
+    eng::InputSystem& input =
+        eng::InputSystem::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    harness.scene().CreateGameObject("Settings")->AddComponent<SettingsManager>();
+    harness.Step(2);
+    body(harness, input);
+    harness.engine().scenes().DestroyEverything();
+  };
+  auto sprint = [](eng::InputSystem& input) {
+    return test::ControlsTest::Bound(input.player().GetMap(ControllerType::Keyboard, 0, 0, 0),
+                                     input.config().FindAction("Sprint")->id);
+  };
+  std::string before;
+  run([&](eng::EngineHarness& harness, eng::InputSystem& input) {
+    before = sprint(input);
+    auto* rebinder = harness.scene().CreateGameObject("Controls")->AddComponent<KeyRebinder>();
+    const eng::InputAction* action = input.config().FindAction("Sprint");
+    rebinder->TriggerRebind(action->id, rebinder->KeyboardMap()->ElementMapsWithAction(action->id)
+                                            .front()->id, -1, -1, Mode::Button);
+    harness.StepSeconds(0.2f);
+    input.scripted().TapKey(KeyCode::K);
+    harness.StepSeconds(0.3f);
+    EXPECT_EQ(sprint(input), "K");
+  });
+  ASSERT_NE(before, "K");
+  run([&](eng::EngineHarness&, eng::InputSystem& input) { EXPECT_EQ(sprint(input), "K"); });
 }
 
 }  // namespace
