@@ -10,6 +10,7 @@
 #include "menus/hud/healthbar.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/production_bar.h"
+#include "menus/hud/range_indicator_handler.h"
 #include "menus/hud/select_unit_ui.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/title_frame_ui_helper.h"
@@ -20,6 +21,12 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
   r.Component<NightscoreUI>("NightscoreUI");
   r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
+  r.Component<RangeIndicatorHandler>("RangeIndicatorHandler");
+  r.Enum<RangeIndicatorHandler::IndicatorType>({{"Built", RangeIndicatorHandler::IndicatorType::Built},
+                                                {"Preview", RangeIndicatorHandler::IndicatorType::Preview},
+                                                {"Special", RangeIndicatorHandler::IndicatorType::Special},
+                                                {"BuiltAll", RangeIndicatorHandler::IndicatorType::BuiltAll},
+                                                {"PreviewAll", RangeIndicatorHandler::IndicatorType::PreviewAll}});
   r.Component<GoldCounterLabel>("GoldCounterLabel");
   r.Component<ProductionBar>("ProductionBar");
   r.Component<Healthbar>("Healthbar");

@@ -32,6 +32,8 @@ class MeshRenderer : public Behaviour {
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
   bool HasPropertyBlock() const { return !block_.empty(); }
+  /// Sets one float of this renderer's own block in place (no copy of the block).
+  void SetPropertyFloat(std::string_view name, float v) { block_.SetFloat(name, v); }
 
   /// World-space box of the mesh (empty at the object's position without a mesh).
   Bounds bounds() const;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/render/detail/flat_shaders.h"
+#include "engine/render/detail/ring_shader.h"
 
 namespace eng {
 namespace {
@@ -142,7 +143,8 @@ struct State {
       {"Lit", {kLitVertex, std::string("#version 330 core\n") + detail::FogFunction() + kLitFragment, "", ""}},
       {"Unlit", {kUnlitVertex, kUnlitFragment, "", ""}},
       {"Flat", detail::FlatShader()},
-      {"FlatWater", detail::FlatWaterShader()}};
+      {"FlatWater", detail::FlatWaterShader()},
+      {"RangeRing", detail::RangeRingShader()}};
   unsigned version = 1;
 };
 

@@ -146,6 +146,7 @@ std::string ChoiceUIFrameHelper::SelectedDescription() const {
 }
 
 void ChoiceUIFrameHelper::Refresh() {
+  if (selected_ >= 0) currentSelectionIndex = selected_;
   ChoiceManager* choices = ChoiceManager::instance.get();
   if (choices && !choices->ChoicesAlive()) return;
   for (size_t i = 0; i < tileImages_.size(); ++i) {

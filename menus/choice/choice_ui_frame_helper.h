@@ -41,8 +41,10 @@ class ChoiceUIFrameHelper : public eng::Behaviour {
 
   static void Describe(eng::Fields<ChoiceUIFrameHelper>& f);
 
-  /// Index of the selected tile (the building previews read it); -1 without tiles.
-  int CurrentSelectionIndex() const { return selected_; }
+  /// Index of the tile selected last, in this or an earlier opening (the range previews read it
+  /// as the branch to preview); 0 before any selection.
+  static inline int currentSelectionIndex = 0;
+  static int CurrentSelectionIndex() { return currentSelectionIndex; }
   int TileCount() const { return static_cast<int>(tiles_.size()); }
   void Select(int index);
   /// Applies the selected tile: false (and nothing happens) when it is locked.

@@ -1,55 +1,227 @@
 #include "menus/hud/building_range_indicator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "combat/auto_attack.h"
+#include "core/day_night_cycle.h"
+#include "economy/build_slot.h"
+#include "economy/building_interactor.h"
+#include "economy/choice_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
-#include "engine/render/draw.h"
+#include "engine/core/transform.h"
+#include "menus/choice/choice_ui_frame_helper.h"
+#include "menus/hud/range_indicator_handler.h"
+#include "progression/perks/perk_destroy_game_object_modifyer.h"
+#include "ui/settings/settings_manager.h"
 
 namespace vostamar {
 
+namespace {
+using Kind = RangeIndicatorHandler::IndicatorType;
+constexpr float kLift = 0.04f;  // above the ground, so the ring never fights it
+
+bool GoingToBeDestroyed(const eng::GameObject& go) {
+  const auto* perk = go.GetComponent<PerkDestroyGameObjectModifyer>();
+  return perk && perk->IsGoingToBeDestroyed();
+}
+
+bool IsNight() {
+  const DayNightCycle* cycle = DayNightCycle::instance.get();
+  return cycle && cycle->currentTimestate == DayNightCycle::Timestate::Night;
+}
+
+bool RoughlyEqual(float a, float b) { return std::abs(a - b) < 1e-3f; }
+
+bool RangesOnInteract() {
+  const SettingsManager* settings = SettingsManager::instance.get();
+  return settings && settings->DisplayTowerRangesOnInteract();
+}
+}  // namespace
+
 void BuildingRangeIndicator::Describe(eng::Fields<BuildingRangeIndicator>& f) {
-  f.Field("ringColor", &BuildingRangeIndicator::ringColor);
-  f.Field("ringThickness", &BuildingRangeIndicator::ringThickness);
+  f.Field("weaponsParent", &BuildingRangeIndicator::weaponsParent);
+  f.Field("buildSlot", &BuildingRangeIndicator::buildSlot);
+  f.Field("interactor", &BuildingRangeIndicator::interactor);
   f.Field("onActivate", &BuildingRangeIndicator::onActivate);
   f.Field("onDeactivate", &BuildingRangeIndicator::onDeactivate);
   f.Method("Activate", &BuildingRangeIndicator::Activate);
   f.Method("Deactivate", &BuildingRangeIndicator::Deactivate);
+  f.Method("OnFocus", &BuildingRangeIndicator::OnFocus);
+  f.Method("OnUnfocus", &BuildingRangeIndicator::OnUnfocus);
+  f.Method("DisplayAllTowerRange", &BuildingRangeIndicator::DisplayAllTowerRange);
+}
+
+BuildSlot* BuildingRangeIndicator::Slot() {
+  if (!buildSlot)
+    if (eng::Transform* parent = transform().parent()) buildSlot = parent->gameObject().GetComponent<BuildSlot>();
+  if (!buildSlot) buildSlot = gameObject().GetComponent<BuildSlot>();
+  return buildSlot.get();
+}
+
+BuildingInteractor* BuildingRangeIndicator::Interactor() {
+  if (!interactor)
+    if (eng::Transform* parent = transform().parent())
+      interactor = parent->gameObject().GetComponentInChildren<BuildingInteractor>(true);
+  if (!interactor) interactor = gameObject().GetComponent<BuildingInteractor>();
+  return interactor.get();
+}
+
+bool BuildingRangeIndicator::SlotBuilt() {
+  const BuildSlot* slot = Slot();
+  return slot && slot->State() == BuildSlot::BuildingState::Built;
+}
+
+bool BuildingRangeIndicator::InteractorFocused() {
+  const BuildingInteractor* i = Interactor();
+  return i && i->Focussed();
+}
+
+float BuildingRangeIndicator::RangeOf(const eng::GameObject& child) {
+  if (GoingToBeDestroyed(child)) return 0;
+  const AutoAttack* attack = child.GetComponentInChildren<AutoAttack>(true);
+  if (!attack) return 0;
+  float range = 0;
+  for (const TargetPriority& rule : attack->targetPriorities) range = std::max(range, rule.range);
+  return range;
+}
+
+void BuildingRangeIndicator::Start() { Subscribe(); }
+
+void BuildingRangeIndicator::Subscribe() {
+  if (BuildSlot* slot = Slot(); slot && !upgraded_.connected()) {
+    upgraded_ = slot->OnUpgrade.Connect(this, [this] { DisplayAllTowerRange(); });
+    loaded_ = slot->OnAfterDelayedLoadFinished.Connect(this, [this] { DisplayAllTowerRange(); });
+  }
+  if (SettingsManager* s = SettingsManager::instance.get(); s && subscribedSettings_.get() != s) {
+    option_ = s->onDisplayTowerRangeChange.Connect(this, [this] { DisplayAllTowerRange(); });
+    subscribedSettings_ = s;
+  }
+  if (DayNightCycle* c = DayNightCycle::instance.get(); c && subscribedCycle_.get() != c) {
+    timeChange_ = c->OnTimeChange.Connect(this, [this] { DisplayAllTowerRange(); });
+    subscribedCycle_ = c;
+  }
 }
 
 void BuildingRangeIndicator::Activate() {
-  active_ = true;
+  StopCoroutine(tick_);
+  Subscribe();
+  if (isActiveAndEnabled()) tick_ = StartCoroutine(Tick());
   onActivate.Invoke();
 }
 
 void BuildingRangeIndicator::Deactivate() {
-  active_ = false;
+  StopCoroutine(tick_);
+  if (RangeIndicatorHandler* rings = RangeIndicatorHandler::instance.get()) {
+    if (RangesOnInteract()) rings->HideIndicator(this, Kind::BuiltAll);
+    rings->HideIndicator(this, Kind::Built);
+    rings->HideIndicator(this, Kind::Preview);
+    rings->HideIndicator(this, Kind::PreviewAll);
+  }
   onDeactivate.Invoke();
 }
 
-int BuildingRangeIndicator::Ranges(float* out, int capacity) const {
-  eng::Transform* parent = transform().parent();
-  const eng::GameObject& building = parent ? parent->gameObject() : gameObject();
-  int n = 0;
-  for (AutoAttack* attack : building.GetComponentsInChildren<AutoAttack>(true)) {
-    for (const TargetPriority& rule : attack->targetPriorities) {
-      if (rule.range <= 0 || n >= capacity) continue;
-      if (std::find(out, out + n, rule.range) == out + n) out[n++] = rule.range;
-    }
-  }
-  std::sort(out, out + n, [](float a, float b) { return a > b; });
-  return n;
+void BuildingRangeIndicator::OnFocus() {
+  focused = true;
+  DisplayAllTowerRange();
 }
 
-void BuildingRangeIndicator::LateUpdate() {
-  if (!active_ || !eng::Draw::active()) return;
-  float ranges[8];
-  const int n = Ranges(ranges, 8);
-  eng::Transform* parent = transform().parent();
-  const glm::vec3 centre = (parent ? parent : &transform())->position() + glm::vec3(0, 0.05f, 0);
-  for (int i = 0; i < n; ++i)
-    eng::Draw::Ring(centre, {0, 1, 0}, ranges[i], ringThickness, ringColor.vec4(), 64);
+void BuildingRangeIndicator::OnUnfocus() {
+  focused = false;
+  Deactivate();
+}
+
+void BuildingRangeIndicator::OnDisable() { StopCoroutine(tick_); }
+
+void BuildingRangeIndicator::OnDestroy() {
+  upgraded_.Disconnect();
+  loaded_.Disconnect();
+  option_.Disconnect();
+  timeChange_.Disconnect();
+}
+
+eng::Coroutine BuildingRangeIndicator::Tick() {
+  for (;;) {
+    TickOnce();
+    co_await eng::NextFrame();
+  }
+}
+
+void BuildingRangeIndicator::TickOnce() {
+  RangeIndicatorHandler* rings = RangeIndicatorHandler::instance.get();
+  float built = 0, preview = 0;
+  bool somethingBuilt = false, previewing = false;
+  if (!IsNight() && (SlotBuilt() || InteractorFocused())) {
+    if (eng::Transform* parent = weaponsParent.get()) {
+      for (eng::Transform* t : parent->children()) {
+        const eng::GameObject& child = t->gameObject();
+        if (!child.activeSelf()) continue;
+        const float r = RangeOf(child);
+        if (r <= 0) continue;
+        if (child.activeInHierarchy()) {
+          built = std::max(built, r);
+          somethingBuilt = true;
+        } else {
+          preview = std::max(preview, r);
+          previewing = true;
+        }
+      }
+    }
+    if (BuildSlot* slot = Slot(); slot && slot->CanBeUpgraded()) {
+      for (const eng::Ref<eng::GameObject>& go :
+           slot->GetGameObjectsThatWillUnlockWhenUpgraded(ChoiceUIFrameHelper::CurrentSelectionIndex())) {
+        if (!go) continue;
+        const float r = RangeOf(*go);
+        if (r <= 0) continue;
+        preview = std::max(preview, r);
+        previewing = true;
+      }
+    }
+  }
+  builtRange_ = built;
+  previewRange_ = preview;
+  if (!rings) return;
+  const glm::vec3 at = transform().position() + glm::vec3(0, kLift, 0);
+  if (somethingBuilt)
+    rings->ShowIndicator(at, built, this, Kind::Built);
+  else
+    rings->HideIndicator(this, Kind::Built);
+  const BuildSlot* slot = Slot();
+  const ChoiceManager* choices = ChoiceManager::instance.get();
+  const bool choosing = choices && choices->ChoiceRunning() && slot &&
+                        choices->currentOriginBuildSlot.get() == slot;
+  if (RangesOnInteract()) {
+    const bool hide = RoughlyEqual(preview, built) || !previewing ||
+                      (!choosing && slot && slot->Level() > 0);
+    if (hide)
+      rings->HideIndicator(this, Kind::PreviewAll);
+    else
+      rings->ShowIndicator(at, preview, this, Kind::PreviewAll);
+  } else {
+    rings->HideIndicator(this, Kind::PreviewAll);
+    if (!previewing || RoughlyEqual(preview, built))
+      rings->HideIndicator(this, Kind::Preview);
+    else
+      rings->ShowIndicator(at, preview, this, Kind::Preview);
+  }
+}
+
+void BuildingRangeIndicator::DisplayAllTowerRange() {
+  const bool option = RangesOnInteract();
+  if (!focused && option) return;
+  RangeIndicatorHandler* rings = RangeIndicatorHandler::instance.get();
+  if (!rings) return;
+  const bool night = IsNight();
+  float range = 0;
+  if (!night && (SlotBuilt() || InteractorFocused()))
+    if (eng::Transform* parent = weaponsParent.get())
+      for (eng::Transform* t : parent->children())
+        if (t->gameObject().activeInHierarchy()) range = std::max(range, RangeOf(t->gameObject()));
+  if (!option || night)
+    rings->HideIndicator(this, Kind::BuiltAll);
+  else if (range > 0)
+    rings->ShowIndicator(transform().position() + glm::vec3(0, kLift, 0), range, this, Kind::BuiltAll);
 }
 
 }  // namespace vostamar

@@ -1,38 +1,73 @@
 #pragma once
-// The range display of a building: while active it draws a ring on the ground for each attack
-// range of the building it belongs to (its parent object). The hero's interaction activates it
-// when the building comes into reach.
-#include "engine/content/color.h"
+// The range display of a build slot: while the hero is at the slot by day it shows, through the
+// ring handler, the reach of what is built and the reach the previewed upgrade would give. The
+// ranges come from the direct children of `weaponsParent` that carry an auto-attack (a child a
+// perk is about to remove does not count): children active in the scene make the built range,
+// children active themselves under an inactive parent (a blueprint's weapons) the preview, and the
+// objects the previewed branch would activate add to the preview. The hero's interaction calls
+// Activate and Deactivate as the slot nearest to it changes.
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 
 namespace eng {
-template <class T>
-class Fields;
+class GameObject;
+class Transform;
 }  // namespace eng
 
 namespace vostamar {
 
+class BuildSlot;
+class BuildingInteractor;
+class DayNightCycle;
+class SettingsManager;
+
 class BuildingRangeIndicator : public eng::Behaviour {
  public:
-  eng::Color ringColor{1, 1, 1, 0.6f};  ///< Colour of the rings. Default white, 60 % opaque.
-  float ringThickness = 0.15f;          ///< Width of a ring, units. Default 0.15.
-  eng::Event<> onActivate;              ///< Raised by Activate.
-  eng::Event<> onDeactivate;            ///< Raised by Deactivate.
+  eng::Ref<eng::Transform> weaponsParent;  ///< Its direct children carry the slot's weapons.
+  eng::Ref<BuildSlot> buildSlot;           ///< The slot; none: found on the parent.
+  eng::Ref<BuildingInteractor> interactor;  ///< The slot's interactor; none: found on the parent.
+  bool focused = false;
+  eng::Event<> onActivate;    ///< Raised by Activate.
+  eng::Event<> onDeactivate;  ///< Raised by Deactivate.
 
   static void Describe(eng::Fields<BuildingRangeIndicator>& f);
+  /// Restarts the per-frame range sequence.
   void Activate();
+  /// Stops it and hides the slot's rings.
   void Deactivate();
-  bool IsActive() const { return active_; }
-  /// The ranges drawn: every target rule's range of the attacks below the building (inactive
-  /// ones included), largest first; zero ranges are skipped.
-  int Ranges(float* out, int capacity) const;
+  void OnFocus();
+  void OnUnfocus();
+  /// The all-towers ring of this slot (with the option to show tower ranges on interaction).
+  void DisplayAllTowerRange();
+  bool IsActive() const { return tick_.running(); }
 
-  void LateUpdate() override;
+  /// One frame of the sequence: works out the ranges and shows or hides the rings.
+  void TickOnce();
+  float BuiltRange() const { return builtRange_; }
+  float PreviewRange() const { return previewRange_; }
+  /// The range of one weapon child: its target rules' largest range; 0 when it does not count.
+  static float RangeOf(const eng::GameObject& child);
+
+  void Start() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   const char* typeName() const override { return "BuildingRangeIndicator"; }
 
  private:
-  bool active_ = false;
+  eng::Coroutine Tick();
+  BuildSlot* Slot();
+  BuildingInteractor* Interactor();
+  bool SlotBuilt();
+  bool InteractorFocused();
+  void Subscribe();
+  eng::CoroutineHandle tick_;
+  float builtRange_ = 0, previewRange_ = 0;
+  eng::Connection upgraded_, loaded_, option_, timeChange_;
+  eng::Ref<DayNightCycle> subscribedCycle_;
+  eng::Ref<SettingsManager> subscribedSettings_;
 };
 
 }  // namespace vostamar
