@@ -4,6 +4,7 @@
 
 #include "economy/build_slot.h"
 #include "economy/choice.h"
+#include "core/perk_system/equippable.h"
 #include "economy/choice_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
@@ -40,6 +41,26 @@ void ChoiceUIFrameHelper::Describe(eng::Fields<ChoiceUIFrameHelper>& f) {
   f.Method("Cancel", &ChoiceUIFrameHelper::Cancel);
 }
 
+ChoiceUIFrameHelper::Neighbours ChoiceUIFrameHelper::Navigation(int i, int n, int c) {
+  Neighbours nb;
+  if (n <= 0 || i < 0 || i >= n) return nb;
+  nb.left = i == 0 ? n - 1 : i - 1;
+  nb.right = i == n - 1 ? 0 : i + 1;
+  if (c < n) {
+    nb.up = i - c >= 0 ? i - c : (n - (c - i) >= 0 ? n - (c - i) : n - 1);
+    nb.down = i + c < n ? i + c : (i + c - n < n ? i + c - n : 0);
+  }
+  return nb;
+}
+
+void ChoiceUIFrameHelper::Move(int dx, int dy) {
+  const int n = TileCount();
+  if (n == 0 || selected_ < 0) return;
+  const Neighbours nb = Navigation(selected_, n, ColumnsFor(n));
+  const int to = dx < 0 ? nb.left : dx > 0 ? nb.right : dy > 0 ? nb.up : dy < 0 ? nb.down : -1;
+  if (to >= 0) Select(to);
+}
+
 void ChoiceUIFrameHelper::OnEnable() {
   instance = this;
   BuildTiles();
@@ -59,8 +80,13 @@ void ChoiceUIFrameHelper::BuildTiles() {
   eng::RectTransform* row = tileParent.get();
   if (!choices || !row || !choices->ChoicesAlive()) return;
   const int n = static_cast<int>(choices->availableChoices.size());
-  const float width = n * tileSize.x + std::max(0, n - 1) * tileSpacing;
+  // A grid centred in the parent: rows of ColumnsFor(n) tiles.
+  const int columns = std::min(n, ColumnsFor(n));
+  const int rows = columns > 0 ? (n + columns - 1) / columns : 0;
+  const float width = columns * tileSize.x + std::max(0, columns - 1) * tileSpacing;
+  const float height = rows * tileSize.y + std::max(0, rows - 1) * tileSpacing;
   for (int i = 0; i < n; ++i) {
+    const int gridColumn = i % ColumnsFor(n), gridRow = i / ColumnsFor(n);
     const Choice* choice = choices->availableChoices[i];
     eng::GameObject* go =
         eng::CreateGameObject("Choice Tile " + std::to_string(i), &row->transform());
@@ -68,7 +94,8 @@ void ChoiceUIFrameHelper::BuildTiles() {
     rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->SetPivot({0.5f, 0.5f});
     rt->SetSizeDelta(tileSize);
-    rt->SetAnchoredPosition({-width / 2 + tileSize.x / 2 + i * (tileSize.x + tileSpacing), 0});
+    rt->SetAnchoredPosition({-width / 2 + tileSize.x / 2 + gridColumn * (tileSize.x + tileSpacing),
+                             height / 2 - tileSize.y / 2 - gridRow * (tileSize.y + tileSpacing)});
     auto* image = go->AddComponent<eng::Image>();
     if (choice->icon) image->sprite = choice->icon;
     // The tile's caption: the branch's name, or the locked text.
@@ -132,6 +159,7 @@ void ChoiceUIFrameHelper::Cancel() {
 std::string ChoiceUIFrameHelper::SelectedName() const {
   const Choice* choice = SelectedChoice();
   if (!choice) return {};
+  if (choice->Locked()) return TextTranslator::Translate(kLockedTitleKey);
   const ChoiceManager* choices = ChoiceManager::instance.get();
   return TileCaption(*choice, choices ? choices->currentOriginBuildSlot.get() : nullptr);
 }
@@ -139,7 +167,12 @@ std::string ChoiceUIFrameHelper::SelectedName() const {
 std::string ChoiceUIFrameHelper::SelectedDescription() const {
   const Choice* choice = SelectedChoice();
   if (!choice) return {};
-  if (choice->Locked()) return TextTranslator::Translate(kLockedDescriptionKey);
+  if (choice->disabledInThisMode) return TextTranslator::Translate(kLockedDescriptionKey);
+  if (choice->Locked()) {
+    // The item that unlocks it explains how; a locked choice without one says only that it is.
+    if (const auto& item = choice->requiresUnlocked) return item->GetLockedTooltip();
+    return TextTranslator::Translate(kLockedTitleKey);
+  }
   const ChoiceManager* choices = ChoiceManager::instance.get();
   const BuildSlot* slot = choices ? choices->currentOriginBuildSlot.get() : nullptr;
   return TextTranslator::Translate(ChoiceKey(*choice, slot) + " Description");
@@ -162,8 +195,10 @@ void ChoiceUIFrameHelper::Refresh() {
 
 void ChoiceUIFrameHelper::Update() {
   eng::Player& input = eng::Input::player();
-  if (input.GetButtonDown("Menu Left") || input.GetButtonDown("UILeft")) Select(selected_ - 1);
-  if (input.GetButtonDown("Menu Right") || input.GetButtonDown("UIRight")) Select(selected_ + 1);
+  if (input.GetButtonDown("Menu Left") || input.GetButtonDown("UILeft")) Move(-1, 0);
+  if (input.GetButtonDown("Menu Right") || input.GetButtonDown("UIRight")) Move(1, 0);
+  if (input.GetButtonDown("Menu Up") || input.GetButtonDown("UIUp")) Move(0, 1);
+  if (input.GetButtonDown("Menu Down") || input.GetButtonDown("UIDown")) Move(0, -1);
   if (input.GetButtonDown("Menu Apply") || input.GetButtonDown("UISubmit")) Apply();
   if (input.GetButtonDown("Cancel") || input.GetButtonDown("UICancel")) Cancel();
 }

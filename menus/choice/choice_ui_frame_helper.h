@@ -26,6 +26,17 @@ class ChoiceUIFrameHelper : public eng::Behaviour {
  public:
   static constexpr const char* kLockedDescriptionKey = "Menu/Locked Choice Mini Mode Description";
   static constexpr const char* kLockedNameKey = "Menu/Locked Choice";
+  static constexpr const char* kLockedTitleKey = "Menu/Locked";
+
+  /// The tiles a move leads to from a tile; -1 where the grid has none (up and down in one row).
+  struct Neighbours {
+    int left = -1, right = -1, up = -1, down = -1;
+  };
+  /// Tiles per row: 4 for fewer than 5 choices, else 3.
+  static int ColumnsFor(int tileCount) { return tileCount < 5 ? 4 : 3; }
+  /// Left and right wrap along the tiles; up and down (only with more than one row) go a row
+  /// back or on, wrapping to the other end of the list.
+  static Neighbours Navigation(int index, int tileCount, int columns);
 
   /// The open frame's helper; none while no choice frame is open.
   static eng::Ref<ChoiceUIFrameHelper> instance;
@@ -47,6 +58,8 @@ class ChoiceUIFrameHelper : public eng::Behaviour {
   static int CurrentSelectionIndex() { return currentSelectionIndex; }
   int TileCount() const { return static_cast<int>(tiles_.size()); }
   void Select(int index);
+  /// Moves the selection to a neighbour (nothing where there is none).
+  void Move(int dx, int dy);
   /// Applies the selected tile: false (and nothing happens) when it is locked.
   bool Apply();
   /// Leaves the frame without a pick: the choice is cancelled.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/local_gamestate.h"
+#include "core/perk_system/equippable.h"
 #include "economy/build_slot.h"
 #include "economy/choice.h"
 #include "economy/choice_manager.h"
@@ -83,9 +84,7 @@ TEST(ChoiceFrame, TilesShowTheSlotsTextsAndTheLockedTileCannotBeApplied) {
   EXPECT_EQ(w.frame->CurrentSelectionIndex(), 0);
   EXPECT_EQ(w.name->text, "Archer Tower");
   EXPECT_EQ(w.description->text, "Fast arrows at a long range.");
-  w.Press("Menu Right");
-  w.Press("Menu Right");
-  w.Press("Menu Right");  // stays on the last tile
+  w.Press("Menu Left");  // left from the first tile wraps to the last
   EXPECT_EQ(w.frame->CurrentSelectionIndex(), 2);
   EXPECT_EQ(w.name->text, "Locked");
   EXPECT_EQ(w.description->text,
@@ -130,6 +129,47 @@ TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
     EXPECT_EQ(w.answer, nullptr);
     EXPECT_FALSE(LocalGamestate::instance->PlayerFrozen());
   }
+}
+
+// The grid: 4 columns below 5 tiles, else 3; left and right wrap; up and down only with more
+// than one row, wrapping to the other end of the list as the frame always has.
+TEST(ChoiceFrame, NavigationForThreeFiveAndSixTiles) {
+  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(3), 4);
+  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(4), 4);
+  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(5), 3);
+  struct Case {
+    int n, i;
+    int left, right, up, down;
+  };
+  for (Case c : {Case{3, 0, 2, 1, -1, -1}, Case{3, 2, 1, 0, -1, -1},  // one row: no up or down
+                 Case{6, 4, 3, 5, 1, 1},    // down from 4: 4 + 3 - 6
+                 Case{6, 1, 0, 2, 4, 4},    // up from 1: 6 - (3 - 1)
+                 Case{5, 3, 2, 4, 0, 1},    // down from 3: 3 + 3 - 5
+                 Case{5, 0, 4, 1, 2, 3},    // up from 0: 5 - (3 - 0), in its own row
+                 Case{6, 5, 4, 0, 2, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " tiles, tile " << c.i);
+    const auto nb = ChoiceUIFrameHelper::Navigation(c.i, c.n, ChoiceUIFrameHelper::ColumnsFor(c.n));
+    EXPECT_EQ(nb.left, c.left);
+    EXPECT_EQ(nb.right, c.right);
+    EXPECT_EQ(nb.up, c.up);
+    EXPECT_EQ(nb.down, c.down);
+  }
+}
+
+TEST(ChoiceFrame, ALockedChoiceTellsHowItsItemIsUnlocked) {
+  FrameWorld w;
+  auto item = std::make_shared<EquippableBuildingUpgrade>();
+  item->unlockRequirement = Equippable::UnlockRequirement::CampaignProgress;
+  item->requiredBeatenLevel = Equippable::LevelName::Nordfels;  // no progress: locked
+  w.cannon.requiresUnlocked = item;
+  w.Open();
+  w.h.Step();
+  w.Press("Menu Right");
+  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 1);
+  EXPECT_EQ(w.name->text, "Locked");
+  EXPECT_EQ(w.description->text, item->GetLockedTooltip());
+  w.Press("Menu Apply");
+  EXPECT_TRUE(w.manager->ChoiceRunning()) << "the frame stays open";
 }
 
 }  // namespace
