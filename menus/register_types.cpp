@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.h"
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
+#include "menus/hud/attack_cooldown_animation.h"
 #include "menus/hud/building_range_indicator.h"
 #include "menus/hud/control_group_ui_helper.h"
 #include "menus/hud/damage_indicator_ui.h"
@@ -11,6 +12,7 @@
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/production_bar.h"
 #include "menus/hud/range_indicator_handler.h"
+#include "menus/hud/revive_panel.h"
 #include "menus/hud/select_unit_ui.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/title_frame_ui_helper.h"
@@ -29,6 +31,9 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
                                                 {"PreviewAll", RangeIndicatorHandler::IndicatorType::PreviewAll}});
   r.Component<GoldCounterLabel>("GoldCounterLabel");
   r.Component<ProductionBar>("ProductionBar");
+  r.Component<AttackCooldownAnimation>("AttackCooldownAnimation");
+  r.Component<MobileAtackCooldown>("MobileAtackCooldown");
+  r.Component<RevivePanel>("RevivePanel");
   r.Component<Healthbar>("Healthbar");
   r.Component<HealthbarMulti>("HealthbarMulti");
   r.Component<DamageIndicatorUIHandler>("DamageIndicatorUIHandler");

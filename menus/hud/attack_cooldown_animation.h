@@ -1,0 +1,60 @@
+#pragma once
+// The hero's attack-cooldown indicator: shown (through its feedback) when the ability's cooldown
+// starts, filling as it recharges, hidden again when it is ready. Its state is shared with the
+// touch attack button through two observable values; the button shows its overlay while the
+// cooldown runs and punches its icon once when it is ready.
+#include "core/utils/event_variable.h"
+#include "engine/content/fields_fwd.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class FeedbackPlayer;
+class GameObject;
+class Image;
+}  // namespace eng
+
+namespace vostamar {
+
+class AttackCooldownAnimation : public eng::Behaviour {
+ public:
+  static inline EventVariable<bool> IsCooldownActive{false};
+  static inline EventVariable<float> FillAmount{0};
+
+  eng::Ref<eng::GameObject> parent;          ///< Hidden at start.
+  eng::Ref<eng::Image> cooldownIndicator;    ///< Fills as the ability recharges.
+  eng::Ref<eng::FeedbackPlayer> onShow;      ///< Played when the cooldown starts.
+  eng::Ref<eng::FeedbackPlayer> onHide;      ///< Played when it ends.
+  float currentCooldownPercentage = 0;       ///< Part of the cooldown still to run; 0 ready.
+  bool inCooldown = false;
+
+  static void Describe(eng::Fields<AttackCooldownAnimation>& f);
+  /// Called each frame by the hero's attack with the remaining cooldown fraction.
+  void SetCurrentCooldownPercentage(float value);
+  void Start() override;
+  void Update() override;
+  const char* typeName() const override { return "AttackCooldownAnimation"; }
+};
+
+class MobileAtackCooldown : public eng::Behaviour {
+ public:
+  static constexpr float kPunch = 0.2f, kPunchSeconds = 0.5f, kElasticity = 0.2f;
+  static constexpr int kVibrato = 1;
+
+  eng::Ref<eng::GameObject> _filedGameObject;  ///< The overlay shown during the cooldown.
+  eng::Ref<eng::Image> _image;                 ///< Its fill.
+  eng::Ref<eng::Image> _buttonIcon;            ///< Punched when the attack is ready again.
+  bool _prevState = false;
+
+  static void Describe(eng::Fields<MobileAtackCooldown>& f);
+  void Start() override;
+  void OnDestroy() override;
+  const char* typeName() const override { return "MobileAtackCooldown"; }
+
+ private:
+  void OnFill(float fill);
+  void OnActive(bool active);
+  DisposableList subscriptions_;
+};
+
+}  // namespace vostamar
