@@ -1,6 +1,7 @@
 #include "economy/build_slot.h"
 
 #include <algorithm>
+#include <set>
 
 #include "combat/hp.h"
 #include "core/perk_system/perk_manager.h"
@@ -18,6 +19,8 @@
 #include "engine/core/random.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
+#include "progression/tutorial/tooltip_manager.h"
+#include "ui/balancing/text_translator.h"
 
 namespace vostamar {
 
@@ -127,7 +130,30 @@ BuildSlot::UpgradeOutcome BuildSlot::TryToBuildOrUpgradeAndPay(PlayerInteraction
     d->gameObject().SetActive(true);
     d->ExecuteBuildOrUpgrade(player, false);
   }
-  return s->ExecuteBuildOrUpgrade(player, presentChoice);
+  const UpgradeOutcome outcome = s->ExecuteBuildOrUpgrade(player, presentChoice);
+  for (const eng::Ref<BuildSlot>& ref : s->builtSlotsThatRelyOnThisBuilding)
+    if (BuildSlot* d = ref.get())
+      if (BuildingInteractor* i = d->buildingInteractor.get()) i->UpdateInteractionState();
+  if (BuildingInteractor* i = s->buildingInteractor.get()) i->UpdateInteractionState();
+  return outcome;
+}
+
+void BuildSlot::DEBUGUpgradeToMax() {
+  for (int guard = 0; CanBeUpgraded() && guard < 1000; ++guard)
+    if (TryToBuildOrUpgradeAndPay(nullptr, false) != UpgradeOutcome::Applied) break;
+  if (BuildingInteractor* i = interactor.get()) i->UpdateInteractionState();
+}
+
+void BuildSlot::RefreshInteractorsUnderRoots() {
+  for (const eng::Ref<BuildSlot>& ref : isRootOf)
+    if (BuildSlot* s = ref.get())
+      for (BuildingInteractor* i : s->gameObject().GetComponentsInChildren<BuildingInteractor>())
+        i->UpdateInteractionState();
+}
+
+void BuildSlot::RequestTooltipRefresh() const {
+  if (IsSubPart()) return;
+  if (TooltipManager* tooltips = TooltipManager::instance.get()) tooltips->SetInteractorRefreshFlag();
 }
 
 BuildSlot::UpgradeOutcome BuildSlot::ExecuteBuildOrUpgrade(PlayerInteraction* player,
@@ -198,9 +224,11 @@ bool BuildSlot::OnUpgradeChoiceComplete(Choice* choiceMade) {
   ApplyLocalUpgradeChanges(upgrades[static_cast<size_t>(step)].upgradeBranches[static_cast<size_t>(matched)],
                            false);
   stepOutcome_ = UpgradeOutcome::Applied;
+  RefreshInteractorsUnderRoots();
   if (!IsSubPart()) {
     OnUpgradeEarly.Invoke();
     OnUpgrade.Invoke();
+    RequestTooltipRefresh();
   } else {
     OnParentUpgrade.Invoke();
   }
@@ -216,9 +244,11 @@ void BuildSlot::ForceManualUpgradeWithoutFeedbackEffects(int branch) {
   if (level == 0) ActivateOrDeactivateBuliding(BuildingState::Built);
   level += 1;
   ApplyLocalUpgradeChanges(chosen, false);
+  RefreshInteractorsUnderRoots();
   for (const eng::Ref<BuildSlot>& s : isActivatorOf)
     if (BuildSlot* slot = s.get()) slot->Activate();
   appliedUpgrades.push_back(index);
+  RequestTooltipRefresh();
 }
 
 void BuildSlot::ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoadingFromSavedata) {
@@ -417,6 +447,47 @@ std::vector<BuildSlot*> BuildSlot::GetBuildSlotsThatWillUnlockWhenUpgraded() con
 }
 
 // ---- Texts ----------------------------------------------------------------------------------
+
+std::string BuildSlot::ReturnTooltip() const {
+  if (!CanBeUpgraded() || level < 0 || level >= static_cast<int>(upgrades.size()) ||
+      upgrades[static_cast<size_t>(level)].upgradeBranches.empty())
+    return {};
+  auto tr = [](const std::string& key) { return TextTranslator::Translate(key); };
+  const std::string arrow = "<sprite name=\"arrow_right\">";
+  const std::string heart = "<sprite name=\"heart\">";
+  const std::string coin = "<sprite name=\"coin\">";
+  std::string out = "<style=\"Tooltip Header\">" +
+                    tr(level == 0 ? "Tooltip/Build" : "Tooltip/Upgrade Building") + " " +
+                    tr(LOCIDENTIFIER_NAME()) + ":</style>\n";
+  out += "<style=\"Tooltip Default\">" + tr(GET_LOCIDENTIFIER_UPGRADE(level)) + "</style>\n";
+  out += "<style=\"Tooltip Numerals\">";
+  const Hp* hp = gameObject().GetComponentInChildren<Hp>(true);
+  const int h = hp ? static_cast<int>(hp->maxHp) : 0;
+  std::set<int> hps, incomes;
+  for (const UpgradeBranch& b : upgrades[static_cast<size_t>(level)].upgradeBranches) {
+    incomes.insert(goldIncome + b.goldIncomeChange);
+    hps.insert(h + b.hpChange);
+  }
+  auto join = [](const std::set<int>& values) {
+    std::string j;
+    for (int v : values) {
+      if (!j.empty()) j.push_back('/');
+      j.append(std::to_string(v));
+    }
+    return j;
+  };
+  if (level == 0) {
+    out += "\n" + arrow + " " + join(hps) + heart;
+    out += "\n" + arrow + " " + join(incomes) + coin;
+  } else {
+    out += "\n" + std::to_string(h) + heart;
+    if (hps.size() > 1 || *hps.begin() != h) out += " " + arrow + " " + join(hps) + heart;
+    out += "\n" + std::to_string(goldIncome) + coin;
+    if (incomes.size() > 1 || *incomes.begin() != goldIncome)
+      out += " " + arrow + " " + join(incomes) + coin;
+  }
+  return out + "</style>";
+}
 
 std::string BuildSlot::GET_LOCIDENTIFIER_UPGRADE(int n) const {
   return LOCIDENTIFIER_NAME() + " Upgrade " + std::to_string(n);

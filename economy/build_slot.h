@@ -128,6 +128,12 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
       int branchNumber) const;
   std::vector<BuildSlot*> GetBuildSlotsThatWillUnlockWhenUpgraded() const;
 
+  /// The building's tooltip: a header, the next step's name, and the hit points and income
+  /// before and after it; empty when the slot cannot step.
+  std::string ReturnTooltip() const;
+  /// A developer action: takes every step (random branches, no choice, nothing paid).
+  void DEBUGUpgradeToMax();
+
   std::string LOCIDENTIFIER_NAME() const { return "Building/" + buildingName; }
   std::string GET_LOCIDENTIFIER_UPGRADE(int n) const;
   std::string GET_LOCIDENTIFIER_CHOICENAME(const Choice& choice) const;
@@ -158,6 +164,8 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   eng::Coroutine ReapplyLoadedUpgrades();
   eng::Coroutine ChoiceLocking();
   void SwitchOffBranchObjects();
+  void RefreshInteractorsUnderRoots();
+  void RequestTooltipRefresh() const;
   bool started_ = false;
   bool stepRunning_ = false;
   UpgradeOutcome stepOutcome_ = UpgradeOutcome::Refused;

@@ -4,20 +4,42 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include <cmath>
+
 #include "economy/build_slot.h"
+#include "economy/choice_manager.h"
 #include "economy/coin_spawner.h"
+#include "economy/cost_display.h"
 #include "economy/income_modifyer.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/platform/haptics.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "menus/choice/choice_ui_frame_helper.h"
+#include "presentation/audio/vostamar_audio_manager.h"
 
 namespace vostamar {
 
 bool BuildingInteractor::displayAllBuildPreviews = false;
+eng::Event<> BuildingInteractor::BuildAction;
 
 namespace {
+constexpr float kHapticTickStrength = 0.2f;
+constexpr float kHapticTickSeconds = 0.02f;
+
 void Show(const eng::Ref<eng::GameObject>& cue, bool on) {
   if (eng::GameObject* g = cue.get()) g->SetActive(on);
+}
+bool Visible(const eng::Ref<eng::GameObject>& cue) {
+  const eng::GameObject* g = cue.get();
+  return g && g->activeSelf();
+}
+void StopFillSound() {
+  if (VostamarAudioManager* a = VostamarAudioManager::instance.get())
+    a->MakeSureCoinFillSoundIsNotPlayingAnymore();
 }
 }  // namespace
 
@@ -28,6 +50,8 @@ void BuildingInteractor::Describe(eng::Fields<BuildingInteractor>& f) {
   f.Field("harvestCue", &BuildingInteractor::harvestCue);
   f.Field("harvestDeniedCue", &BuildingInteractor::harvestDeniedCue);
   f.Field("upgradeCue", &BuildingInteractor::upgradeCue);
+  f.Field("costDisplay", &BuildingInteractor::costDisplay);
+  f.Field("previewMaterial", &BuildingInteractor::previewMaterial);
   f.Field("showsHarvestDeniedCueEvenWithNoIncome",
           &BuildingInteractor::showsHarvestDeniedCueEvenWithNoIncome);
   f.Field("incomeModifiers", &BuildingInteractor::incomeModifiers);
@@ -58,7 +82,13 @@ bool BuildingInteractor::harvestIsDenied() const {
          (slot->GoldIncome() > 0 || showsHarvestDeniedCueEvenWithNoIncome) && knockedOutTonight;
 }
 
-std::string BuildingInteractor::ReturnTooltip() { return {}; }
+std::string BuildingInteractor::ReturnTooltip() {
+  BuildSlot* slot = targetBuilding.get();
+  return slot ? slot->ReturnTooltip() : std::string();
+}
+
+bool BuildingInteractor::HarvestCueVisible() const { return Visible(harvestCue); }
+bool BuildingInteractor::UpgradeCueVisible() const { return Visible(upgradeCue); }
 
 void BuildingInteractor::UpdateInteractionState(bool forceState, InteractionState forcedState) {
   if (isWaitingForChoice || !alive()) return;
@@ -77,17 +107,154 @@ void BuildingInteractor::UpdateInteractionState(bool forceState, InteractionStat
   switch (state) {
     case InteractionState::Upgrade:
       Show(harvestCue, false);
-      Show(upgradeCue, !focussed && built);
+      if (focussed) {
+        ActivateCostDisplay();
+        Show(upgradeCue, false);
+      } else {
+        DisableCostDisplay();
+        Show(upgradeCue, built);
+      }
       break;
     case InteractionState::Harvest:
       Show(harvestCue, true);
       Show(upgradeCue, slot && slot->CanBeUpgraded());
+      DisableCostDisplay();
       break;
     case InteractionState::None:
       Show(harvestCue, false);
       Show(upgradeCue, false);
+      DisableCostDisplay();
       break;
   }
+}
+
+void BuildingInteractor::DisableCostDisplay() {
+  if (CostDisplay* display = costDisplay.get()) display->Hide();
+}
+
+void BuildingInteractor::ActivateCostDisplay() {
+  CostDisplay* display = costDisplay.get();
+  const BuildSlot* slot = targetBuilding.get();
+  // Inside the slot's step the full slots are the payment being completed: leave them.
+  if (!display || !slot || stepping_) return;
+  display->UpdateDisplay(slot->NextUpgradeOrBuildCost(), true);
+}
+
+void BuildingInteractor::CancelBuild() {
+  if (CostDisplay* display = costDisplay.get()) display->CancelFill(bufferedPlayer.get());
+}
+
+void BuildingInteractor::InteractionBegin(PlayerInteraction* player) {
+  if (isWaitingForChoice) return;
+  bufferedPlayer = player;
+  interactionComplete = false;
+  interactionStarted = true;
+  if (CostDisplay* display = costDisplay.get()) display->payer = player;
+  if (currentState == InteractionState::Upgrade && VostamarAudioManager::instance.get())
+    VostamarAudioManager::Oneshot(VostamarAudioManager::AudioOneShot::CoinslotInteractionStart);
+}
+
+void BuildingInteractor::InteractionHold(PlayerInteraction* player) {
+  if (currentState != InteractionState::Upgrade || !interactionStarted || interactionComplete ||
+      isWaitingForChoice || !player)
+    return;
+  CostDisplay* display = costDisplay.get();
+  BuildSlot* slot = targetBuilding.get();
+  if (!display || !slot) return;
+  if (display->CompletelyFilled()) {
+    stepping_ = true;
+    const BuildSlot::UpgradeOutcome outcome = slot->TryToBuildOrUpgradeAndPay(player, true);
+    stepping_ = false;
+    if (!alive()) return;
+    switch (outcome) {
+      case BuildSlot::UpgradeOutcome::ChoicePending:
+        isWaitingForChoice = true;
+        display->gameObject().SetActive(false);
+        break;
+      case BuildSlot::UpgradeOutcome::Applied:
+        BuildComplete();
+        break;
+      case BuildSlot::UpgradeOutcome::Refused:
+        // Nothing was built: every paid coin goes back, and this hold is over.
+        interactionStarted = false;
+        CancelBuild();
+        UpdateInteractionState();
+        break;
+    }
+    return;
+  }
+  if (player->Balance() <= 0) {
+    display->Deny();
+    return;
+  }
+  if (display->FillUp()) player->SpendCoins(1);
+}
+
+void BuildingInteractor::InteractionEnd(PlayerInteraction* player) {
+  if (isWaitingForChoice || !interactionStarted) return;
+  interactionStarted = false;
+  if (currentState == InteractionState::Upgrade) {
+    if (CostDisplay* display = costDisplay.get()) display->CancelFill(player);
+    StopFillSound();
+  }
+}
+
+void BuildingInteractor::OnTargetUpgrade() {
+  if (!isWaitingForChoice) return;
+  isWaitingForChoice = false;
+  if (CostDisplay* display = costDisplay.get()) display->gameObject().SetActive(true);
+  interactionStarted = false;
+  BuildComplete();
+}
+
+void BuildingInteractor::OnTargetUpgradeCanceled() {
+  if (!isWaitingForChoice) return;
+  isWaitingForChoice = false;
+  if (CostDisplay* display = costDisplay.get(); display && !IsNight())
+    display->gameObject().SetActive(true);
+  interactionStarted = false;
+  CancelBuild();
+  UpdateInteractionState();  // the night may have come while the choice was open
+}
+
+void BuildingInteractor::BuildComplete() {
+  harvestedToday = true;
+  interactionComplete = true;
+  if (CostDisplay* display = costDisplay.get()) display->OnCompletion();
+  UpdateInteractionState(false, InteractionState::None);
+  BuildAction.Invoke();
+  eng::Haptics::Pulse(kHapticTickStrength, kHapticTickSeconds);
+}
+
+bool BuildingInteractor::IsChoosingUpgrade() {
+  const ChoiceManager* choices = ChoiceManager::instance.get();
+  return choices && choices->ChoiceRunning();
+}
+
+int BuildingInteractor::CurrentUpgradePreviewBranchNumber() {
+  if (IsChoosingUpgrade())
+    if (const ChoiceUIFrameHelper* frame = ChoiceUIFrameHelper::instance.get())
+      return frame->CurrentSelectionIndex();
+  return static_cast<int>(std::nearbyint(eng::Time::timeAsDouble() * 2.0));
+}
+
+std::shared_ptr<eng::Mesh> BuildingInteractor::UpgradePreviewMesh() const {
+  const BuildSlot* slot = targetBuilding.get();
+  if (!slot) return nullptr;
+  if (slot->State() != BuildSlot::BuildingState::Built) {
+    const eng::MeshFilter* main = slot->mainMesh.get();
+    return main ? main->sharedMesh() : nullptr;
+  }
+  if (!slot->CanBeUpgraded()) return nullptr;
+  const auto& steps = slot->Upgrades();
+  const int level = slot->Level();
+  if (level < 0 || level >= static_cast<int>(steps.size())) return nullptr;
+  const auto& branches = steps[static_cast<size_t>(level)].upgradeBranches;
+  if (branches.empty()) return nullptr;
+  const int n = static_cast<int>(branches.size());
+  const int b = ((CurrentUpgradePreviewBranchNumber() % n) + n) % n;
+  const std::string& mesh = branches[static_cast<size_t>(b)].replacementMesh;
+  return mesh.empty() ? nullptr : eng::MeshFilter::Builtin(mesh);
 }
 
 void BuildingInteractor::Harvest(PlayerInteraction* player) {
@@ -108,9 +275,12 @@ void BuildingInteractor::Focus(PlayerInteraction* player) {
   if (currentState == InteractionState::Harvest) Harvest(player);
 }
 
-void BuildingInteractor::Unfocus(PlayerInteraction*) {
+void BuildingInteractor::Unfocus(PlayerInteraction* player) {
   focussed = false;
+  if (CostDisplay* display = costDisplay.get(); display && !display->CompletelyEmpty())
+    display->CancelFill(player);
   UpdateInteractionState();
+  StopFillSound();
 }
 
 void BuildingInteractor::OnDusk() {
@@ -147,7 +317,13 @@ void BuildingInteractor::OnSave(const std::string& guid) {
 }
 
 void BuildingInteractor::Start() {
-  if (BuildSlot* slot = targetBuilding.get()) slot->buildingInteractor = this;
+  if (BuildSlot* slot = targetBuilding.get()) {
+    slot->buildingInteractor = this;
+    // A sub-part's step is its owner's: its upgrade and its cancel are raised there.
+    BuildSlot* owner = slot->Owner();
+    upgraded_ = owner->OnUpgrade.Connect(this, [this] { OnTargetUpgrade(); });
+    cancelled_ = owner->OnUpgradeCancel.Connect(this, [this] { OnTargetUpgradeCanceled(); });
+  }
   if (Hp* hp = buildingHP.get())
     knockOut_ = hp->OnKillOrKnockout.Connect(this, [this] { OnKnockOut(); });
   if (DayNightCycle* cycle = DayNightCycle::instance.get())
@@ -156,8 +332,22 @@ void BuildingInteractor::Start() {
   if (TagManager* tags = TagManager::instance.get()) tags->playerBuildingInteractors.emplace_back(this);
 }
 
+void BuildingInteractor::OnDisable() {
+  // Switched off or destroyed mid-payment: the hero gets the coins back. (While a choice is
+  // open the step's end decides.)
+  if (isWaitingForChoice) return;
+  if (CostDisplay* display = costDisplay.get(); display && !display->CompletelyEmpty())
+    display->RefundToPurse(bufferedPlayer.get());
+  interactionStarted = false;
+}
+
 void BuildingInteractor::OnDestroy() {
   knockOut_ = {};
+  upgraded_ = {};
+  cancelled_ = {};
+  if (isWaitingForChoice)
+    if (CostDisplay* display = costDisplay.get(); display && !display->CompletelyEmpty())
+      display->RefundToPurse(bufferedPlayer.get());
   if (TagManager* tags = TagManager::instance.get())
     std::erase_if(tags->playerBuildingInteractors, [this](const eng::Ref<BuildingInteractor>& r) {
       return !r || r.get() == this;

@@ -1,8 +1,17 @@
 #pragma once
 // The hero's way into a build slot. By day it is a harvest point while the building's income
-// waits (walking up collects it) and otherwise a payment point while the slot can step; at
-// night it offers nothing. At each dawn it takes the building's harvest, then lets its income
-// modifiers act; a building knocked out during the night yields nothing the next morning.
+// waits (walking up collects it) and otherwise a payment point while the slot can step: holding
+// "Interact" pays the price coin by coin into the cost display's slots, and once every slot is
+// full the slot takes its step, possibly after the player's choice. Releasing, walking away or
+// cancelling the choice sends the paid coins back. At night it offers nothing. At each dawn it
+// takes the building's harvest, then lets its income modifiers act; a building knocked out
+// during the night yields nothing the next morning.
+//
+// The wait for a choice follows the step the slot reports (a sub-part's step is its owner's, so
+// the interactor listens to the owner's events); a refused step, and an interactor switched off
+// or destroyed mid-payment, give every paid coin back.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/day_night_cycle.h"
@@ -16,12 +25,15 @@ namespace eng {
 template <class T>
 class Fields;
 class GameObject;
+class Mesh;
+class MeshFilter;
 }  // namespace eng
 
 namespace vostamar {
 
 class BuildSlot;
 class CoinSpawner;
+class CostDisplay;
 class Hp;
 class IncomeModifyer;
 
@@ -34,6 +46,8 @@ class BuildingInteractor : public InteractorBase,
   /// Held "Preview Build Options": every slot shows its next build. Copied each frame by the
   /// hero's interaction.
   static bool displayAllBuildPreviews;
+  /// Raised after every completed build or upgrade.
+  static eng::Event<> BuildAction;
 
   eng::Ref<BuildSlot> targetBuilding;     ///< The slot served.
   eng::Ref<Hp> buildingHP;                ///< The building's hit points; none.
@@ -41,13 +55,18 @@ class BuildingInteractor : public InteractorBase,
   eng::Ref<eng::GameObject> harvestCue;        ///< Shown while a harvest waits.
   eng::Ref<eng::GameObject> harvestDeniedCue;  ///< Shown while the harvest is denied.
   eng::Ref<eng::GameObject> upgradeCue;        ///< Over built, upgradable buildings not in focus.
+  eng::Ref<CostDisplay> costDisplay;           ///< The coin slots of the price.
+  std::string previewMaterial;  ///< Library material of the upgrade previews; empty: none.
   bool showsHarvestDeniedCueEvenWithNoIncome = false;  ///< Denied cue without income too.
   std::vector<eng::Ref<IncomeModifyer>> incomeModifiers;  ///< Act after each dawn harvest.
   InteractionState currentState = InteractionState::None;  ///< What it offers now.
   bool knockedOutTonight = false;   ///< The building went down since the last dusk.
   bool harvestedToday = false;      ///< The harvest of this day is taken (or not due).
   bool focussed = false;            ///< The hero's focus is on it.
+  bool interactionComplete = false;  ///< The current hold has built or upgraded.
+  bool interactionStarted = false;   ///< A press began here and was not yet released.
   bool isWaitingForChoice = false;  ///< An upgrade choice is open for this building.
+  eng::Ref<PlayerInteraction> bufferedPlayer;  ///< The hero of the current press.
   bool buildingIsCurrentlyBusyAndCantBeUpgraded = false;  ///< Research: offers nothing.
   bool neverDenyHarvest = false;    ///< A knock-out never denies the harvest.
 
@@ -63,6 +82,29 @@ class BuildingInteractor : public InteractorBase,
   bool harvestIsDenied() const;
   bool CanBeInteractedWith() const override { return currentState != InteractionState::None; }
   std::string ReturnTooltip() override;
+  bool HarvestCueVisible() const;
+  bool UpgradeCueVisible() const;
+  const std::vector<eng::Ref<IncomeModifyer>>& IncomeModifiers() const { return incomeModifiers; }
+
+  void InteractionBegin(PlayerInteraction* player) override;
+  void InteractionHold(PlayerInteraction* player) override;
+  void InteractionEnd(PlayerInteraction* player) override;
+  /// The paid coins fly back to the hero of the press.
+  void CancelBuild();
+  void DisableCostDisplay();
+  /// Shows the next price (re-laid out on the next frame).
+  void ActivateCostDisplay();
+  /// The step was taken: no harvest again today, the slots' coins are spent.
+  void BuildComplete();
+
+  /// A choice is open.
+  static bool IsChoosingUpgrade();
+  /// The branch the previews show: the choice frame's selection while a choice is open, else
+  /// one that moves on twice a second.
+  static int CurrentUpgradePreviewBranchNumber();
+  /// The mesh the next step builds: the main mesh of an unbuilt slot, else the replacement mesh
+  /// of the previewed branch; none when the slot cannot step.
+  std::shared_ptr<eng::Mesh> UpgradePreviewMesh() const;
 
   void UpdateInteractionState(bool forceState = false,
                               InteractionState forcedState = InteractionState::None);
@@ -85,12 +127,18 @@ class BuildingInteractor : public InteractorBase,
   void OnSave(const std::string& guid) override;
 
   void Start() override;
+  void OnDisable() override;
   void OnDestroy() override;
   const char* typeName() const override { return "BuildingInteractor"; }
 
  private:
+  void OnTargetUpgrade();
+  void OnTargetUpgradeCanceled();
   eng::Coroutine RefreshAfterLoad();
   eng::Connection knockOut_;
+  eng::Connection upgraded_;
+  eng::Connection cancelled_;
+  bool stepping_ = false;  // inside the slot's step: no re-layout of the paid slots
   static bool IsNight();
 };
 

@@ -6,11 +6,14 @@
 #include "economy/auto_upgrade_building_on_start.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
+#include "economy/caslte_up_reciever.h"
 #include "economy/choice.h"
 #include "economy/choice_manager.h"
 #include "economy/choice_test_interactor.h"
 #include "economy/coin.h"
 #include "economy/coin_spawner.h"
+#include "economy/coinslot.h"
+#include "economy/cost_display.h"
 #include "economy/empire_upgrade.h"
 #include "economy/launchable_defense_mechanism_interactor.h"
 #include "economy/nighthorn.h"
@@ -46,6 +49,9 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<Nighthorn>("Nighthorn");
   r.Component<LaunchableDefenseMechanismInteractor>("LaunchableDefenseMechanismInteractor");
   r.Component<AutoUpgradeBuildingOnStart>("AutoUpgradeBuildingOnStart");
+  r.Component<CaslteUpReciever>("CaslteUpReciever");
+  r.Component<CostDisplay>("CostDisplay");
+  r.Component<Coinslot>("Coinslot");
   r.Record<Choice>("Choice");
   r.Record<BuildSlot::Upgrade>("BuildSlot.Upgrade");
   r.Record<BuildSlot::UpgradeBranch>("BuildSlot.UpgradeBranch");

@@ -126,8 +126,44 @@ TEST(BuildSlotSteps, OneThenThreeThenTwoBranches) {
   EXPECT_EQ(slot->Level(), 3);
   EXPECT_FALSE(slot->CanBeUpgraded());
   EXPECT_EQ(slot->NextUpgradeOrBuildCost(), 100);
+  EXPECT_EQ(slot->ReturnTooltip(), "");
   EXPECT_EQ(slot->TryToBuildOrUpgradeAndPay(nullptr, true), Outcome::Refused);
   EXPECT_EQ(upgrades, 3);
+}
+
+TEST(BuildSlotTexts, TheTooltipShowsTheNextStepsHitPointsAndIncome) {
+  SlotWorld w;
+  eng::ScopedLogCapture quiet;  // no translator: every key reads as itself
+  BuildSlot::Upgrade market = Step(6, 1, 2), manor = Step(6, 1, 1, 200);
+  market.upgradeBranches[0].choiceDetails.name = "Market";
+  manor.upgradeBranches[0].choiceDetails.name = "Manor";
+  BuildSlot::Upgrade choice;
+  choice.upgradeBranches = {market.upgradeBranches[0], manor.upgradeBranches[0]};
+  BuildSlot* slot = w.Slot("House", {Step(3, 1, 1), Step(6, 1, 1), choice});
+  slot->startDeactivated = false;
+  eng::GameObject* look = eng::CreateGameObject("Look", &slot->transform());
+  look->AddComponent<Hp>()->maxHp = 150.5f;
+  look->SetActive(false);
+  w.h.Step();
+  const std::string numerals = "<style=\"Tooltip Numerals\">";
+  const std::string arrow = "<sprite name=\"arrow_right\">", heart = "<sprite name=\"heart\">",
+                    coin = "<sprite name=\"coin\">";
+  EXPECT_EQ(slot->ReturnTooltip(),
+            "<style=\"Tooltip Header\">Tooltip/Build Building/House:</style>\n"
+            "<style=\"Tooltip Default\">Building/House Upgrade 0</style>\n" +
+                numerals + "\n" + arrow + " 150" + heart + "\n" + arrow + " 1" + coin + "</style>");
+  slot->ForceManualUpgradeWithoutFeedbackEffects(0);
+  EXPECT_EQ(slot->ReturnTooltip(),
+            "<style=\"Tooltip Header\">Tooltip/Upgrade Building Building/House:</style>\n"
+            "<style=\"Tooltip Default\">Building/House Upgrade 1</style>\n" +
+                numerals + "\n150" + heart + "\n1" + coin + " " + arrow + " 2" + coin + "</style>")
+      << "the hit points do not change: no arrow";
+  slot->ForceManualUpgradeWithoutFeedbackEffects(0);
+  EXPECT_EQ(slot->ReturnTooltip(),
+            "<style=\"Tooltip Header\">Tooltip/Upgrade Building Building/House:</style>\n"
+            "<style=\"Tooltip Default\">Building/House Upgrade 2</style>\n" +
+                numerals + "\n150" + heart + " " + arrow + " 150/350" + heart + "\n2" + coin + " " +
+                arrow + " 3/4" + coin + "</style>");
 }
 
 TEST(BuildSlotSteps, CancelAndAForeignPickChangeNothing) {

@@ -188,6 +188,14 @@ void FeedbackPlayer::PlayStep(const FeedbackStep& step, int index) {
       });
       break;
     }
+    case FeedbackKind::ScaleTo: {
+      auto from = std::make_shared<glm::vec3>(1.0f);
+      tween = Tweens::Value(tr, 0, 1, duration, [=](float t) {
+        tr->SetLocalScale(*from + (strength - *from) * EaseValue(ease, t));
+      });
+      tween.OnStart([tr, from] { *from = tr->localScale(); });
+      break;
+    }
     case FeedbackKind::ColorFlash: {
       const Color flash = step.color;
       if (auto* g = go->GetComponent<Graphic>()) {
@@ -256,7 +264,8 @@ void RegisterFeedbackTypes(TypeRegistry& r) {
                         {"ScalePunch", FeedbackKind::ScalePunch},
                         {"ColorFlash", FeedbackKind::ColorFlash},
                         {"Sound", FeedbackKind::Sound},
-                        {"HapticPulse", FeedbackKind::HapticPulse}});
+                        {"HapticPulse", FeedbackKind::HapticPulse},
+                        {"ScaleTo", FeedbackKind::ScaleTo}});
   r.Enum<Ease>({{"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
                 {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
                 {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},

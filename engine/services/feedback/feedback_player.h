@@ -1,10 +1,10 @@
 #pragma once
 // Feedback effects: a FeedbackPlayer plays an authored list of steps (position and rotation
 // shakes, a scale punch, a colour flash, a sound, a haptic pulse), each after its own delay, on
-// the player's object or another target. Shakes and punches add an offset to the target's local
+// the player's object or another target (and a scale-to, which sets a new scale). Shakes and punches add an offset to the target's local
 // pose and take it away again, so they compose with each other and with whatever else moves the
 // target; a flash returns the colour it found. Stopping, disabling or destroying the player ends
-// its effects where they are and restores the targets. The effects run on tweens (scaled time
+// its effects where they are and restores the targets (a scale-to keeps the scale it reached). The effects run on tweens (scaled time
 // unless the player runs on unscaled time), and a destroyed target ends its effects silently.
 #include <functional>
 #include <string>
@@ -30,6 +30,7 @@ enum class FeedbackKind {
   ColorFlash,     ///< The target's colour jumps to `color` and fades back.
   Sound,          ///< `sound` goes to the sound handler.
   HapticPulse,    ///< A haptic pulse of `intensity` for `duration`.
+  ScaleTo,        ///< Local scale goes from where it is to `strength`, eased; it stays there.
 };
 
 struct FeedbackStep {

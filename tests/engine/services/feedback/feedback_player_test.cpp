@@ -191,6 +191,30 @@ TEST_F(FeedbackTest, StopDisableAndReplayRestoreTheTarget) {
   EXPECT_TRUE(p->isPlaying());
 }
 
+TEST_F(FeedbackTest, AScaleToGrowsFromWhereTheScaleIsAndKeepsItsEnd) {
+  tr.SetLocalScale(glm::vec3(0));
+  FeedbackStep grow = Step(FeedbackKind::ScaleTo, 0.2f);
+  grow.delay = 0.1f;
+  auto* p = MakePlayer({grow});
+  p->Play();
+  h.Step(4);  // part of the way
+  EXPECT_GT(tr.localScale().x, 0.1f);
+  EXPECT_LT(tr.localScale().x, 0.9f);
+  h.Step(10);
+  EXPECT_NEAR(glm::length(tr.localScale() - glm::vec3(1)), 0, 1e-5);
+  p->Stop();
+  EXPECT_NEAR(glm::length(tr.localScale() - glm::vec3(1)), 0, 1e-5) << "not taken back";
+
+  // Stopped half way, it stays where it was; a replay starts from there.
+  tr.SetLocalScale(glm::vec3(0));
+  p->steps[0].delay = 0;
+  p->Play();
+  h.Step(3);
+  const float half = tr.localScale().x;
+  p->Stop();
+  EXPECT_FLOAT_EQ(tr.localScale().x, half);
+}
+
 TEST_F(FeedbackTest, ADestroyedTargetEndsItsEffectsSilently) {
   eng::GameObject* other = h.scene().CreateGameObject("other");
   FeedbackStep shake = Step(FeedbackKind::PositionShake, 1);

@@ -1,0 +1,29 @@
+#include "economy/caslte_up_reciever.h"
+
+#include "economy/build_slot.h"
+#include "engine/content/fields.h"
+#include "engine/core/log.h"
+
+namespace vostamar {
+
+std::function<void(BuildSlot&)> CaslteUpReciever::decreasePriceOfWallOrTower;
+
+void CaslteUpReciever::Describe(eng::Fields<CaslteUpReciever>& f) {
+  f.Field("buildSlot", &CaslteUpReciever::buildSlot);
+}
+
+void CaslteUpReciever::Start() {
+  BuildSlot* slot = buildSlot.get();
+  if (!slot) {
+    eng::Log::Warning("CaslteUpReciever on '" + gameObject().name() + "' has no build slot.", this);
+    return;
+  }
+  upgraded_ = slot->OnUpgradeEarly.Connect(this, [this] {
+    BuildSlot* s = buildSlot.get();
+    if (s && decreasePriceOfWallOrTower) decreasePriceOfWallOrTower(*s);
+  });
+}
+
+void CaslteUpReciever::OnDestroy() { upgraded_ = {}; }
+
+}  // namespace vostamar
