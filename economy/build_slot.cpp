@@ -56,6 +56,7 @@ void BuildSlot::Describe(eng::Fields<BuildSlot>& f) {
   f.Field("level", &BuildSlot::level);
   f.Field("appliedUpgrades", &BuildSlot::appliedUpgrades);
   f.Field("OnAfterDelayedLoadFinished", &BuildSlot::OnAfterDelayedLoadFinished);
+  f.Field("hpParent", &BuildSlot::hpParent);
   f.Field("buildingParent", &BuildSlot::buildingParent);
   f.Field("bluepringParent", &BuildSlot::bluepringParent);
   f.Field("interactor", &BuildSlot::interactor);
@@ -340,6 +341,10 @@ void BuildSlot::Awake() {
 void BuildSlot::OnEnable() {
   SwitchOffBranchObjects();
   StartCoroutine(ChoiceLocking());
+  if (reapplyPending_) {
+    reapplyPending_ = false;
+    StartCoroutine(ReapplyLoadedUpgrades());
+  }
 }
 
 eng::Coroutine BuildSlot::ChoiceLocking() {
@@ -406,6 +411,7 @@ void BuildSlot::Start() {
   if (startDeactivated) {
     if (activator) activatorListener_ = activator->OnUpgrade.Connect(this, [this] { Activate(); });
     gameObject().SetActive(false);
+    Activate();  // the activator may already be past the level (a reload)
   } else {
     Activate();
   }
@@ -514,7 +520,9 @@ void BuildSlot::OnLoad(const std::string& guid) {
                             std::to_string(steps) + "; " + std::to_string(clamped) + " is used.",
                         this);
     level = clamped;
-    startDeactivated = false;
+    // A built slot shows itself; an unbuilt one still waits for its activator (whose level
+    // the same load restores), so a reload shows no blueprint early.
+    if (level > 0) startDeactivated = false;
   }
   std::vector<int> applied;
   if (MatchSaveLoadHandler::TryLoadValue(guid, "appliedUpgrades", applied) && !applied.empty()) {
@@ -548,7 +556,12 @@ void BuildSlot::OnLoad(const std::string& guid) {
     upgrades[static_cast<size_t>(level)].cost = cost;
     upgradesWithCostsLoadedFromSave.push_back(level);
   }
-  StartCoroutine(ReapplyLoadedUpgrades());
+  // The level loads its save while it is created, before this slot is switched on: the
+  // sequence starts when it is.
+  if (isActiveAndEnabled())
+    StartCoroutine(ReapplyLoadedUpgrades());
+  else
+    reapplyPending_ = true;
 }
 
 eng::Coroutine BuildSlot::ReapplyLoadedUpgrades() {

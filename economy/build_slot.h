@@ -70,7 +70,7 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   int level = 0;                            ///< Steps taken; 0 is the blueprint. Default 0.
   std::vector<int> appliedUpgrades;         ///< Branch index taken at each step.
   eng::Event<> OnAfterDelayedLoadFinished;  ///< The loaded branches were re-applied.
-  eng::Ref<Hp> hpParent;                    ///< The building's hit points (from buildingParent).
+  eng::Ref<Hp> hpParent;  ///< The building's hit points; found under buildingParent when not set.
   eng::Ref<eng::GameObject> buildingParent;  ///< The built look.
   eng::Ref<eng::GameObject> bluepringParent;  ///< The blueprint look.
   eng::Ref<BuildingInteractor> interactor;   ///< The slot's interactor (authored).
@@ -167,6 +167,7 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   void RefreshInteractorsUnderRoots();
   void RequestTooltipRefresh() const;
   bool started_ = false;
+  bool reapplyPending_ = false;
   bool stepRunning_ = false;
   UpgradeOutcome stepOutcome_ = UpgradeOutcome::Refused;
   eng::Connection activatorListener_;

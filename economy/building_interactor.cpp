@@ -303,7 +303,10 @@ void BuildingInteractor::OnDawn_AfterSunrise() {
 void BuildingInteractor::OnLoad(const std::string& guid) {
   MatchSaveLoadHandler::TryLoadValue(guid, "knockedOutTonight", knockedOutTonight);
   harvestedToday = true;  // no harvest right after a reload
-  StartCoroutine(RefreshAfterLoad());
+  if (isActiveAndEnabled())
+    StartCoroutine(RefreshAfterLoad());
+  else
+    refreshPending_ = true;  // loaded while the level is created: refreshed once switched on
 }
 
 eng::Coroutine BuildingInteractor::RefreshAfterLoad() {
@@ -330,6 +333,13 @@ void BuildingInteractor::Start() {
     cycle->RegisterDaytimeSensitiveObject(this);
   UpdateInteractionState();
   if (TagManager* tags = TagManager::instance.get()) tags->playerBuildingInteractors.emplace_back(this);
+}
+
+void BuildingInteractor::OnEnable() {
+  if (refreshPending_) {
+    refreshPending_ = false;
+    StartCoroutine(RefreshAfterLoad());
+  }
 }
 
 void BuildingInteractor::OnDisable() {

@@ -127,6 +127,7 @@ class BuildingInteractor : public InteractorBase,
   void OnSave(const std::string& guid) override;
 
   void Start() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   const char* typeName() const override { return "BuildingInteractor"; }
@@ -138,7 +139,8 @@ class BuildingInteractor : public InteractorBase,
   eng::Connection knockOut_;
   eng::Connection upgraded_;
   eng::Connection cancelled_;
-  bool stepping_ = false;  // inside the slot's step: no re-layout of the paid slots
+  bool stepping_ = false;
+  bool refreshPending_ = false;  // inside the slot's step: no re-layout of the paid slots
   static bool IsNight();
 };
 

@@ -1,12 +1,11 @@
 #include "economy/caslte_up_reciever.h"
 
 #include "economy/build_slot.h"
+#include "economy/upgrade_castle_up.h"
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 
 namespace vostamar {
-
-std::function<void(BuildSlot&)> CaslteUpReciever::decreasePriceOfWallOrTower;
 
 void CaslteUpReciever::Describe(eng::Fields<CaslteUpReciever>& f) {
   f.Field("buildSlot", &CaslteUpReciever::buildSlot);
@@ -20,7 +19,8 @@ void CaslteUpReciever::Start() {
   }
   upgraded_ = slot->OnUpgradeEarly.Connect(this, [this] {
     BuildSlot* s = buildSlot.get();
-    if (s && decreasePriceOfWallOrTower) decreasePriceOfWallOrTower(*s);
+    if (UpgradeCastleUp* castleUp = UpgradeCastleUp::instance.get(); s && castleUp)
+      castleUp->DecreasePriceOfWallOrTower(*s);
   });
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-// Tells the castle's price-cut upgrade about each step of a wall or tower slot: when that
-// upgrade is bought it sets the hook below, and the next step of a slot that has just reached
-// level 1 or 2 becomes cheaper.
-#include <functional>
-
+// Tells the castle's price-cut upgrade about each step of a wall or tower slot: while that
+// upgrade exists, the next step of a slot that has just reached level 1 or 2 becomes cheaper.
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -19,9 +16,6 @@ class BuildSlot;
 
 class CaslteUpReciever : public eng::Behaviour {
  public:
-  /// Set by the castle's price-cut upgrade while it is in effect; none otherwise.
-  static std::function<void(BuildSlot&)> decreasePriceOfWallOrTower;
-
   eng::Ref<BuildSlot> buildSlot;  ///< The wall or tower slot listened to.
 
   static void Describe(eng::Fields<CaslteUpReciever>& f);

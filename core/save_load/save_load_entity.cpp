@@ -1,10 +1,22 @@
 #include "core/save_load/save_load_entity.h"
 
 #include "core/save_load/i_save_load.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/core/random.h"
 
 namespace vostamar {
+
+namespace {
+// The object and every parent switched on. While the level is being created the load runs
+// before later objects are activated, so the authored switches decide, not the activation.
+bool ActiveAsAuthored(const eng::GameObject& g) {
+  for (const eng::Transform* t = &g.transform(); t; t = t->parent())
+    if (!t->gameObject().activeSelf()) return false;
+  return true;
+}
+}  // namespace
 
 std::string SaveLoadEntity::NewGuid() {
   static const char* kHex = "0123456789abcdef";
@@ -32,10 +44,11 @@ void SaveLoadEntity::Deliver(Pass pass) {
     eng::Log::Error("NO GUID ASSIGNED", &gameObject());
     return;
   }
-  if (!gameObject().activeInHierarchy()) return;
+  if (!ActiveAsAuthored(gameObject())) return;
   // Switched-off components on active objects take part too; inactive descendants do not.
   std::vector<ISaveLoad*> receivers;
-  for (eng::Component* c : gameObject().GetComponentsInChildren<eng::Component>(false)) {
+  for (eng::Component* c : gameObject().GetComponentsInChildren<eng::Component>(true)) {
+    if (!ActiveAsAuthored(c->gameObject())) continue;
     if (auto* s = dynamic_cast<ISaveLoad*>(c)) receivers.push_back(s);
   }
   if (receivers.empty()) {

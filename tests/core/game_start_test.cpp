@@ -19,12 +19,14 @@
 #include "core/local_gamestate.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
+#include "economy/build_slot.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
+#include "tests/economy/demo_level_build.h"
 #include "ui/ui_frame_manager.h"
 #include "waves/register_types.h"
 
@@ -106,7 +108,17 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   const std::string looseAsset = "assets/loose_level.json";
   ASSERT_NE(content->LoadAsset(looseAsset), nullptr);
   StartGame(engine, "DemoLevel");
-  const int frames = RunUntil(
+  // The level's towers are built through their slots (for free) once the castle stands.
+  int frames = RunUntil(
+      [&] {
+        for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>())
+          if (s->buildingName == "Castle" && s->Level() > 0) return true;
+        return false;
+      },
+      60 * 60);
+  EXPECT_EQ(ActiveScene(), "DemoLevel");
+  EXPECT_EQ(testing::BuildEverySlotOf("Tower"), 9);
+  frames += RunUntil(
       [&] {
         auto* stm = SceneTransitionManager::instance.get();
         return stm && stm->levelDataFromLastMatch && !stm->sceneTransitionIsRunning;

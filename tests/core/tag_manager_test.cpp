@@ -430,9 +430,10 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     h.Step(2);
     TagManager* registry = TagManager::instance.get();
     ASSERT_NE(registry, nullptr);
-    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 4);
+    // The castle and the watch tower; everything else waits in its build slot.
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 2);
     EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
-              4);
+              2);
 
     // An enemy coming from the north picks the watch tower first.
     TargetPriority rule;

@@ -11,6 +11,7 @@
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
 #include "economy/choice_manager.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -133,13 +134,14 @@ TEST(BuildSlotSteps, OneThenThreeThenTwoBranches) {
 
 TEST(BuildSlotTexts, TheTooltipShowsTheNextStepsHitPointsAndIncome) {
   SlotWorld w;
-  eng::ScopedLogCapture quiet;  // no translator: every key reads as itself
+  eng::Content::Install(w.h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  eng::ScopedLogCapture quiet;  // a name without texts: its keys read as themselves
   BuildSlot::Upgrade market = Step(6, 1, 2), manor = Step(6, 1, 1, 200);
   market.upgradeBranches[0].choiceDetails.name = "Market";
   manor.upgradeBranches[0].choiceDetails.name = "Manor";
   BuildSlot::Upgrade choice;
   choice.upgradeBranches = {market.upgradeBranches[0], manor.upgradeBranches[0]};
-  BuildSlot* slot = w.Slot("House", {Step(3, 1, 1), Step(6, 1, 1), choice});
+  BuildSlot* slot = w.Slot("Hut", {Step(3, 1, 1), Step(6, 1, 1), choice});
   slot->startDeactivated = false;
   eng::GameObject* look = eng::CreateGameObject("Look", &slot->transform());
   look->AddComponent<Hp>()->maxHp = 150.5f;
@@ -149,19 +151,19 @@ TEST(BuildSlotTexts, TheTooltipShowsTheNextStepsHitPointsAndIncome) {
   const std::string arrow = "<sprite name=\"arrow_right\">", heart = "<sprite name=\"heart\">",
                     coin = "<sprite name=\"coin\">";
   EXPECT_EQ(slot->ReturnTooltip(),
-            "<style=\"Tooltip Header\">Tooltip/Build Building/House:</style>\n"
-            "<style=\"Tooltip Default\">Building/House Upgrade 0</style>\n" +
+            "<style=\"Tooltip Header\">Build Building/Hut:</style>\n"
+            "<style=\"Tooltip Default\">Building/Hut Upgrade 0</style>\n" +
                 numerals + "\n" + arrow + " 150" + heart + "\n" + arrow + " 1" + coin + "</style>");
   slot->ForceManualUpgradeWithoutFeedbackEffects(0);
   EXPECT_EQ(slot->ReturnTooltip(),
-            "<style=\"Tooltip Header\">Tooltip/Upgrade Building Building/House:</style>\n"
-            "<style=\"Tooltip Default\">Building/House Upgrade 1</style>\n" +
+            "<style=\"Tooltip Header\">Upgrade Building/Hut:</style>\n"
+            "<style=\"Tooltip Default\">Building/Hut Upgrade 1</style>\n" +
                 numerals + "\n150" + heart + "\n1" + coin + " " + arrow + " 2" + coin + "</style>")
       << "the hit points do not change: no arrow";
   slot->ForceManualUpgradeWithoutFeedbackEffects(0);
   EXPECT_EQ(slot->ReturnTooltip(),
-            "<style=\"Tooltip Header\">Tooltip/Upgrade Building Building/House:</style>\n"
-            "<style=\"Tooltip Default\">Building/House Upgrade 2</style>\n" +
+            "<style=\"Tooltip Header\">Upgrade Building/Hut:</style>\n"
+            "<style=\"Tooltip Default\">Building/Hut Upgrade 2</style>\n" +
                 numerals + "\n150" + heart + " " + arrow + " 150/350" + heart + "\n2" + coin + " " +
                 arrow + " 3/4" + coin + "</style>");
 }

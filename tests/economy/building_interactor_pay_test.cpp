@@ -67,7 +67,7 @@ struct PayWorld : testing::InteractionWorld {
     slot->interactor = site;
     site->costDisplay = eng::Instantiate(content->LoadTemplate("templates/ui/cost_display.json"),
                                          &go->transform())
-                            ->GetComponent<CostDisplay>();
+                            ->GetComponentInChildren<CostDisplay>(true);
     return site;
   }
   static BuildSlot* SlotOf(BuildingInteractor* s) { return s->targetBuilding.get(); }

@@ -30,7 +30,7 @@ struct DisplayWorld : testing::InteractionWorld {
     eng::GameObject* go =
         eng::Instantiate(content->LoadTemplate("templates/ui/cost_display.json"), glm::vec3(20, 4, 0),
                          glm::quat(1, 0, 0, 0));
-    display = go->GetComponent<CostDisplay>();
+    display = go->GetComponentInChildren<CostDisplay>(true);
   }
   glm::vec2 SlotAt(size_t i) const {
     return display->currentlyActiveCoinslots[i]->GetComponent<eng::RectTransform>()->anchoredPosition();

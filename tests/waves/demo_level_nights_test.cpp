@@ -13,8 +13,10 @@
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
+#include "core/save_load/match_save_load_handler.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include "economy/build_slot.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
 #include "engine/content/content.h"
@@ -22,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
+#include "tests/economy/demo_level_build.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -45,6 +48,9 @@ class DemoLevelNights : public ::testing::Test {
             ("vostamar_demo_nights_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data_);
     eng::Files::SetPersistentDataPath(data_.string());
+    MatchSaveLoadHandler::currentSave.reset();  // each test plays a fresh match
+    MatchSaveLoadHandler::currentMap.clear();
+    MatchSaveLoadHandler::OverwriteCurrentSave = false;
     h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
     RegisterAllGameTypes(content_->types());
@@ -64,11 +70,14 @@ class DemoLevelNights : public ::testing::Test {
   /// Plays the level until the match ends or the limit; one record per night.
   std::vector<NightRecord> Play(bool withTowers) {
     EXPECT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
-    h_.Step();
-    if (!withTowers)
-      for (TaggedObject* t : eng::FindObjectsOfType<TaggedObject>())
-        if (t->Contains(TagManager::ETag::Tower) && t->GetComponent<AutoAttackTower>())
-          eng::Destroy(&t->gameObject());
+    h_.Step(3);  // the castle is pre-built one frame after the start
+    // The towers stand only where they are built: here for free, every step on its first
+    // branch. The castle's own income is kept out so the coins counted are the nights' gold.
+    if (withTowers) {
+      EXPECT_EQ(testing::BuildEverySlotOf("Tower"), 9);
+    }
+    for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>())
+      if (s->buildingName == "Castle") s->SetGoldIncome(0);
     std::vector<NightRecord> nights;
     DayNightCycle::Timestate last = DayNightCycle::Timestate::Day;
     float t = 0;
