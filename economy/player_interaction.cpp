@@ -16,6 +16,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/haptics.h"
+#include "presentation/audio/player_character_audio.h"
 #include "menus/hud/building_range_indicator.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "waves/enemy_spawner.h"
@@ -102,6 +103,9 @@ void PlayerInteraction::SpendCoins(int amount) {
 void PlayerInteraction::EquipWeapon(ManualAttack* manual, ManualAttack* automatic) {
   manualAttack = manual;
   autoAttack = automatic;
+  // The hero's sounds take the new weapon's attack sound.
+  if (PlayerCharacterAudio* audio = GetComponentInChildren<PlayerCharacterAudio>())
+    audio->OnWeaponEquip(automatic ? automatic : manual);
 }
 
 void PlayerInteraction::OnLoad(const std::string& guid) {

@@ -2,6 +2,19 @@
 
 #include "engine/content/type_registry.h"
 #include "presentation/audio/audio_day_night_fader.h"
+#include "presentation/audio/unit_audio.h"
+#include "presentation/audio/simple_walk.h"
+#include "presentation/audio/player_character_audio.h"
+#include "presentation/audio/player_weapon_audio.h"
+#include "presentation/audio/projectile_audio.h"
+#include "presentation/audio/projectile_spawn_audio.h"
+#include "presentation/audio/play_one_shot_after_seconds.h"
+#include "presentation/audio/play_one_shot_on_projectile_hit.h"
+#include "presentation/audio/priority_override.h"
+#include "presentation/audio/random_pich_shift_on_start.h"
+#include "presentation/audio/global_audio_listener.h"
+#include "presentation/audio/backup_audio_listener.h"
+#include "presentation/audio/priority_audio_listener.h"
 #include "presentation/audio/audio_set.h"
 #include "presentation/audio/level_audio.h"
 #include "presentation/audio/music_manager.h"
@@ -54,6 +67,19 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
              {"WardrobeApplyLocked", S::WardrobeApplyLocked},
              {"WardrobeHover", S::WardrobeHover}});
   r.Component<VostamarAudioManager>("VostamarAudioManager");
+  r.Component<UnitAudio>("UnitAudio");
+  r.Component<SimpleWalk>("SimpleWalk");
+  r.Component<PlayerCharacterAudio>("PlayerCharacterAudio");
+  r.Component<PlayerWeaponAudio>("PlayerWeaponAudio");
+  r.Component<ProjectileAudio>("ProjectileAudio");
+  r.Component<ProjectileSpawnAudio>("ProjectileSpawnAudio");
+  r.Component<PlayOneShotAfterSeconds>("PlayOneShotAfterSeconds");
+  r.Component<PlayOneShotOnProjectileHit>("PlayOneShotOnProjectileHit");
+  r.Component<PriorityOverride>("PriorityOverride");
+  r.Component<RandomPichShiftOnStart>("RandomPichShiftOnStart");
+  r.Component<GlobalAudioListener>("GlobalAudioListener");
+  r.Component<BackupAudioListener>("BackupAudioListener");
+  r.Component<PriorityAudioListener>("PriorityAudioListener");
   r.Record<AudioSet::ClipArray>("AudioSet.ClipArray");
   r.Asset<AudioSet>("AudioSet");
   r.Record<MusicManager::OverrideVolume>("MusicManager.OverrideVolume");
