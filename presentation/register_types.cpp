@@ -2,22 +2,22 @@
 
 #include "engine/content/type_registry.h"
 #include "presentation/audio/audio_day_night_fader.h"
-#include "presentation/audio/unit_audio.h"
-#include "presentation/audio/simple_walk.h"
-#include "presentation/audio/player_character_audio.h"
-#include "presentation/audio/player_weapon_audio.h"
-#include "presentation/audio/projectile_audio.h"
-#include "presentation/audio/projectile_spawn_audio.h"
-#include "presentation/audio/play_one_shot_after_seconds.h"
-#include "presentation/audio/play_one_shot_on_projectile_hit.h"
-#include "presentation/audio/priority_override.h"
-#include "presentation/audio/random_pich_shift_on_start.h"
-#include "presentation/audio/global_audio_listener.h"
-#include "presentation/audio/backup_audio_listener.h"
-#include "presentation/audio/priority_audio_listener.h"
 #include "presentation/audio/audio_set.h"
+#include "presentation/audio/backup_audio_listener.h"
+#include "presentation/audio/global_audio_listener.h"
 #include "presentation/audio/level_audio.h"
 #include "presentation/audio/music_manager.h"
+#include "presentation/audio/play_one_shot_after_seconds.h"
+#include "presentation/audio/play_one_shot_on_projectile_hit.h"
+#include "presentation/audio/player_character_audio.h"
+#include "presentation/audio/player_weapon_audio.h"
+#include "presentation/audio/priority_audio_listener.h"
+#include "presentation/audio/priority_override.h"
+#include "presentation/audio/projectile_audio.h"
+#include "presentation/audio/projectile_spawn_audio.h"
+#include "presentation/audio/random_pich_shift_on_start.h"
+#include "presentation/audio/simple_walk.h"
+#include "presentation/audio/unit_audio.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "presentation/camera/camera_controller.h"
 #include "presentation/camera/camera_rig.h"
@@ -67,6 +67,64 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
              {"WardrobeApplyLocked", S::WardrobeApplyLocked},
              {"WardrobeHover", S::WardrobeHover}});
   r.Component<VostamarAudioManager>("VostamarAudioManager");
+  r.Enum<UnitAudio::LocomotionMode>({{"Bounce", UnitAudio::LocomotionMode::Bounce},
+                                     {"Rolling", UnitAudio::LocomotionMode::Rolling},
+                                     {"Perpetual", UnitAudio::LocomotionMode::Perpetual},
+                                     {"None", UnitAudio::LocomotionMode::None}});
+  r.Enum<UnitAudio::StepType>({{"DefaultOnFoot", UnitAudio::StepType::DefaultOnFoot},
+                               {"Giant", UnitAudio::StepType::Giant},
+                               {"Fly", UnitAudio::StepType::Fly},
+                               {"SiegeRoll", UnitAudio::StepType::SiegeRoll},
+                               {"RacerRoll", UnitAudio::StepType::RacerRoll},
+                               {"SquishyBounce", UnitAudio::StepType::SquishyBounce},
+                               {"ExploderRoll", UnitAudio::StepType::ExploderRoll},
+                               {"MonsterRider", UnitAudio::StepType::MonsterRider},
+                               {"Slime", UnitAudio::StepType::Slime},
+                               {"FlyBig", UnitAudio::StepType::FlyBig},
+                               {"FlyWizzard", UnitAudio::StepType::FlyWizzard},
+                               {"Windboat", UnitAudio::StepType::Windboat},
+                               {"Steamcastle", UnitAudio::StepType::Steamcastle},
+                               {"Firestorm", UnitAudio::StepType::Firestorm}});
+  r.Enum<UnitAudio::AttackType>({{"DefaultSword", UnitAudio::AttackType::DefaultSword},
+                                 {"MassiveBlunt", UnitAudio::AttackType::MassiveBlunt},
+                                 {"FlyerSpit", UnitAudio::AttackType::FlyerSpit},
+                                 {"Flatbow", UnitAudio::AttackType::Flatbow},
+                                 {"Crossbow", UnitAudio::AttackType::Crossbow},
+                                 {"Catapult", UnitAudio::AttackType::Catapult},
+                                 {"RacerBite", UnitAudio::AttackType::RacerBite},
+                                 {"HunterlingBite", UnitAudio::AttackType::HunterlingBite},
+                                 {"Ram", UnitAudio::AttackType::Ram},
+                                 {"Slime", UnitAudio::AttackType::Slime},
+                                 {"Healing", UnitAudio::AttackType::Healing},
+                                 {"Firespit", UnitAudio::AttackType::Firespit},
+                                 {"Spear", UnitAudio::AttackType::Spear},
+                                 {"Wizard", UnitAudio::AttackType::Wizard},
+                                 {"Spider", UnitAudio::AttackType::Spider},
+                                 {"Flail", UnitAudio::AttackType::Flail},
+                                 {"Windboat", UnitAudio::AttackType::Windboat},
+                                 {"HeavyMechanical", UnitAudio::AttackType::HeavyMechanical}});
+  r.Enum<UnitAudio::DmgType>({{"DefaultHumanoidOnFoot", UnitAudio::DmgType::DefaultHumanoidOnFoot},
+                              {"BigOrganic", UnitAudio::DmgType::BigOrganic},
+                              {"SmallOrganic", UnitAudio::DmgType::SmallOrganic},
+                              {"Siege", UnitAudio::DmgType::Siege}});
+  r.Enum<UnitAudio::DeathType>(
+      {{"DefaultHumanoidOnFoot", UnitAudio::DeathType::DefaultHumanoidOnFoot},
+       {"BigOrganic", UnitAudio::DeathType::BigOrganic},
+       {"Siege", UnitAudio::DeathType::Siege},
+       {"Exploder", UnitAudio::DeathType::Exploder},
+       {"Building", UnitAudio::DeathType::Building}});
+  r.Enum<PlayerWeaponAudio::WeaponType>(
+      {{"Sword", PlayerWeaponAudio::WeaponType::Sword},
+       {"Spear", PlayerWeaponAudio::WeaponType::Spear},
+       {"Bow", PlayerWeaponAudio::WeaponType::Bow},
+       {"LightningWand", PlayerWeaponAudio::WeaponType::LightningWand},
+       {"ShadowCodex", PlayerWeaponAudio::WeaponType::ShadowCodex},
+       {"Falchion", PlayerWeaponAudio::WeaponType::Falchion},
+       {"PotionVials", PlayerWeaponAudio::WeaponType::PotionVials},
+       {"Axe", PlayerWeaponAudio::WeaponType::Axe},
+       {"Bloodwand", PlayerWeaponAudio::WeaponType::Bloodwand}});
+  r.Enum<ProjectileAudio::ProjectileType>(
+      {{"Catapult", ProjectileAudio::ProjectileType::Catapult}});
   r.Component<UnitAudio>("UnitAudio");
   r.Component<SimpleWalk>("SimpleWalk");
   r.Component<PlayerCharacterAudio>("PlayerCharacterAudio");

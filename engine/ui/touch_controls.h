@@ -23,8 +23,8 @@ class TouchStick : public Behaviour {
  public:
   std::string horizontalElement = "Stick Horizontal";
   std::string verticalElement = "Stick Vertical";
-  float radius = 90;          ///< Canvas units from the centre to full deflection (90).
-  Ref<RectTransform> knob;    ///< Moved with the finger; none for no knob.
+  float radius = 90;        ///< Canvas units from the centre to full deflection (90).
+  Ref<RectTransform> knob;  ///< Moved with the finger; none for no knob.
 
   glm::vec2 value() const { return value_; }
   bool held() const { return finger_ >= 0; }

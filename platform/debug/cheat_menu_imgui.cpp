@@ -54,8 +54,7 @@ void CheatMenuIMGUI::Open() {
   if (visible || !player_) return;  // a second Open would record the menu's own map states
   visible = true;
   previousMapStates.clear();
-  for (eng::ControllerMap* map : player_->AllMaps())
-    previousMapStates[map->id()] = map->enabled();
+  for (eng::ControllerMap* map : player_->AllMaps()) previousMapStates[map->id()] = map->enabled();
   player_->SetAllMapsEnabled(false);
   player_->SetMapsEnabled(true, kMapCategory);
 }
@@ -138,8 +137,8 @@ void CheatMenuIMGUI::Draw() {
     ClearPanel();
     return;
   }
-  const auto& category = *categories[static_cast<size_t>(std::clamp(
-      selectedCategory, 0, static_cast<int>(categories.size()) - 1))];
+  const auto& category = *categories[static_cast<size_t>(
+      std::clamp(selectedCategory, 0, static_cast<int>(categories.size()) - 1))];
   if (!panel_) {
     // A canvas of its own over everything: a box 350 wide, 20 from the left, top and bottom.
     eng::GameObject* go = eng::CreateGameObject("Cheat Menu", &transform());
@@ -161,7 +160,8 @@ void CheatMenuIMGUI::Draw() {
   // One row per entry: its name in 180 pixels, then the value of a slider or toggle in 60.
   while (rows_.size() < category.Cheats.size()) {
     const float top = -44 - static_cast<float>(rows_.size()) * (kRowHeight + kRowGap);
-    eng::GameObject* row = eng::CreateGameObject("Row", &title_->gameObject().parentObject()->transform());
+    eng::GameObject* row =
+        eng::CreateGameObject("Row", &title_->gameObject().parentObject()->transform());
     Rect(row, {0, 1}, {0, 1}, {10, top - kRowHeight}, {250, top});
     auto* t = row->AddComponent<eng::Text>();
     t->fontSize = 16;

@@ -16,9 +16,9 @@ eng::Ref<AndroidSocialServices> AndroidSocialServices::instance;
 
 namespace {
 
-constexpr std::array<const char*, 9> kCampaignMaps = {"Nordfels",   "Durststein", "Frostsee",
-                                                      "Uferwind",   "Sturmklamm", "Wildbach",
-                                                      "Moorweg",    "Freifort",   "Totend"};
+constexpr std::array<const char*, 9> kCampaignMaps = {"Nordfels", "Durststein", "Frostsee",
+                                                      "Uferwind", "Sturmklamm", "Wildbach",
+                                                      "Moorweg",  "Freifort",   "Totend"};
 constexpr std::array<const char*, 4> kMutatorMaps = {"Freifort", "Moorweg", "Totend", "Wildbach"};
 constexpr std::array<const char*, 17> kChallengeBoards = {
     "Durststein Gold Puzzle",
@@ -223,7 +223,8 @@ void MobileSocialServices::UploadHighScore(int score, const std::string& lederbo
 
 void MobileSocialServices::OnLeaderboardDownloadCallbackComplete(const eng::Object* subscriber,
                                                                  std::function<void()> refreshUI) {
-  if (refreshUI) AndroidSocialServices::RefreshUIActions.AddListener(subscriber, std::move(refreshUI));
+  if (refreshUI)
+    AndroidSocialServices::RefreshUIActions.AddListener(subscriber, std::move(refreshUI));
 }
 
 void MobileSocialServices::DownloadFriendsHighScores(const std::string& sceneName) {

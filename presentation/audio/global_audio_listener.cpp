@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "economy/player_interaction.h"
-#include "presentation/audio/backup_audio_listener.h"
-#include "presentation/audio/priority_audio_listener.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "presentation/audio/backup_audio_listener.h"
+#include "presentation/audio/priority_audio_listener.h"
 
 namespace vostamar {
 

@@ -14,9 +14,8 @@ void PlayOneShotOnProjectileHit::Describe(eng::Fields<PlayOneShotOnProjectileHit
 
 void PlayOneShotOnProjectileHit::Start() {
   if (AimbotProjectile* p = target.get())
-    hit_ = p->onHit.Connect(this, [this] {
-      VostamarAudioManager::WorldSpaceOneShot(oneshot, transform().position());
-    });
+    hit_ = p->onHit.Connect(
+        this, [this] { VostamarAudioManager::WorldSpaceOneShot(oneshot, transform().position()); });
 }
 
 }  // namespace vostamar

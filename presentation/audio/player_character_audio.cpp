@@ -74,12 +74,14 @@ void PlayerCharacterAudio::Update() {
 }
 
 void PlayerCharacterAudio::OnDeath() {
-  if (const AudioSet* s = Sounds()) Play(dmgAudioSource.get(), 1, s->playerDeath.GetRandomClip(), 1);
+  if (const AudioSet* s = Sounds())
+    Play(dmgAudioSource.get(), 1, s->playerDeath.GetRandomClip(), 1);
 }
 
 void PlayerCharacterAudio::OnDmg() {
   if (const AudioSet* s = Sounds())
-    Play(dmgAudioSource.get(), AudioRandomRange(0.9f, 1.1f), s->playerDamage.GetRandomClip(), 0.65f);
+    Play(dmgAudioSource.get(), AudioRandomRange(0.9f, 1.1f), s->playerDamage.GetRandomClip(),
+         0.65f);
 }
 
 void PlayerCharacterAudio::OnRevive() {

@@ -21,15 +21,33 @@ const AudioSet::ClipArray& PlayerWeaponAudio::AttackSound() {
   if (!s) return attackSound;  // chosen once a sound set exists
   initialized = true;
   switch (weaponType) {
-    case WeaponType::Sword: attackSound = s->playerSword; break;
-    case WeaponType::Spear: attackSound = s->playerSpear; break;
-    case WeaponType::Bow: attackSound = s->playerBow; break;
-    case WeaponType::LightningWand: attackSound = s->playerLightningWand; break;
-    case WeaponType::ShadowCodex: attackSound = s->playerShadowCodex; break;
-    case WeaponType::Falchion: attackSound = s->playerFalchion; break;
-    case WeaponType::PotionVials: attackSound = s->playerPotionThrow; break;
-    case WeaponType::Axe: attackSound = s->playerAxeHit; break;
-    case WeaponType::Bloodwand: attackSound = s->playerBloodwandHit; break;
+    case WeaponType::Sword:
+      attackSound = s->playerSword;
+      break;
+    case WeaponType::Spear:
+      attackSound = s->playerSpear;
+      break;
+    case WeaponType::Bow:
+      attackSound = s->playerBow;
+      break;
+    case WeaponType::LightningWand:
+      attackSound = s->playerLightningWand;
+      break;
+    case WeaponType::ShadowCodex:
+      attackSound = s->playerShadowCodex;
+      break;
+    case WeaponType::Falchion:
+      attackSound = s->playerFalchion;
+      break;
+    case WeaponType::PotionVials:
+      attackSound = s->playerPotionThrow;
+      break;
+    case WeaponType::Axe:
+      attackSound = s->playerAxeHit;
+      break;
+    case WeaponType::Bloodwand:
+      attackSound = s->playerBloodwandHit;
+      break;
   }
   return attackSound;
 }

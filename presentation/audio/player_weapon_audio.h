@@ -12,8 +12,15 @@ class ManualAttack;
 class PlayerWeaponAudio : public eng::Behaviour {
  public:
   enum class WeaponType {
-    Sword = 0, Spear = 1, Bow = 2, LightningWand = 3, ShadowCodex = 4, Falchion = 5,
-    PotionVials = 6, Axe = 7, Bloodwand = 8
+    Sword = 0,
+    Spear = 1,
+    Bow = 2,
+    LightningWand = 3,
+    ShadowCodex = 4,
+    Falchion = 5,
+    PotionVials = 6,
+    Axe = 7,
+    Bloodwand = 8
   };
 
   eng::Ref<ManualAttack> autoWeapon;     ///< The weapon's basic attack.

@@ -25,8 +25,10 @@ eng::Coroutine PriorityAudioListener::SilenceBackupWhenThere() {
 void PriorityAudioListener::OnDisable() {
   auto& list = detail::PriorityListeners();
   std::erase_if(list, [this](const eng::Ref<PriorityAudioListener>& p) { return p.get() == this; });
-  if (BackupAudioListener::Instance) BackupAudioListener::EnableBackupListener(true);
-  else ChooseAudioListener();
+  if (BackupAudioListener::Instance)
+    BackupAudioListener::EnableBackupListener(true);
+  else
+    ChooseAudioListener();
 }
 
 }  // namespace vostamar

@@ -45,7 +45,8 @@ void SimpleWalk::Update() {
     clockDelta = dt * bounceSpeed;
     bounceClock += clockDelta;
     // One bounce per cycle: the curve is read over the cycle's fraction.
-    const float c = std::clamp(bounceCurve.Evaluate(bounceClock - std::floor(bounceClock)), 0.0f, 1.0f);
+    const float c =
+        std::clamp(bounceCurve.Evaluate(bounceClock - std::floor(bounceClock)), 0.0f, 1.0f);
     if (root) root->SetLocalPosition(initialRootPos + glm::vec3(0, 1, 0) * bounceHeight * c);
     if (std::fmod(bounceClock, 1.0f) <= clockDelta &&
         std::fabs(bounceClock - lastGroundContactTimeStamp) > 0.5f) {

@@ -23,7 +23,7 @@ class SimpleWalk : public eng::Behaviour {
   eng::AnimationCurve bounceCurve;  ///< Height over one bounce cycle (0..1 of the cycle).
   float bounceSpeed = 1;            ///< Bounce cycles per second.
   float bounceClock = 0;
-  float clockDelta = 0;             ///< The clock's advance in this frame.
+  float clockDelta = 0;                ///< The clock's advance in this frame.
   float velocitySqrtDeadzone = 0.15f;  ///< Squared speed up to which the unit stands.
   eng::Event<> onGroundContact;
   float lastGroundContactTimeStamp = 0;

@@ -52,65 +52,105 @@ void UnitAudio::Describe(eng::Fields<UnitAudio>& f) {
 
 AudioSet::ClipArray UnitAudio::StepClips(const AudioSet& s, StepType type) {
   switch (type) {
-    case StepType::DefaultOnFoot: return s.defaultOnFootStep;
-    case StepType::Giant: return s.giantStep;
-    case StepType::Fly: return s.flyingSmall;
-    case StepType::SiegeRoll: return s.siegeRoll;
-    case StepType::RacerRoll: return s.racerRoll;
-    case StepType::SquishyBounce: return s.squishyBounce;
-    case StepType::ExploderRoll: return s.exploderRoll;
-    case StepType::MonsterRider: return s.monsterRiderGallop;
-    case StepType::Slime: return s.slimeStep;
-    case StepType::FlyBig: return s.flyingBig;
-    case StepType::FlyWizzard: return s.flyingWizzard;
-    case StepType::Windboat: return s.windboatFly;
-    case StepType::Steamcastle: return s.steamCastle;
-    case StepType::Firestorm: return s.firestorm;
+    case StepType::DefaultOnFoot:
+      return s.defaultOnFootStep;
+    case StepType::Giant:
+      return s.giantStep;
+    case StepType::Fly:
+      return s.flyingSmall;
+    case StepType::SiegeRoll:
+      return s.siegeRoll;
+    case StepType::RacerRoll:
+      return s.racerRoll;
+    case StepType::SquishyBounce:
+      return s.squishyBounce;
+    case StepType::ExploderRoll:
+      return s.exploderRoll;
+    case StepType::MonsterRider:
+      return s.monsterRiderGallop;
+    case StepType::Slime:
+      return s.slimeStep;
+    case StepType::FlyBig:
+      return s.flyingBig;
+    case StepType::FlyWizzard:
+      return s.flyingWizzard;
+    case StepType::Windboat:
+      return s.windboatFly;
+    case StepType::Steamcastle:
+      return s.steamCastle;
+    case StepType::Firestorm:
+      return s.firestorm;
   }
   return {};
 }
 
 AudioSet::ClipArray UnitAudio::AttackClips(const AudioSet& s, AttackType type) {
   switch (type) {
-    case AttackType::DefaultSword: return s.defaultSwordAttack;
-    case AttackType::MassiveBlunt: return s.massiveBluntAttack;
-    case AttackType::FlyerSpit: return s.flyerSpit;
-    case AttackType::Flatbow: return s.flatbowShot;
-    case AttackType::Crossbow: return s.crossbowShow;
-    case AttackType::Catapult: return s.catapultShot;
-    case AttackType::RacerBite: return s.racerBite;
-    case AttackType::HunterlingBite: return s.hunterlingBite;
-    case AttackType::Ram: return s.ram;
-    case AttackType::Slime: return s.slimeSpit;
-    case AttackType::Healing: return s.healingProjectile;
-    case AttackType::Firespit: return s.fireSpit;
-    case AttackType::Spear: return s.playerSpear;
-    case AttackType::Wizard: return s.flyingWizardCast;
-    case AttackType::Spider: return s.spiderBite;
-    case AttackType::Flail: return s.flailAttack;
+    case AttackType::DefaultSword:
+      return s.defaultSwordAttack;
+    case AttackType::MassiveBlunt:
+      return s.massiveBluntAttack;
+    case AttackType::FlyerSpit:
+      return s.flyerSpit;
+    case AttackType::Flatbow:
+      return s.flatbowShot;
+    case AttackType::Crossbow:
+      return s.crossbowShow;
+    case AttackType::Catapult:
+      return s.catapultShot;
+    case AttackType::RacerBite:
+      return s.racerBite;
+    case AttackType::HunterlingBite:
+      return s.hunterlingBite;
+    case AttackType::Ram:
+      return s.ram;
+    case AttackType::Slime:
+      return s.slimeSpit;
+    case AttackType::Healing:
+      return s.healingProjectile;
+    case AttackType::Firespit:
+      return s.fireSpit;
+    case AttackType::Spear:
+      return s.playerSpear;
+    case AttackType::Wizard:
+      return s.flyingWizardCast;
+    case AttackType::Spider:
+      return s.spiderBite;
+    case AttackType::Flail:
+      return s.flailAttack;
     case AttackType::Windboat:
-    case AttackType::HeavyMechanical: return s.windboatShot;
+    case AttackType::HeavyMechanical:
+      return s.windboatShot;
   }
   return {};
 }
 
 AudioSet::ClipArray UnitAudio::DmgClips(const AudioSet& s, DmgType type) {
   switch (type) {
-    case DmgType::DefaultHumanoidOnFoot: return s.defaultHumanoidOnFootDamage;
-    case DmgType::BigOrganic: return s.bigOrganicDamage;
-    case DmgType::SmallOrganic: return s.smallOrganicDamage;
-    case DmgType::Siege: return s.siegeDamage;
+    case DmgType::DefaultHumanoidOnFoot:
+      return s.defaultHumanoidOnFootDamage;
+    case DmgType::BigOrganic:
+      return s.bigOrganicDamage;
+    case DmgType::SmallOrganic:
+      return s.smallOrganicDamage;
+    case DmgType::Siege:
+      return s.siegeDamage;
   }
   return {};
 }
 
 AudioSet::ClipArray UnitAudio::DeathClips(const AudioSet& s, DeathType type) {
   switch (type) {
-    case DeathType::DefaultHumanoidOnFoot: return s.defaultHumanoidOnFootDeath;
-    case DeathType::BigOrganic: return s.bigOrganicDeath;
-    case DeathType::Siege: return s.siegeDeath;
-    case DeathType::Exploder: return s.exploderDeath;
-    case DeathType::Building: return s.unitBuildingCollpse;
+    case DeathType::DefaultHumanoidOnFoot:
+      return s.defaultHumanoidOnFootDeath;
+    case DeathType::BigOrganic:
+      return s.bigOrganicDeath;
+    case DeathType::Siege:
+      return s.siegeDeath;
+    case DeathType::Exploder:
+      return s.exploderDeath;
+    case DeathType::Building:
+      return s.unitBuildingCollpse;
   }
   return {};
 }

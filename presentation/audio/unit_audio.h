@@ -24,18 +24,48 @@ class UnitAudio : public eng::Behaviour {
  public:
   enum class LocomotionMode { Bounce = 0, Rolling = 1, Perpetual = 2, None = 3 };
   enum class StepType {
-    DefaultOnFoot = 0, Giant = 1, Fly = 2, SiegeRoll = 3, RacerRoll = 4, SquishyBounce = 5,
-    ExploderRoll = 6, MonsterRider = 7, Slime = 8, FlyBig = 9, FlyWizzard = 10, Windboat = 11,
-    Steamcastle = 12, Firestorm = 13
+    DefaultOnFoot = 0,
+    Giant = 1,
+    Fly = 2,
+    SiegeRoll = 3,
+    RacerRoll = 4,
+    SquishyBounce = 5,
+    ExploderRoll = 6,
+    MonsterRider = 7,
+    Slime = 8,
+    FlyBig = 9,
+    FlyWizzard = 10,
+    Windboat = 11,
+    Steamcastle = 12,
+    Firestorm = 13
   };
   enum class AttackType {
-    DefaultSword = 0, MassiveBlunt = 1, FlyerSpit = 2, Flatbow = 3, Crossbow = 4, Catapult = 5,
-    RacerBite = 6, HunterlingBite = 7, Ram = 8, Slime = 9, Healing = 10, Firespit = 11,
-    Spear = 12, Wizard = 13, Spider = 14, Flail = 15, Windboat = 16, HeavyMechanical = 17
+    DefaultSword = 0,
+    MassiveBlunt = 1,
+    FlyerSpit = 2,
+    Flatbow = 3,
+    Crossbow = 4,
+    Catapult = 5,
+    RacerBite = 6,
+    HunterlingBite = 7,
+    Ram = 8,
+    Slime = 9,
+    Healing = 10,
+    Firespit = 11,
+    Spear = 12,
+    Wizard = 13,
+    Spider = 14,
+    Flail = 15,
+    Windboat = 16,
+    HeavyMechanical = 17
   };
   enum class DmgType { DefaultHumanoidOnFoot = 0, BigOrganic = 1, SmallOrganic = 2, Siege = 3 };
   enum class DeathType {
-    DefaultHumanoidOnFoot = 0, BigOrganic = 1, Siege = 2, Exploder = 3, Building = 4
+    DefaultHumanoidOnFoot = 0,
+    BigOrganic = 1,
+    Siege = 2,
+    Exploder = 3,
+    Building = 4
   };
   enum class OneshotType { TakeDamage = 0, Attack = 1, Die = 2 };
 

@@ -64,9 +64,25 @@ class Mutator {
  private:
   size_t At(const std::string& s) { return s.empty() ? 0 : random_() % s.size(); }
   void Step(std::string& s) {
-    static const char* kPieces[] = {"{", "}", "[", "]", "\"", ",", ":", "\n", "-", "0",
-                                    "1e400", "2147483648", "-2147483649", "\xff", "\xc3",
-                                    "\\u0000", "null", "true", "99999999999999999999"};
+    static const char* kPieces[] = {"{",
+                                    "}",
+                                    "[",
+                                    "]",
+                                    "\"",
+                                    ",",
+                                    ":",
+                                    "\n",
+                                    "-",
+                                    "0",
+                                    "1e400",
+                                    "2147483648",
+                                    "-2147483649",
+                                    "\xff",
+                                    "\xc3",
+                                    "\\u0000",
+                                    "null",
+                                    "true",
+                                    "99999999999999999999"};
     switch (random_() % 6) {
       case 0:
         if (!s.empty()) s[At(s)] = static_cast<char>(random_() & 0xFF);
@@ -136,8 +152,7 @@ TEST(ReadersFuzz, Profile) {
       "NetworthV2 / Day\n2\n10\n25\n\nScoreV2 / Day\n3\n0\n40\n-5\n\n"
       "Beaten With\n1\nSword\n\nEnd Of Profile\n44\n\n";
   eng::EngineHarness h;
-  SaveLoadManager* manager =
-      h.scene().CreateGameObject("save")->AddComponent<SaveLoadManager>();
+  SaveLoadManager* manager = h.scene().CreateGameObject("save")->AddComponent<SaveLoadManager>();
   Fuzz(profile, 3, [&](const std::string& text) {
     std::string error;
     bool complete = false;

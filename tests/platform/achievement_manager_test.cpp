@@ -88,8 +88,7 @@ TEST(Achievements, LevelBeaten) {
   PhoneWorld w;
   FakeReview* review = w.InstallReview(true);
   AchievementManager::LevelBeaten("Derorad(Adiruriv)");
-  EXPECT_EQ(w.Unlocked(),
-            (std::vector<A>{A::START_TUTORIAL, A::COMPLETE_TUTORIAL}));
+  EXPECT_EQ(w.Unlocked(), (std::vector<A>{A::START_TUTORIAL, A::COMPLETE_TUTORIAL}));
   EXPECT_EQ(review->requests, 0);
   w.Clear();
   AchievementManager::LevelBeaten("Frostsee");

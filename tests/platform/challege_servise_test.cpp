@@ -90,8 +90,7 @@ struct LinkWorld {
     // The player stands on the level select unless a test says otherwise.
     eng::Scene& select = h.engine().scenes().CreateScene("_LevelSelect");
     h.engine().scenes().SetActiveScene(&select);
-    transitions =
-        h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+    transitions = h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
     transitions->currentSceneState = SceneTransitionManager::SceneState::LevelSelect;
     levels = h.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
     service = h.scene().CreateGameObject("Challenges")->AddComponent<ChallegeServise>();
@@ -204,7 +203,8 @@ TEST(ChallengeLinks, ASecondServiceDestroysItselfAndADestroyedOneHearsNoLinks) {
   eng::ScopedLogCapture log;
   w.h.scene().CreateGameObject("Second")->AddComponent<ChallegeServise>();
   w.h.Step();
-  EXPECT_TRUE(log.Contains("ChallegeServise already exists in the scene. Destroying this instance."));
+  EXPECT_TRUE(
+      log.Contains("ChallegeServise already exists in the scene. Destroying this instance."));
   EXPECT_EQ(ChallegeServise::instance.get(), w.service);
   eng::Destroy(&w.service->gameObject());
   w.h.Step();

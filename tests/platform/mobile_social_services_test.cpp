@@ -62,8 +62,8 @@ TEST(Leaderboards, FortyNineNamesLeadToFortyBoards) {
   for (const char* unlisted : {"NORDFELS", "Nordfels_friends", "Derorad(Adiruriv)_friends",
                                "frostsee lightspear", "", "Nordfels MM1"}) {
     EXPECT_FALSE(AndroidSocialServices::GetLeaderboard(unlisted)) << unlisted;
-    EXPECT_TRUE(log.Contains(std::string("Leaderboard ") + unlisted + " not found.",
-                             eng::LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains(std::string("Leaderboard ") + unlisted + " not found.", eng::LogLevel::Error));
   }
 }
 
@@ -75,8 +75,9 @@ TEST(Leaderboards, UploadsGoOnlyToListedBoards) {
   ASSERT_EQ(w.games->submitted.size(), 1u);
   EXPECT_EQ(w.games->submitted[0], (std::pair<std::string, int64_t>{"Nordfels", 830}));
   EXPECT_FALSE(MobileSocialServices::ShowLeaderboard("Nordfels"));
-  EXPECT_TRUE(log.Contains("Native leaderboard overlay for Nordfels (Nordfels) failed: no overlay here",
-                           eng::LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("Native leaderboard overlay for Nordfels (Nordfels) failed: no overlay here",
+                   eng::LogLevel::Error));
 }
 
 TEST(Leaderboards, ALoadFillsItsOwnResultAndALaterLoadSupersedesIt) {

@@ -22,7 +22,8 @@ TEST(CheatSystem, CategoriesInOrderAndSlidersWithASoundRange) {
   CheatSystem::AddAction("Game", "Gold", [] {});
   CheatSystem::AddToggle("Audio", "Mute", true, [](bool) {});
   eng::ScopedLogCapture log;
-  auto s = CheatSystem::AddSlider("Game", "Speed", 4, 1, 9, [](float) {}, 0);
+  auto s = CheatSystem::AddSlider(
+      "Game", "Speed", 4, 1, 9, [](float) {}, 0);
   EXPECT_EQ(s->SliderMin, 1);
   EXPECT_EQ(s->SliderMax, 4);
   EXPECT_FLOAT_EQ(s->SliderStep, 0.1f);
@@ -79,7 +80,8 @@ TEST_F(CheatMenuTest, DrivesEntriesAndGivesEveryMapItsStateBack) {
   float speed = 0;
   CheatSystem::AddAction("Game", "Gold", [&] { ++gold; });
   CheatSystem::AddToggle("Game", "Mute", false, [&](bool v) { muted = v; });
-  CheatSystem::AddSlider("Game", "Speed", 0, 1, 0.95f, [&](float v) { speed = v; }, 0.1f);
+  CheatSystem::AddSlider(
+      "Game", "Speed", 0, 1, 0.95f, [&](float v) { speed = v; }, 0.1f);
   CheatSystem::AddAction("Other", "Nothing", [] {});
   auto* menu = harness.scene().CreateGameObject("Cheats")->AddComponent<CheatMenuIMGUI>();
   harness.Step();

@@ -38,8 +38,8 @@ TEST(StoreServiceStub, MadeOnDemandOnceAnsweringAtOnceAndDoingNothing) {
 
 TEST(GameServicesExtensions, KeepsEachNamesBestScoreInFirstSeenOrder) {
   using GameServices::LeaderboardEntry;
-  const std::vector<LeaderboardEntry> rows = {
-      {"ann", 5}, {"bob", 7}, {"ann", 9}, {"cy", 1}, {"bob", 7}, {"ann", 2}};
+  const std::vector<LeaderboardEntry> rows = {{"ann", 5}, {"bob", 7}, {"ann", 9},
+                                              {"cy", 1},  {"bob", 7}, {"ann", 2}};
   const auto out = GameServices::GameServicesExtensions::RemoveDuplicates(rows);
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].username, "ann");

@@ -35,10 +35,11 @@ AudioSet::ClipArray One(const std::string& name) { return AudioSet::ClipArray{{C
 
 struct SoundWorld {
   SoundWorld() {
-    for (auto field : {&AudioSet::defaultOnFootStep, &AudioSet::siegeRoll, &AudioSet::windboatShot,
-                       &AudioSet::playerSpear, &AudioSet::defaultSwordAttack,
-                       &AudioSet::defaultHumanoidOnFootDamage, &AudioSet::defaultHumanoidOnFootDeath,
-                       &AudioSet::playerSword, &AudioSet::playerBow})
+    for (auto field :
+         {&AudioSet::defaultOnFootStep, &AudioSet::siegeRoll, &AudioSet::windboatShot,
+          &AudioSet::playerSpear, &AudioSet::defaultSwordAttack,
+          &AudioSet::defaultHumanoidOnFootDamage, &AudioSet::defaultHumanoidOnFootDeath,
+          &AudioSet::playerSword, &AudioSet::playerBow})
       (*set).*field = One("clip");
     set->windboatShot = One("windboat");
     set->playerSpear = One("spear");
@@ -97,7 +98,8 @@ TEST(UnitAudio, ARollingLoopFollowsTheSpeed) {
   } cases[] = {{0.4f, false, 0}, {2.0f, true, 0.25f * 0.5f}, {8.0f, true, 0.5f}};
   for (const Case& c : cases) {
     for (int i = 0; i < 3; ++i) {
-      audio->transform().SetPosition(audio->transform().position() + glm::vec3(c.speed * 0.1f, 0, 0));
+      audio->transform().SetPosition(audio->transform().position() +
+                                     glm::vec3(c.speed * 0.1f, 0, 0));
       w.h.Step();
     }
     EXPECT_EQ(w.steps->isPlaying(), c.playing) << c.speed;
