@@ -22,6 +22,7 @@
 #include "ui/ui_parent_resizer.h"
 #include "ui/ui_scale_adjusters.h"
 #include "ui/voui_buttons.h"
+#include "ui/voui_data_tiles.h"
 #include "ui/voui_slider.h"
 
 namespace vostamar {
@@ -49,6 +50,9 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<UIFramePointerBlocker>("UIFramePointerBlocker");
   r.Component<IUIAnimationSequence>("IUIAnimationSequence");
   r.Record<VOUITextButtonStyle>("VOUITextButton.Style");
+  r.Record<VOUITileStyle>("VOUITile.Style");
+  r.Component<VOUIPerklike>("VOUIPerklike");
+  r.Component<VOUIIncomeDisplay>("VOUIIncomeDisplay");
   r.Record<VOUIImageButtonStyle>("VOUIImageButton.Style");
   r.Record<VOUIHoldableButtonStyle>("VOUIHoldableButton.Style");
   r.Component<VOUITextButton>("VOUITextButton");
