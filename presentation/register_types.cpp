@@ -2,6 +2,9 @@
 
 #include "engine/content/type_registry.h"
 #include "presentation/audio/audio_day_night_fader.h"
+#include "presentation/camera/camera_bounds.h"
+#include "presentation/camera/force_camera_pos_on_enable.h"
+#include "presentation/camera/player_camera_screen_shake.h"
 #include "presentation/audio/audio_set.h"
 #include "presentation/audio/backup_audio_listener.h"
 #include "presentation/audio/global_audio_listener.h"
@@ -150,6 +153,9 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<CameraRig>("CameraRig");
   r.Component<ColorAndLightManager>("ColorAndLightManager");
   r.Asset<Colorscheme>("Colorscheme");
+  r.Asset<CameraBounds>("CameraBounds");
+  r.Component<ForceCameraPosOnEnable>("ForceCameraPosOnEnable");
+  r.Component<PlayerCameraScreenShake>("PlayerCameraScreenShake");
   r.Asset<WaterSettings>("WaterSettings");
   r.Component<DaytimeSensitiveLight>("DaytimeSensitiveLight");
   r.Component<TimesensitiveLight>("TimesensitiveLight");
