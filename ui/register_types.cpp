@@ -113,6 +113,8 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<SettingsAntiAliasing>("SettingsAntiAliasing");
   r.Component<SettingsColorBlind>("SettingsColorBlind");
   r.Component<SettingsLanguage>("SettingsLanguage");
+  r.Component<SettingsResolution>("SettingsResolution");
+  r.Component<SettingsShadowResolution>("SettingsShadowResolution");
   r.Component<SettingsVsync>("SettingsVsync");
   r.Component<SettingsFullscreen>("SettingsFullscreen");
   r.Component<SettingsPostProcessing>("SettingsPostProcessing");

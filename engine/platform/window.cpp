@@ -1,5 +1,7 @@
 #include "engine/platform/window.h"
 
+#include <algorithm>
+
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -153,6 +155,23 @@ bool Window::SetVSync(bool on) {
 
 void Window::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
+std::vector<DisplayMode> Window::displayModes() const {
+  std::vector<DisplayMode> modes;
+  int index = SDL_GetWindowDisplayIndex(impl_->window);
+  if (index < 0) index = 0;
+  const int count = SDL_GetNumDisplayModes(index);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(index, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
+    DisplayMode m{mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 0};
+    const bool seen = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& o) {
+      return o.width == m.width && o.height == m.height && o.refreshRate == m.refreshRate;
+    });
+    if (!seen) modes.push_back(m);
+  }
+  return modes;
 }
 
 DisplayInfo Window::display() const {

@@ -2,6 +2,7 @@
 // The game window and its OpenGL 3.3 core context. SDL stays behind this header.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -26,6 +27,13 @@ struct DisplayInfo {
   int height = 720;      ///< Desktop height in pixels.
   float dpi = 96;        ///< Diagonal density in dots per inch (96 when the system does not say).
   int refreshRate = 60;  ///< Hz (60 when the system does not say).
+};
+
+/// A full-screen mode of the display.
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int refreshRate = 0;  ///< Hz (0 when the system does not say).
 };
 
 class Window {
@@ -53,6 +61,8 @@ class Window {
   bool SetVSync(bool on);
   void SetTitle(const std::string& title);
   DisplayInfo display() const;
+  /// The modes of the window's display, largest first, each size and rate once.
+  std::vector<DisplayMode> displayModes() const;
   /// True when the window runs on SDL's off-screen driver (nothing is shown).
   bool offscreen() const;
 

@@ -1,5 +1,7 @@
 #include "engine/render/render_settings.h"
 
+#include <algorithm>
+
 #include "engine/render/light.h"
 
 namespace eng {
@@ -26,12 +28,22 @@ int QualitySettings::antiAliasing = 4;
 QualitySettings::ShadowQuality QualitySettings::shadows = QualitySettings::ShadowQuality::High;
 float QualitySettings::shadowDistance = 80;
 float QualitySettings::resolutionScale = 1;
+int QualitySettings::shadowMapSize = 0;
+
+int QualitySettings::EffectiveShadowMapSize() {
+  if (shadows == ShadowQuality::Off) return 0;
+  if (shadowMapSize <= 0) return shadows == ShadowQuality::High ? kShadowMapHigh : kShadowMapLow;
+  int size = kShadowMapMin;
+  while (size * 2 <= std::min(shadowMapSize, kShadowMapMax)) size *= 2;
+  return size;
+}
 
 void QualitySettings::Reset() {
   antiAliasing = 4;
   shadows = ShadowQuality::High;
   shadowDistance = 80;
   resolutionScale = 1;
+  shadowMapSize = 0;
 }
 
 }  // namespace eng

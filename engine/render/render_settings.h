@@ -38,6 +38,13 @@ struct QualitySettings {
   /// MSAA samples of the screen picture: 0 or 1 for none, 2, 4, 8.
   static int antiAliasing;
   static ShadowQuality shadows;
+  /// Texels a side of the shadow map; 0 (the default) takes the quality's size. Kept within
+  /// kShadowMapMin..kShadowMapMax and rounded down to a power of two when drawn.
+  static int shadowMapSize;
+  static constexpr int kShadowMapMin = 256;
+  static constexpr int kShadowMapMax = 4096;
+  /// The size the shadow pass draws at now (0 when shadows are off).
+  static int EffectiveShadowMapSize();
   /// Shadows are drawn out to this distance from the camera, units (default 80).
   static float shadowDistance;
   /// Size of the rendered picture relative to the window, 0.25..1 (default 1).

@@ -30,9 +30,7 @@ Light* Renderer::Impl::PickSun() const {
 }
 
 bool Renderer::Impl::RenderShadowMap(Camera& cam, Light& sun, glm::mat4& shadowMatrix) {
-  const int size = QualitySettings::shadows == QualitySettings::ShadowQuality::High
-                       ? QualitySettings::kShadowMapHigh
-                       : QualitySettings::kShadowMapLow;
+  const int size = QualitySettings::EffectiveShadowMapSize();
   if (size != shadowSize) {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);

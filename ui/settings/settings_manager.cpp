@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "core/save_load/game_progress_resetter.h"
@@ -207,6 +208,7 @@ void SettingsManager::WriteVideoDefaults(bool reset) {
   WriteIf(missing(VIDEO_ANTIALIASING), VIDEO_ANTIALIASING, 2);
   WriteIf(missing(VIDEO_RESOLUTION_WIDTH), VIDEO_RESOLUTION_WIDTH, eng::Screen::width());
   WriteIf(missing(VIDEO_RESOLUTION_HEIGHT), VIDEO_RESOLUTION_HEIGHT, eng::Screen::height());
+  WriteIf(missing(VIDEO_SHADOW_RESOLUTION), VIDEO_SHADOW_RESOLUTION, kDefaultShadowResolution);
   WriteIf(missing(VIDEO_FULLSCREEN), VIDEO_FULLSCREEN, 1);
   WriteIf(missing(VIDEO_RENDERSCALE), VIDEO_RENDERSCALE, 1.0f);
   WriteIf(missing(VIDEO_BRIGHTNESSSCALE), VIDEO_BRIGHTNESSSCALE, 1.0f);
@@ -214,8 +216,13 @@ void SettingsManager::WriteVideoDefaults(bool reset) {
 
 void SettingsManager::LoadVideo() {
   WriteVideoDefaults(false);
-  (void)Prefs::GetInt(VIDEO_RESOLUTION_WIDTH);  // stored, not applied
-  (void)Prefs::GetInt(VIDEO_RESOLUTION_HEIGHT);
+  const int width = Prefs::GetInt(VIDEO_RESOLUTION_WIDTH), height = Prefs::GetInt(VIDEO_RESOLUTION_HEIGHT);
+  int shadows = Prefs::GetInt(VIDEO_SHADOW_RESOLUTION, kNotAnInt);
+  if (shadows < 0 || shadows >= static_cast<int>(std::size(kShadowResolutions))) {
+    WarnRepaired(VIDEO_SHADOW_RESOLUTION, "is missing or not 0 to 4");
+    shadows = kDefaultShadowResolution;
+  }
+  SetShadowResolution(shadows);
   fullscreen = ReadBool(VIDEO_FULLSCREEN, true);
   vSync = ReadBool(VIDEO_VSYNC, false);
   renderscale = ReadFloat(VIDEO_RENDERSCALE, 1, kRenderscaleMin, kRenderscaleMax);
@@ -227,9 +234,29 @@ void SettingsManager::LoadVideo() {
   SetPostProcessing(pp);
   SetAntiAliasing(IntToAALevel(aa));
   SetRenderscale(renderscale);
-  // The stored window mode is the player's choice: it holds from the start, not only after a
-  // change on the settings screen (unless the command line chose one for this run).
-  if (!windowModeFromCommandLine) ApplyFullscreen();
+  // The stored window mode and size are the player's choice: they hold from the start, not only
+  // after a change on the settings screen (unless the command line chose them for this run).
+  if (!windowModeFromCommandLine) {
+    ApplyFullscreen();
+    if (width > 0 && height > 0) SetResolution({width, height, 0});
+  }
+}
+
+void SettingsManager::SetResolution(Resolution resolution) {
+  if (resolution.width <= 0 || resolution.height <= 0) return;
+  currentResolution = resolution;
+  Prefs::SetInt(VIDEO_RESOLUTION_WIDTH, resolution.width);
+  Prefs::SetInt(VIDEO_RESOLUTION_HEIGHT, resolution.height);
+  eng::Engine* e = engine();
+  if (auto* platform = e ? e->GetModule<eng::PlatformModule>() : nullptr)
+    platform->window().SetResolution(resolution.width, resolution.height);
+}
+
+void SettingsManager::SetShadowResolution(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kShadowResolutions))) return;
+  shadowResolution = index;
+  Prefs::SetInt(VIDEO_SHADOW_RESOLUTION, index);
+  eng::QualitySettings::shadowMapSize = kShadowResolutions[index];
 }
 
 void SettingsManager::ApplyFullscreen() {

@@ -53,6 +53,8 @@ class SettingsManager : public eng::Behaviour {
   // ---- Stored preference keys --------------------------------------------------------------
   const std::string VIDEO_RESOLUTION_WIDTH = "Video_ResWidth";
   const std::string VIDEO_RESOLUTION_HEIGHT = "Video_ResHeight";
+  /// The shadow map's size as an index of kShadowResolutions.
+  const std::string VIDEO_SHADOW_RESOLUTION = "Video_ShadowResolution";
   const std::string VIDEO_FULLSCREEN = "Video_Fullscreen";
   const std::string VIDEO_VSYNC = "Video_Vsync";
   const std::string VIDEO_POSTPROCESSING = "Video_PostProcessing";
@@ -94,6 +96,9 @@ class SettingsManager : public eng::Behaviour {
   static constexpr float kBrightnessMin = 0.5f, kBrightnessMax = 1.5f;
   static constexpr float kUiScaleMin = 0.8f, kUiScaleMax = 1.2f;
   static constexpr float kSteamDeckUiScale = 0.8f;
+  /// Shadow map sizes the settings offer; index 3 (2048) is the default.
+  static constexpr int kShadowResolutions[] = {256, 512, 1024, 2048, 4096};
+  static constexpr int kDefaultShadowResolution = 3;
 
   // ---- Configuration -----------------------------------------------------------------------
   std::shared_ptr<eng::AudioMixer> mixer;  ///< With the four exposed volume parameters.
@@ -130,6 +135,7 @@ class SettingsManager : public eng::Behaviour {
   bool enableEnemyUnitDamageStats = false;
   bool enableUnitStats = false;
   ColorBlindMode colorblindMode = ColorBlindMode::Off;
+  int shadowResolution = kDefaultShadowResolution;
 
   bool Fullscreen() const { return fullscreen; }
   bool VSync() const { return vSync; }
@@ -155,6 +161,7 @@ class SettingsManager : public eng::Behaviour {
   bool EnableEnemyUnitDamageStats() const { return enableEnemyUnitDamageStats; }
   bool EnableUnitStats() const { return enableUnitStats; }
   ColorBlindMode ColorblindMode() const { return colorblindMode; }
+  int ShadowResolution() const { return shadowResolution; }
 
   // ---- Setters: set the option, store its key, apply it, raise its event --------------------
   void SetFullscreen(bool value);
@@ -184,9 +191,11 @@ class SettingsManager : public eng::Behaviour {
   void SetColorblind(int mode);
   void SetColorblind(ColorBlindMode mode) { SetColorblind(static_cast<int>(mode)); }
   void SetUIReferenceResolutionScaleFactor(float value);
-  /// Do nothing (no resolution or shadow-resolution option is offered).
-  void SetResolution(Resolution resolution) { (void)resolution; }
-  void SetShadowResolution(int value) { (void)value; }
+  /// The window's size when windowed (the refresh rate is not kept); a size without width or
+  /// height is ignored.
+  void SetResolution(Resolution resolution);
+  /// An index of kShadowResolutions: the renderer's shadow map size. Others are ignored.
+  void SetShadowResolution(int index);
 
   /// 20 log10(v clamped to 0.0001..1) decibels: 1 is 0 dB, 0 and below 0.0001 are -80 dB.
   static float PercentageToAudioLogarithmic(float v);

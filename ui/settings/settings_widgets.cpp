@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/content/fields.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/platform_module.h"
+#include "engine/platform/window.h"
 #include "engine/services/localization.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/checkbox.h"
@@ -162,6 +165,42 @@ void SettingsLanguage::Write(SettingsManager&, int index) {
   const std::vector<std::string> names = Options();
   if (index >= 0 && index < static_cast<int>(names.size()))
     eng::Localization::SetCurrentLanguage(names[index]);
+}
+
+std::vector<SettingsManager::Resolution> SettingsResolution::Modes() const {
+  std::vector<SettingsManager::Resolution> out;
+  eng::Engine* e = engine();
+  if (auto* platform = e ? e->GetModule<eng::PlatformModule>() : nullptr)
+    for (const eng::DisplayMode& m : platform->window().displayModes())
+      out.push_back({m.width, m.height, m.refreshRate});
+  return out;
+}
+
+std::vector<std::string> SettingsResolution::Options() const {
+  std::vector<std::string> out;
+  for (const SettingsManager::Resolution& r : Modes())
+    out.push_back(std::to_string(r.width) + " x " + std::to_string(r.height) +
+                  (r.refreshRate > 0 ? " @ " + std::to_string(r.refreshRate) + "Hz" : ""));
+  return out;
+}
+
+int SettingsResolution::Read(const SettingsManager& s) const {
+  const std::vector<SettingsManager::Resolution> modes = Modes();
+  for (size_t i = 0; i < modes.size(); ++i)
+    if (ResolutionExtensions::CompareResolutions(modes[i], s.CurrentResolution()))
+      return static_cast<int>(i);
+  return modes.empty() ? -1 : 0;
+}
+
+void SettingsResolution::Write(SettingsManager& s, int index) {
+  const std::vector<SettingsManager::Resolution> modes = Modes();
+  if (index >= 0 && index < static_cast<int>(modes.size())) s.SetResolution(modes[index]);
+}
+
+std::vector<std::string> SettingsShadowResolution::Options() const {
+  std::vector<std::string> out;
+  for (int size : SettingsManager::kShadowResolutions) out.push_back(std::to_string(size));
+  return out;
 }
 
 // ---- Checkboxes ----------------------------------------------------------------------------

@@ -155,6 +155,41 @@ class SettingsLanguage final : public SettingsSelectorWidget {
   void Write(SettingsManager& s, int index) override;
 };
 
+struct ResolutionExtensions {
+  /// Equal width and height (the refresh rate is ignored).
+  static bool CompareResolutions(const SettingsManager::Resolution& a,
+                                 const SettingsManager::Resolution& b) {
+    return a.width == b.width && a.height == b.height;
+  }
+};
+
+/// One option per mode of the window's display ("1920 x 1080 @ 60Hz", without the rate when the
+/// display does not tell it); the current window size
+/// is preselected (else the first); a choice sets the window's size.
+class SettingsResolution final : public SettingsSelectorWidget {
+ public:
+  const char* typeName() const override { return "SettingsResolution"; }
+
+ protected:
+  std::vector<std::string> Options() const override;
+  int Read(const SettingsManager& s) const override;
+  void Write(SettingsManager& s, int index) override;
+
+ private:
+  std::vector<SettingsManager::Resolution> Modes() const;
+};
+
+/// The shadow map's size: "256" to "4096".
+class SettingsShadowResolution final : public SettingsSelectorWidget {
+ public:
+  const char* typeName() const override { return "SettingsShadowResolution"; }
+
+ protected:
+  std::vector<std::string> Options() const override;
+  int Read(const SettingsManager& s) const override { return s.ShadowResolution(); }
+  void Write(SettingsManager& s, int index) override { s.SetShadowResolution(index); }
+};
+
 // ---- Checkboxes ----------------------------------------------------------------------------
 
 class SettingsCheckboxWidget : public eng::Behaviour {

@@ -371,6 +371,72 @@ TEST(SettingsManagerWindow, TheStoredWindowModeIsAppliedAtStart) {
   eng::Screen::Reset();
 }
 
+// The stored window size holds from the start (unless the command line chose one) and a choice
+// on the settings screen sizes the window.
+TEST(SettingsManagerWindow, TheStoredWindowSizeIsAppliedAtStartAndOnAChoice) {
+  eng::ScopedSaveFolder save;
+  eng::WindowSettings ws;
+  ws.width = 200;
+  ws.height = 100;
+  ws.hidden = true;
+  ws.vSync = false;
+  ws.allowOffscreen = true;
+  std::string error;
+  std::unique_ptr<eng::Window> window = eng::Window::Create(ws, &error);
+  if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
+  window->SetFullScreen(false);
+  Prefs::SetInt("Video_Fullscreen", 0);
+  for (bool commandLine : {false, true}) {
+    window->SetResolution(200, 100);
+    Prefs::SetInt("Video_ResWidth", 640);
+    Prefs::SetInt("Video_ResHeight", 360);
+    SettingsManager::windowModeFromCommandLine = commandLine;
+    eng::EngineHarness harness;
+    harness.engine().AddModule(
+        std::make_unique<eng::PlatformModule>(*window, harness.engine().application()));
+    auto* m = harness.scene().CreateGameObject("Settings")->AddComponent<SettingsManager>();
+    harness.Step();
+    EXPECT_EQ(window->size(), commandLine ? glm::ivec2(200, 100) : glm::ivec2(640, 360));
+    m->SetResolution({800, 450, 60});
+    EXPECT_EQ(window->size(), glm::ivec2(800, 450));
+    EXPECT_EQ(Prefs::GetInt("Video_ResWidth"), 800);
+    EXPECT_EQ(Prefs::GetInt("Video_ResHeight"), 450);
+    m->SetResolution({0, 450, 60});  // no size: ignored
+    EXPECT_EQ(m->CurrentResolution().width, 800);
+    harness.engine().scenes().DestroyEverything();
+  }
+  SettingsManager::windowModeFromCommandLine = false;
+  eng::Screen::Reset();
+}
+
+TEST_F(SettingsManagerTest, TheShadowResolutionIsStoredAndApplied) {
+  struct Row {
+    int stored;  // kNone: missing
+    int index;
+    int size;
+    bool repaired;
+  };
+  constexpr int kNone = -1000;
+  for (Row r : {Row{kNone, 3, 2048, false}, {0, 0, 256, false}, {4, 4, 4096, false},
+                {7, 3, 2048, true}, {-1, 3, 2048, true}}) {
+    SCOPED_TRACE(r.stored);
+    Prefs::DeleteAll();
+    if (r.stored != kNone) Prefs::SetInt("Video_ShadowResolution", r.stored);
+    eng::ScopedLogCapture log;
+    SettingsManager* m = Start();
+    EXPECT_EQ(m->ShadowResolution(), r.index);
+    EXPECT_EQ(eng::QualitySettings::EffectiveShadowMapSize(), r.size);
+    EXPECT_EQ(Prefs::GetInt("Video_ShadowResolution", -99), r.index);
+    EXPECT_EQ(log.Contains("Video_ShadowResolution", eng::LogLevel::Warning), r.repaired);
+    m->SetShadowResolution(9);  // no such size: ignored
+    EXPECT_EQ(m->ShadowResolution(), r.index);
+    m->SetShadowResolution(1);
+    EXPECT_EQ(eng::QualitySettings::EffectiveShadowMapSize(), 512);
+    harness.engine().scenes().DestroyEverything();
+    harness.Step();
+  }
+}
+
 TEST(SettingsManagerControls, ControlsLoadOneFrameAfterEnableAndConnectionsOncePerFrame) {
   eng::ScopedSaveFolder save;
   eng::EngineHarness harness;

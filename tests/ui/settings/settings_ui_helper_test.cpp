@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "menus/title/title_frame_ui_helper.h"
 #include "tests/ui/settings/settings_screen_fixture.h"
 #include "ui/enum_selector.h"
 #include "ui/input/key_rebinder.h"
@@ -99,6 +100,41 @@ TEST_F(SettingsTabs, TheDimmingShowsOutsideTheMainMenuOnly) {
   UIFrameManager::instance->titleFrameSceneName = "Somewhere Else";
   helper_->OnShow();
   EXPECT_TRUE(helper_->dimBG->activeSelf());
+}
+
+}  // namespace
+}  // namespace vostamar
+
+
+namespace vostamar {
+namespace {
+
+// The game's UI scene: the title's Settings button opens this screen, and the questions of the
+// two resets are wired to it.
+TEST(SettingsInTheUIScene, TheTitleOpensTheScreenAndTheQuestionsAreWired) {
+  eng::ScopedSaveFolder save;
+  eng::EngineHarness h;
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+  RegisterAllGameTypes(content.types());
+  ASSERT_NE(h.engine().scenes().LoadScene("_UI"), nullptr);
+  EXPECT_EQ(content.TakeErrorCount(), 0);
+  h.Step(2);
+  SettingsUIHelper* helper = nullptr;
+  for (SettingsUIHelper* s : eng::FindObjectsOfType<SettingsUIHelper>(true)) helper = s;
+  TitleFrameUIHelper* title = nullptr;
+  for (TitleFrameUIHelper* t : eng::FindObjectsOfType<TitleFrameUIHelper>(true)) title = t;
+  ASSERT_TRUE(helper && title && UIFrameManager::instance);
+  EXPECT_EQ(title->settingsFrame.get(), helper->targetFrame.get());
+  UIFrame* resetControls = UIFrameManager::instance->resetControlsFrame.get();
+  ASSERT_NE(resetControls, nullptr);
+  UIFrameManager::instance->ChangeActiveFrame(helper->targetFrame.get());
+  h.Step();
+  EXPECT_EQ(helper->currentSelectedTab(), &helper->audioTab);
+  UIFrameManager::ShowResetControlsFrame();
+  EXPECT_EQ(UIFrameManager::instance->ActiveFrame(), resetControls);
+  EXPECT_TRUE(helper->targetFrame->gameObject().activeInHierarchy()) << "stays shown below";
+  h.engine().scenes().DestroyEverything();
 }
 
 }  // namespace

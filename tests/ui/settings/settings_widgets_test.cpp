@@ -138,6 +138,24 @@ TEST_F(SettingsWidgets, TheAntiAliasingRowStoresItsIndex) {
   EXPECT_TRUE(Row<VOUICheckboxMouseCatcher>("Audio Content/Full Screen")->target->state);
 }
 
+TEST_F(SettingsWidgets, TheShadowAndWindowSizeRows) {
+  auto* shadows = Row<EnumSelector>("Audio Content/Shadow Resolution");
+  ASSERT_NE(shadows, nullptr);
+  EXPECT_EQ(shadows->options, (std::vector<std::string>{"256", "512", "1024", "2048", "4096"}));
+  EXPECT_EQ(Shown(shadows), "2048");
+  shadows->Navigate(shadows->increase);
+  EXPECT_EQ(eng::QualitySettings::EffectiveShadowMapSize(), 4096);
+  EXPECT_EQ(Prefs::GetInt("Video_ShadowResolution"), 4);
+  // Without a window there are no display modes: the row offers nothing and changes nothing.
+  auto* size = Row<EnumSelector>("Audio Content/Resolution");
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(size->options.empty());
+  size->Navigate(size->increase);
+  EXPECT_EQ(settings_->CurrentResolution().width, eng::Screen::width());
+  EXPECT_TRUE(ResolutionExtensions::CompareResolutions({1280, 720, 60}, {1280, 720, 144}));
+  EXPECT_FALSE(ResolutionExtensions::CompareResolutions({1280, 720, 60}, {1280, 800, 60}));
+}
+
 TEST_F(SettingsWidgets, TheLanguageRowSwitchesTheLanguageAndTheColourNamesFollow) {
   Open("Gameplay");
   auto* language = Row<EnumSelector>("Gameplay Content/Language");
