@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/auto_attack.h"
+#include "combat/command_indicators.h"
 #include "combat/pathfind_movement.h"
 #include "combat/weapon.h"
 #include "core/perk_system/perk_manager.h"
@@ -254,6 +255,13 @@ void Hp::ActivateAndDeactivateChildrenAndCompements(bool alive) {
     if (eng::NavmeshCut* cut = c.get()) cut->SetEnabled(alive);
   if (PlayerInteraction* p = playerInteraction.get()) p->SetEnabled(alive);
   if (eng::BoxCollider* box = boxCollider.get()) box->SetEnabled(alive);
+  // A knocked-out unit shows no control group; standing again, its group shows as the setting says.
+  if (UnitGroupIndicator* group = GetComponentInChildren<UnitGroupIndicator>(true)) {
+    if (alive)
+      group->Refresh();
+    else
+      group->SetUnitGroupIndicatorVisible(false);
+  }
 }
 
 bool Hp::OnScreen() {

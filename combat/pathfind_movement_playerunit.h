@@ -117,6 +117,8 @@ class PathfindMovementPlayerunit : public PathfindMovement,
   /// Speed factor the hero's command applied while it follows (1 when none), so leaving the
   /// command divides exactly what joining multiplied.
   float appliedCommandSpeedMulti = 1;
+  /// Hit-point factor the hero's command applied while it follows (1 when none).
+  float appliedCommandHealthMulti = 1;
 
   static void Describe(eng::Fields<PathfindMovementPlayerunit>& f);
 

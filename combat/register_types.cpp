@@ -6,6 +6,7 @@
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
+#include "combat/command_indicators.h"
 #include "combat/command_units.h"
 #include "combat/curse_blast_ma.h"
 #include "combat/hp.h"
@@ -108,6 +109,11 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<PathfindMovementEnemy>("PathfindMovementEnemy");
   r.Component<PathfindMovementPlayerunit>("PathfindMovementPlayerunit");
   r.Component<CommandUnits>("CommandUnits");
+  r.Component<UnitProductionSelector>("UnitProductionSelector");
+  r.Component<UnitCommandRadiusAnimation>("UnitCommandRadiusAnimation");
+  r.Component<UnitTypeDisplay>("UnitTypeDisplay");
+  r.Component<UnitGroupIndicator>("UnitGroupIndicator");
+  r.Record<UnitGroupIndicator::GroupIcon>("UnitGroupIndicator.GroupIcon");
   r.Component<UnitRespawnerForBuildings>("UnitRespawnerForBuildings");
   r.Component<UpgradeUnitsOnEnable>("UpgradeUnitsOnEnable");
   r.Component<SharpCornerMidigator>("SharpCornerMidigator");

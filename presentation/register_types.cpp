@@ -1,3 +1,4 @@
+#include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/register_types.h"
 
 #include "engine/content/type_registry.h"
@@ -141,6 +142,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<GlobalAudioListener>("GlobalAudioListener");
   r.Component<BackupAudioListener>("BackupAudioListener");
   r.Component<PriorityAudioListener>("PriorityAudioListener");
+  r.Component<MaterialFlasherFX>("MaterialFlasherFX");
   r.Record<AudioSet::ClipArray>("AudioSet.ClipArray");
   r.Asset<AudioSet>("AudioSet");
   r.Record<MusicManager::OverrideVolume>("MusicManager.OverrideVolume");

@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/procedural_mesh.h"
 
 namespace eng {
@@ -86,6 +87,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Record<Animator::Clip>("Animator.Clip");
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
+  types.Component<ParticleSystem>("ParticleSystem");
   types.Component<Camera>("Camera");
   types.Component<Light>("Light");
   types.Component<IslandMesh>("IslandMesh");
