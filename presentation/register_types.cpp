@@ -1,4 +1,3 @@
-#include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/register_types.h"
 
 #include "engine/content/type_registry.h"
@@ -28,6 +27,7 @@
 #include "presentation/color_management/color_and_light_manager.h"
 #include "presentation/hero/player_attack_animator.h"
 #include "presentation/lights/time_sensitive_lights.h"
+#include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
 namespace vostamar {
