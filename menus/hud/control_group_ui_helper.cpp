@@ -59,6 +59,7 @@ void ControlGroupController::Describe(eng::Fields<ControlGroupController>& f) {
 
 void ControlGroupController::Start() {
   TakeGroupColor();
+  WriteIconColor(_initialColor);  // the flag shows its group's colour from the start
   inputStyle_ = InputStyleSwitcher::OnChangeInputStyle.Connect(this, [this] { RefreshInputStyle(); });
   RefreshInputStyle();
 }

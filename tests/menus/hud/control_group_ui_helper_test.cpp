@@ -142,16 +142,17 @@ TEST(ControlGroupUIHelper, PulsesColourEachFlagsOwnIcon) {
   const eng::Color end = one->IconColor();
   EXPECT_GT(end.r, 0.9f);  // near the white pulse colour, not back at blue
   EXPECT_LT(end.r, 1);
-  // The other flags' icons were not touched.
-  EXPECT_FALSE(w.flags[1]->_icon->HasMaterialColor("_Color"));
+  // The other flags' icons keep their group colour, written at start.
+  EXPECT_EQ(w.flags[1]->IconColor(), eng::Color(0, 0, 1, 1));
   // The clearing pulse runs on the flags whose objects are active and ends on the group colour.
   w.flags[1]->gameObject().SetActive(false);
   w.helper->RemovingPulseAllGroups();
   w.world.harness.StepSeconds(0.25f);
   EXPECT_GT(w.flags[2]->IconColor().r, 0.2f);
+  EXPECT_EQ(w.flags[1]->IconColor(), eng::Color(0, 0, 1, 1));  // inactive: no pulse
   w.world.harness.StepSeconds(1);
   EXPECT_EQ(w.flags[2]->IconColor(), eng::Color(0, 0, 1, 1));
-  EXPECT_FALSE(w.flags[1]->_icon->HasMaterialColor("_Color"));
+  EXPECT_EQ(w.flags[1]->IconColor(), eng::Color(0, 0, 1, 1));
 }
 
 TEST(ControlGroupController, TouchHidesTheGlyphsAndShrinksTheFlag) {
