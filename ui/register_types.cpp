@@ -128,6 +128,7 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<SettingsEnableUnitStats>("SettingsEnableUnitStats");
   r.Component<SettingsEnableControlGroups>("SettingsEnableControlGroups");
   r.Component<SettingsEnableDamageStats>("SettingsEnableDamageStats");
+  r.Component<SettingsBrightnessHelper>("SettingsBrightnessHelper");
   r.Component<ResetAudioSettings>("ResetAudioSettings");
   r.Component<SettingsResetVideo>("SettingsResetVideo");
   r.Component<SettingsLanguageReset>("SettingsLanguageReset");

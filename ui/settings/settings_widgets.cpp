@@ -5,8 +5,10 @@
 #include "engine/content/fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/window.h"
+#include "engine/render/material.h"
 #include "engine/services/localization.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/checkbox.h"
@@ -246,6 +248,35 @@ void SettingsEnableDamageStats::Write(SettingsManager& s, bool state) {
     s.SetEnabledUnitDamageStats(state);
   else
     s.SetEnabledEnemyUnitDamageStats(state);
+}
+
+// ---- Companions ----------------------------------------------------------------------------
+
+void SettingsBrightnessHelper::Describe(eng::Fields<SettingsBrightnessHelper>& f) {
+  f.Field("mat", &SettingsBrightnessHelper::mat);
+}
+
+void SettingsBrightnessHelper::Start() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) {
+    eng::Log::Error("The brightness of '" + mat + "' needs a settings manager.", this);
+    return;
+  }
+  Apply(s->BrightnessScale());
+  changed_ = s->onBrightnessScaleChange.Connect(this, [this] {
+    if (SettingsManager* m = SettingsManager::Instance()) Apply(m->BrightnessScale());
+  });
+}
+
+void SettingsBrightnessHelper::OnDestroy() {
+  changed_.Disconnect();
+  Apply(1);
+}
+
+void SettingsBrightnessHelper::Apply(float brightness) {
+  if (mat.empty()) return;
+  if (std::shared_ptr<eng::Material> m = eng::MaterialLibrary::Get(mat))
+    m->SetFloat("_Brightness", brightness);
 }
 
 // ---- Buttons -------------------------------------------------------------------------------

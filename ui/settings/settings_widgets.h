@@ -257,6 +257,24 @@ class SettingsEnableDamageStats final : public SettingsCheckboxWidget {
   void Write(SettingsManager& s, bool state) override;
 };
 
+// ---- Companions ----------------------------------------------------------------------------
+
+/// Brightens or darkens a shared material of the material library (by name): its
+/// "_Brightness" follows the brightness option from the start and on every change, and is 1
+/// again when the helper goes. Needs a settings manager when it starts.
+class SettingsBrightnessHelper final : public eng::Behaviour {
+ public:
+  std::string mat;
+  static void Describe(eng::Fields<SettingsBrightnessHelper>& f);
+  void Start() override;
+  void OnDestroy() override;
+  const char* typeName() const override { return "SettingsBrightnessHelper"; }
+
+ private:
+  void Apply(float brightness);
+  eng::Connection changed_;
+};
+
 // ---- Buttons -------------------------------------------------------------------------------
 
 /// Writes the audio defaults, then shows `objToRefresh`'s rows again.

@@ -47,7 +47,7 @@ TEST_F(SettingsTabs, UpAndDownRunThroughTheRowsAndBackThroughTheTabButton) {
   std::vector<VostamarUIElement*> rows;
   for (eng::Transform* c : helper_->accessibilityTab.contentParent->transform().children())
     if (auto* e = c->gameObject().GetComponent<VostamarUIElement>()) rows.push_back(e);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(button->botNav.get(), rows.front());
   EXPECT_EQ(button->topNav.get(), rows.back());
   EXPECT_EQ(rows.front()->topNav.get(), button);

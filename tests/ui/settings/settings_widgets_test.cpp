@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/material.h"
 #include "engine/services/feedback/feedback_player.h"
 #include "engine/services/files.h"
 #include "engine/services/localization.h"
@@ -154,6 +155,24 @@ TEST_F(SettingsWidgets, TheShadowAndWindowSizeRows) {
   EXPECT_EQ(settings_->CurrentResolution().width, eng::Screen::width());
   EXPECT_TRUE(ResolutionExtensions::CompareResolutions({1280, 720, 60}, {1280, 720, 144}));
   EXPECT_FALSE(ResolutionExtensions::CompareResolutions({1280, 720, 60}, {1280, 800, 60}));
+}
+
+TEST_F(SettingsWidgets, TheBrightnessRowBrightensTheSharedMaterials) {
+  eng::GameObject* g = h_.scene().CreateGameObject("Brightness");
+  auto* helper = g->AddComponent<SettingsBrightnessHelper>();
+  helper->mat = "Grass";
+  Step();
+  std::shared_ptr<eng::Material> grass = eng::MaterialLibrary::Get("Grass");
+  EXPECT_FLOAT_EQ(grass->GetFloat("_Brightness", -1), 1);
+  Open("Accessibility");
+  auto* slider = Row<VOUISlider>("Accessibility Content/Brightness");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->display->text, "100%");
+  slider->Navigate(slider->increase);
+  EXPECT_NEAR(settings_->BrightnessScale(), 1.05f, 1e-5f);
+  EXPECT_NEAR(grass->GetFloat("_Brightness", -1), 1.05f, 1e-5f);
+  eng::Destroy(g);
+  EXPECT_FLOAT_EQ(grass->GetFloat("_Brightness", -1), 1);
 }
 
 TEST_F(SettingsWidgets, TheLanguageRowSwitchesTheLanguageAndTheColourNamesFollow) {
