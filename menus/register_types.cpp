@@ -14,6 +14,7 @@
 #include "menus/hud/range_indicator_handler.h"
 #include "menus/hud/revive_panel.h"
 #include "menus/hud/select_unit_ui.h"
+#include "menus/hud/treasury_ui.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/title_frame_ui_helper.h"
 
@@ -34,6 +35,9 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<AttackCooldownAnimation>("AttackCooldownAnimation");
   r.Component<MobileAtackCooldown>("MobileAtackCooldown");
   r.Component<RevivePanel>("RevivePanel");
+  r.Component<TreasuryUI>("TreasuryUI");
+  r.Component<TreasureChestUIHelper>("TreasureChestUIHelper");
+  r.Component<MinimapUIHelper>("MinimapUIHelper");
   r.Component<Healthbar>("Healthbar");
   r.Component<HealthbarMulti>("HealthbarMulti");
   r.Component<DamageIndicatorUIHandler>("DamageIndicatorUIHandler");
