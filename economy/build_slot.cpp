@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/mesh.h"
+#include "engine/core/transform.h"
 #include "engine/render/mesh_filter.h"
 #include "progression/tutorial/tooltip_manager.h"
 #include "ui/balancing/text_translator.h"
@@ -450,6 +451,29 @@ std::vector<BuildSlot*> BuildSlot::GetBuildSlotsThatWillUnlockWhenUpgraded() con
   for (const eng::Ref<BuildSlot>& s : builtSlotsThatRelyOnThisBuilding)
     if (BuildSlot* slot = s.get(); slot && slot->activatorLevel == level) out.push_back(slot);
   return out;
+}
+
+void BuildSlot::CollectMeshFilters(const eng::GameObject& root, bool includeInactive,
+                                   std::vector<eng::MeshFilter*>& out) {
+  if (!includeInactive && !root.activeInHierarchy()) return;
+  if (eng::MeshFilter* m = root.GetComponent<eng::MeshFilter>()) out.push_back(m);
+  for (const eng::Transform* child : root.transform().children())
+    CollectMeshFilters(child->gameObject(), includeInactive, out);
+}
+
+int BuildSlot::GetBlueprintPreviewsThatWillUnlockWhenUpgraded(
+    std::vector<eng::MeshFilter*>& out) const {
+  out.clear();
+  for (const eng::Ref<BuildSlot>& ref : builtSlotsThatRelyOnThisBuilding) {
+    const BuildSlot* s = ref.get();
+    if (!s || s->activatorLevel != level) continue;
+    const eng::GameObject* look =
+        s->State() == BuildingState::Built || s->IsSubPart() ? s->buildingParent.get()
+                                                            : s->bluepringParent.get();
+    // The look of a slot still hidden is switched on as authored: its own switches decide.
+    if (look) CollectMeshFilters(*look, true, out);
+  }
+  return static_cast<int>(out.size());
 }
 
 // ---- Texts ----------------------------------------------------------------------------------

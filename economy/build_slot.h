@@ -127,6 +127,12 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   const std::vector<eng::Ref<eng::GameObject>>& GetGameObjectsThatWillUnlockWhenUpgraded(
       int branchNumber) const;
   std::vector<BuildSlot*> GetBuildSlotsThatWillUnlockWhenUpgraded() const;
+  /// Fills `out` with the mesh filters of the active objects of every slot the next step shows
+  /// (its built look when built or a sub-part, else its blueprint); answers the count.
+  int GetBlueprintPreviewsThatWillUnlockWhenUpgraded(std::vector<eng::MeshFilter*>& out) const;
+  /// Appends the mesh filters on `root` and below it (inactive objects too when asked).
+  static void CollectMeshFilters(const eng::GameObject& root, bool includeInactive,
+                                 std::vector<eng::MeshFilter*>& out);
 
   /// The building's tooltip: a header, the next step's name, and the hit points and income
   /// before and after it; empty when the slot cannot step.

@@ -4,6 +4,7 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
+#include <algorithm>
 #include <cmath>
 
 #include "economy/build_slot.h"
@@ -17,6 +18,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/mesh.h"
+#include "engine/core/transform.h"
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "presentation/audio/vostamar_audio_manager.h"
@@ -224,6 +228,74 @@ void BuildingInteractor::BuildComplete() {
   UpdateInteractionState(false, InteractionState::None);
   BuildAction.Invoke();
   eng::Haptics::Pulse(kHapticTickStrength, kHapticTickSeconds);
+}
+
+void BuildingInteractor::Update() {
+  if ((focussed || displayAllBuildPreviews) && currentState == InteractionState::Upgrade) {
+    BuildingInteractor* who = this;
+    if (const BuildSlot* slot = targetBuilding.get(); slot && slot->IsSubPart())
+      if (BuildingInteractor* owner = slot->activatorBuilding->buildingInteractor.get()) who = owner;
+    who->DrawUpgradePreview();
+  }
+  if (CostDisplay* display = costDisplay.get();
+      !focussed && display && display->gameObject().activeSelf())
+    display->Hide();
+}
+
+void BuildingInteractor::DrawUpgradePreview() {
+  if (previewMaterial.empty()) return;
+  if (!previewMaterial_) previewMaterial_ = eng::MaterialLibrary::Find(previewMaterial);
+  if (!previewMaterial_) return;
+  DrawPreview(0);
+}
+
+void BuildingInteractor::DrawMeshFilter(const eng::MeshFilter& filter,
+                                        const std::shared_ptr<eng::Mesh>& mesh) {
+  // A filter under an object never switched on has not resolved its mesh yet.
+  const std::shared_ptr<eng::Mesh>& own =
+      filter.sharedMesh() || filter.mesh.empty() ? filter.sharedMesh()
+                                                 : eng::MeshFilter::Builtin(filter.mesh);
+  eng::Graphics::DrawMesh(mesh ? mesh : own,
+                          filter.transform().localToWorldMatrix(), previewMaterial_,
+                          filter.gameObject().layer());
+}
+
+void BuildingInteractor::DrawPreview(int depth) {
+  BuildSlot* slot = targetBuilding.get();
+  if (!slot || depth > 8) return;
+  if (!previewMaterial_) previewMaterial_ = eng::MaterialLibrary::Find(previewMaterial);
+  if (!previewMaterial_) return;
+  // 1. The next mesh, where the main mesh is.
+  if (const eng::MeshFilter* main = slot->mainMesh.get()) {
+    if (std::shared_ptr<eng::Mesh> next = UpgradePreviewMesh())
+      DrawMeshFilter(*main, next);
+    else if (!main->gameObject().activeInHierarchy())
+      DrawMeshFilter(*main, nullptr);
+  }
+  // 2. What the previewed branch switches on (skipping what waits under a switched-off parent
+  //    that the branch does not switch on either).
+  const auto& unlocks =
+      slot->GetGameObjectsThatWillUnlockWhenUpgraded(CurrentUpgradePreviewBranchNumber());
+  blueprintPreviews.clear();
+  for (const eng::Ref<eng::GameObject>& ref : unlocks) {
+    const eng::GameObject* o = ref.get();
+    if (!o) continue;
+    if (const eng::Transform* parent = o->transform().parent()) {
+      const eng::GameObject& p = parent->gameObject();
+      const bool listed = std::any_of(unlocks.begin(), unlocks.end(),
+                                      [&](const eng::Ref<eng::GameObject>& u) { return u.get() == &p; });
+      if (!p.activeInHierarchy() && !listed && &p != slot->buildingParent.get()) continue;
+    }
+    BuildSlot::CollectMeshFilters(*o, true, blueprintPreviews);
+  }
+  for (const eng::MeshFilter* m : blueprintPreviews) DrawMeshFilter(*m, nullptr);
+  // 3. The sub-parts step with it.
+  for (const eng::Ref<BuildSlot>& ref : slot->builtSlotsThatRelyOnThisBuilding)
+    if (const BuildSlot* d = ref.get(); d && d->IsSubPart() && d->activatorBuilding.get() == slot)
+      if (BuildingInteractor* i = d->buildingInteractor.get()) i->DrawPreview(depth + 1);
+  // 4. The slots the step shows.
+  slot->GetBlueprintPreviewsThatWillUnlockWhenUpgraded(blueprintPreviews);
+  for (const eng::MeshFilter* m : blueprintPreviews) DrawMeshFilter(*m, nullptr);
 }
 
 bool BuildingInteractor::IsChoosingUpgrade() {

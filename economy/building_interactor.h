@@ -25,6 +25,7 @@ namespace eng {
 template <class T>
 class Fields;
 class GameObject;
+class Material;
 class Mesh;
 class MeshFilter;
 }  // namespace eng
@@ -57,6 +58,7 @@ class BuildingInteractor : public InteractorBase,
   eng::Ref<eng::GameObject> upgradeCue;        ///< Over built, upgradable buildings not in focus.
   eng::Ref<CostDisplay> costDisplay;           ///< The coin slots of the price.
   std::string previewMaterial;  ///< Library material of the upgrade previews; empty: none.
+  std::vector<eng::MeshFilter*> blueprintPreviews;  ///< Scratch: previewed meshes (this frame).
   bool showsHarvestDeniedCueEvenWithNoIncome = false;  ///< Denied cue without income too.
   std::vector<eng::Ref<IncomeModifyer>> incomeModifiers;  ///< Act after each dawn harvest.
   InteractionState currentState = InteractionState::None;  ///< What it offers now.
@@ -105,6 +107,10 @@ class BuildingInteractor : public InteractorBase,
   /// The mesh the next step builds: the main mesh of an unbuilt slot, else the replacement mesh
   /// of the previewed branch; none when the slot cannot step.
   std::shared_ptr<eng::Mesh> UpgradePreviewMesh() const;
+  /// Draws this frame's preview of the next step with the preview material: the next mesh, the
+  /// objects the previewed branch switches on, the sub-parts' previews and the blueprints the
+  /// step shows. Nothing without a renderer.
+  void DrawUpgradePreview();
 
   void UpdateInteractionState(bool forceState = false,
                               InteractionState forcedState = InteractionState::None);
@@ -127,6 +133,7 @@ class BuildingInteractor : public InteractorBase,
   void OnSave(const std::string& guid) override;
 
   void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -139,6 +146,9 @@ class BuildingInteractor : public InteractorBase,
   eng::Connection knockOut_;
   eng::Connection upgraded_;
   eng::Connection cancelled_;
+  void DrawPreview(int depth);
+  void DrawMeshFilter(const eng::MeshFilter& filter, const std::shared_ptr<eng::Mesh>& mesh);
+  std::shared_ptr<eng::Material> previewMaterial_;
   bool stepping_ = false;
   bool refreshPending_ = false;  // inside the slot's step: no re-layout of the paid slots
   static bool IsNight();

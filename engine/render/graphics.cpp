@@ -26,4 +26,19 @@ void Graphics::DrawTriangles(std::shared_ptr<RenderTexture> target, std::vector<
                                           std::move(target), std::move(points), color});
 }
 
+void Graphics::DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& matrix,
+                        const std::shared_ptr<Material>& material, int layer) {
+  if (!Renderer::Current() || !mesh || !material) return;
+  detail::ImmediateBuffer& b = detail::Immediate();
+  if (b.meshCount == b.meshes.size()) {
+    b.meshes.emplace_back();
+    b.meshes.back().materials.resize(1);
+  }
+  detail::MeshCommand& c = b.meshes[b.meshCount++];
+  c.mesh = mesh;
+  c.matrix = matrix;
+  c.materials.front() = material;
+  c.layer = layer;
+}
+
 }  // namespace eng

@@ -10,6 +10,9 @@
 
 namespace eng {
 
+class Material;
+class Mesh;
+
 class Graphics {
  public:
   static void ClearRenderTexture(std::shared_ptr<RenderTexture> target, const glm::vec4& color);
@@ -20,6 +23,11 @@ class Graphics {
   /// blended by its alpha over what the target holds.
   static void DrawTriangles(std::shared_ptr<RenderTexture> target, std::vector<glm::vec2> points,
                             const glm::vec4& color);
+  /// Draws `mesh` with `material` (every sub-mesh) at `matrix` in the next picture only, seen
+  /// by the cameras whose culling mask has `layer`; it casts no shadow. Without a renderer
+  /// (headless) it returns at once.
+  static void DrawMesh(const std::shared_ptr<Mesh>& mesh, const glm::mat4& matrix,
+                       const std::shared_ptr<Material>& material, int layer = 0);
 };
 
 }  // namespace eng

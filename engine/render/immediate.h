@@ -6,6 +6,11 @@
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
 
+namespace eng {
+class Material;
+class Mesh;
+}  // namespace eng
+
 namespace eng::detail {
 
 struct ImmediateVertex {
@@ -23,12 +28,27 @@ struct TextureCommand {
   glm::vec4 color;
 };
 
+/// A mesh drawn for one frame (Graphics::DrawMesh).
+struct MeshCommand {
+  std::shared_ptr<Mesh> mesh;
+  glm::mat4 matrix{1};
+  std::vector<std::shared_ptr<Material>> materials;  ///< One: the material of every sub-mesh.
+  int layer = 0;
+};
+
 struct ImmediateBuffer {
   std::vector<ImmediateVertex> world;    ///< Triangles, three vertices each.
   std::vector<int> worldLayers;          ///< One layer per world triangle.
   std::vector<ImmediateVertex> screen;   ///< Triangles in pixels (z = 0).
   std::vector<TextureCommand> commands;  ///< Graphics calls, in call order.
+  std::vector<MeshCommand> meshes;       ///< Meshes of this frame, drawn like mesh renderers.
+  size_t meshCount = 0;                  ///< Entries of `meshes` in use (the rest are kept).
   void Clear() {
+    for (size_t i = 0; i < meshCount; ++i) {
+      meshes[i].mesh.reset();
+      meshes[i].materials.front().reset();
+    }
+    meshCount = 0;
     world.clear();
     worldLayers.clear();
     screen.clear();

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/system_allocation_scope.h"
 #include "engine/render/camera.h"
+#include "engine/render/immediate.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -52,6 +53,10 @@ void Renderer::Impl::PrepareRenderers() {
     if (slot == UINT32_MAX) continue;
     Prepared p;
     p.renderer = r;
+    p.materials = &r->sharedMaterials();
+    p.block = &r->propertyBlock();
+    p.receiveShadows = r->receiveShadows;
+    p.castShadows = r->castShadows;
     p.mesh = &mesh;
     p.meshSlot = slot;
     p.model = r->transform().localToWorldMatrix();
@@ -65,6 +70,26 @@ void Renderer::Impl::PrepareRenderers() {
         if (auto* c = std::get_if<glm::vec4>(v)) p.color = *c;
       p.ownBlock = block.values().size() > (p.color.a >= 0 ? 1u : 0u);
     }
+    prepared.push_back(p);
+  }
+  const detail::ImmediateBuffer& im = detail::Immediate();
+  for (size_t i = 0; i < im.meshCount; ++i) {
+    const detail::MeshCommand& c = im.meshes[i];
+    uint32_t slot = EnsureMesh(*c.mesh);
+    if (slot == UINT32_MAX) continue;
+    Prepared p;
+    p.renderer = nullptr;
+    p.materials = &c.materials;
+    p.block = nullptr;
+    p.receiveShadows = true;
+    p.castShadows = false;
+    p.mesh = c.mesh.get();
+    p.meshSlot = slot;
+    p.model = c.matrix;
+    p.bounds = TransformBounds(c.mesh->bounds(), p.model);
+    p.layer = c.layer;
+    p.color = glm::vec4(-1);
+    p.ownBlock = false;
     prepared.push_back(p);
   }
 }
@@ -83,7 +108,7 @@ void Renderer::Impl::DrawItems(size_t begin, size_t end, const glm::mat4& viewPr
       while (j < end && items[j].material == first.material &&
              items[j].meshSlot == first.meshSlot && items[j].subMesh == first.subMesh &&
              !items[j].p->ownBlock &&
-             items[j].p->renderer->receiveShadows == first.p->renderer->receiveShadows)
+             items[j].p->receiveShadows == first.p->receiveShadows)
         ++j;
     const Program* prog = first.program;
     if (prog != boundProgram) {
@@ -92,9 +117,9 @@ void Renderer::Impl::DrawItems(size_t begin, size_t end, const glm::mat4& viewPr
       boundMaterial = nullptr;
     }
     if (prog->shadowMode >= 0)
-      glUniform1i(prog->shadowMode, first.p->renderer->receiveShadows ? lightsNow.shadowMode : 0);
+      glUniform1i(prog->shadowMode, first.p->receiveShadows ? lightsNow.shadowMode : 0);
     const MaterialProperties* block =
-        first.p->ownBlock ? &first.p->renderer->propertyBlock() : nullptr;
+        first.p->ownBlock ? first.p->block : nullptr;
     if (first.material != boundMaterial || block != boundBlock) {
       ApplyMaterial(*prog, *first.material, block);
       if (first.material->doubleSided)
@@ -207,7 +232,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
     if (!((mask >> p.layer) & 1u)) continue;
     if (!Intersects(f, p.bounds)) continue;
     ++stats.visibleRenderers;
-    const auto& mats = p.renderer->sharedMaterials();
+    const auto& mats = *p.materials;
     for (int s = 0; s < p.mesh->subMeshCount() && static_cast<size_t>(s) < mats.size(); ++s) {
       const Material* m = mats[static_cast<size_t>(s)].get();
       if (!m) continue;
@@ -227,7 +252,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
     if (a.meshSlot != b.meshSlot) return a.meshSlot < b.meshSlot;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
     if (a.p->ownBlock != b.p->ownBlock) return b.p->ownBlock;
-    return a.p->renderer->receiveShadows < b.p->renderer->receiveShadows;
+    return a.p->receiveShadows < b.p->receiveShadows;
   });
   std::sort(opaqueEnd, items.end(), [](const Item& a, const Item& b) {
     if (a.material->renderQueue != b.material->renderQueue)

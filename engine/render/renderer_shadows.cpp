@@ -96,12 +96,12 @@ bool Renderer::Impl::RenderShadowMap(Camera& cam, Light& sun, glm::mat4& shadowM
   Frustum f = FrustumOf(lightVP);
   items.clear();
   for (const Prepared& p : prepared) {
-    if (!p.renderer->castShadows) continue;
+    if (!p.castShadows) continue;
     if (!((static_cast<uint32_t>(sun.cullingMask) >> p.layer) & 1u)) continue;
     if (!Intersects(f, p.bounds)) continue;
     for (int s = 0; s < p.mesh->subMeshCount(); ++s) {
-      if (static_cast<size_t>(s) >= p.renderer->sharedMaterials().size()) break;
-      const Material* m = p.renderer->sharedMaterials()[static_cast<size_t>(s)].get();
+      if (static_cast<size_t>(s) >= p.materials->size()) break;
+      const Material* m = (*p.materials)[static_cast<size_t>(s)].get();
       if (!m || m->renderQueue >= Material::kQueueTransparent) continue;
       items.push_back({&p, m, nullptr, p.meshSlot, s, 0});
     }

@@ -138,7 +138,11 @@ struct Renderer::Impl {
 
   // Per-frame scratch, reused so a frame allocates nothing once warm.
   struct Prepared {
-    MeshRenderer* renderer;
+    MeshRenderer* renderer;  // none for a mesh of Graphics::DrawMesh
+    const std::vector<std::shared_ptr<Material>>* materials;
+    const MaterialProperties* block;  // the renderer's own block, when ownBlock
+    bool receiveShadows;
+    bool castShadows;
     const Mesh* mesh;
     uint32_t meshSlot;
     glm::mat4 model;

@@ -25,12 +25,34 @@ TEST_F(GlTest, ClearTrianglesAndCopyIntoRenderTextures) {
   EXPECT_EQ(picture->ReadPixel(2, 2), glm::u8vec4(255, 0, 0, 255));
 }
 
+TEST_F(GlTest, AMeshDrawnForOneFrameShowsInThatFrameOnlyAndOnItsLayer) {
+  auto* cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = glm::vec4(0, 0, 0, 1);
+  eng::RenderSettings::ambientLight = glm::vec4(1);
+  auto box = eng::MeshBuilder::Box(glm::vec3(2));
+  auto red = eng::Material::Create("Lit", glm::vec4(1, 0, 0, 1));
+  eng::Graphics::DrawMesh(box, glm::mat4(1), red);
+  harness->Step();
+  const glm::ivec4 drawn = Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_GT(drawn.r, 100);
+  EXPECT_LT(drawn.g, drawn.r / 2);
+  harness->Step();
+  EXPECT_LT(Luma(Pixel(kWidth / 2, kHeight / 2)), 10) << "gone in the next frame";
+  cam->cullingMask = ~(1 << 5);
+  eng::Graphics::DrawMesh(box, glm::mat4(1), red, 5);
+  harness->Step();
+  EXPECT_LT(Luma(Pixel(kWidth / 2, kHeight / 2)), 10) << "a layer the camera does not see";
+}
+
 }  // namespace
 
 TEST(GraphicsHeadless, CommandsAreDroppedWithoutARenderer) {
   auto rt = std::make_shared<eng::RenderTexture>(4, 4);
   eng::Graphics::ClearRenderTexture(rt, glm::vec4(1));
   eng::Graphics::DrawTriangles(rt, {{0, 0}, {1, 0}, {0, 1}}, glm::vec4(1));
+  eng::Graphics::DrawMesh(eng::MeshBuilder::Box(glm::vec3(1)), glm::mat4(1),
+                          eng::Material::Create("Lit", glm::vec4(1)));
   EXPECT_TRUE(eng::detail::Immediate().commands.empty());
+  EXPECT_EQ(eng::detail::Immediate().meshCount, 0u);
   EXPECT_TRUE(rt->ReadPixels().empty());  // never drawn
 }

@@ -1,0 +1,90 @@
+// A day frame of the demo level with the hero at the castle (the castle's interactor in focus,
+// its price shown and the preview of its next step gathered every frame), and the same frame
+// with the hero out of every slot's reach. "allocs/frame" counts heap allocations inside the
+// timed loop.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/game_start.h"
+#include "economy/build_slot.h"
+#include "economy/building_interactor.h"
+#include "economy/player_interaction.h"
+#include "economy/player_movement.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/services/files.h"
+
+// The counting operator new below hands out malloc'd memory, which the matching delete frees.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace vostamar;
+
+/// state.range(0): 1 with the hero at the castle, 0 with it out of every slot's reach.
+void BM_DemoLevelDayFrame(benchmark::State& state) {
+  eng::Log::SetDefaultSinkLevel(eng::LogLevel::Error);
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("vostamar_economy_bench_" + std::to_string(::getpid()));
+  eng::Files::SetPersistentDataPath(data.string());
+  {
+    eng::EngineHarness h(1.0f / 60.0f);
+    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    RegisterAllGameTypes(content.types());
+    h.engine().scenes().LoadScene("DemoLevel");
+    h.Step(5);
+    // A day that does not end.
+    for (eng::Behaviour* b : eng::FindObjectsOfType<eng::Behaviour>())
+      if (std::string(b->typeName()) == "AutoDayNight") eng::Destroy(b);
+    BuildSlot* castle = nullptr;
+    for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>())
+      if (s->buildingName == "Castle") castle = s;
+    if (!castle || !PlayerMovement::instance) {
+      state.SkipWithError("the demo level has no castle slot or hero");
+      return;
+    }
+    const bool atCastle = state.range(0) == 1;
+    PlayerMovement::instance->TeleportTo(atCastle ? castle->interactor->transform().position()
+                                                  : glm::vec3(0, 0, -22));
+    h.Step(60);  // focused, the price shown and laid out
+    if (atCastle && PlayerInteraction::instance->FocussedInteractor() != castle->interactor.get()) {
+      state.SkipWithError("the castle is not in focus");
+      return;
+    }
+    const long before = g_allocations.load();
+    for (auto _ : state) h.Step();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    h.engine().scenes().DestroyEverything();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_DemoLevelDayFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
