@@ -1,19 +1,54 @@
 #pragma once
-// The tutorial's tooltips, as far as the rest of the game asks them.
+// The world tooltip: the one cue text over the hero (the manager's object follows it) that names what the focused interactor does
+// (its ReturnTooltip), re-read when the focus changes or when asked (a building after its
+// upgrade). The tutorial can override it or switch it off; it is empty while a UI frame is open,
+// while all tooltips are hidden, or when the settings turn tooltips off. A text without markup
+// is a text key and is translated; a text with markup (a building's tooltip) is shown as it is.
+#include <string>
+
+#include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
+
+namespace eng {
+class Text;
+}  // namespace eng
 
 namespace vostamar {
 
-/// The world-tooltip driver.
+class InteractorBase;
+class PlayerInteraction;
+class SettingsManager;
+
 class TooltipManager : public eng::Behaviour {
  public:
-  static eng::Ref<TooltipManager> instance;
-  bool interactorRefreshFlag = false;  ///< Re-read the focused interactor's tooltip next frame.
+  static constexpr const char* kNone = "%NONE";  ///< A priority override that shows nothing.
 
-  const char* typeName() const override { return "TooltipManager"; }
-  void Awake() override { instance = this; }
+  static eng::Ref<TooltipManager> instance;
+  eng::Ref<eng::Text> targetTooltip;  ///< The label (below this object; its parent its plate).
+  glm::vec3 offsetAboveHero{0, 3.4f, 0};  ///< Where this object sits, from the hero's position.
+  eng::Ref<PlayerInteraction> playerInteraction;  ///< The hero followed (run time).
+  std::string tutorialOverridePriority;  ///< Shown over everything; "%NONE" shows nothing.
+  std::string tutorialOverride;          ///< Shown when nothing is in focus.
+  std::string nextTooltipText;           ///< What the label shows next.
+  eng::Ref<InteractorBase> lastFocus;    ///< The focus whose text is shown.
+  bool interactorRefreshFlag = false;  ///< Re-read the focused interactor's tooltip next frame.
+  eng::Ref<SettingsManager> settings;  ///< The settings (tooltips may be off).
+  bool hideAllTooltips = false;        ///< No world tooltip at all.
+
+  static void Describe(eng::Fields<TooltipManager>& f);
   void SetInteractorRefreshFlag() { interactorRefreshFlag = true; }
+  void SetTutorialOverride(const std::string& text, bool priorityText);
+  void SetTutorialOverrideToNone() { tutorialOverridePriority = kNone; }
+  void ResetAfterSceneLoad();
+
+  void Awake() override { instance = this; }
+  void LateUpdate() override;
+  const char* typeName() const override { return "TooltipManager"; }
+
+ private:
+  std::string shownKey_ = "\x01";  // the text last given to the label (none yet), untranslated
 };
 
 }  // namespace vostamar
