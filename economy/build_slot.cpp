@@ -281,6 +281,10 @@ void BuildSlot::ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoa
     if (o) o->SetActive(false);
 }
 
+void BuildSlot::ReplaceMeshExternal(std::shared_ptr<eng::Mesh> mesh) {
+  if (eng::MeshFilter* m = mainMesh.get()) m->SetSharedMesh(std::move(mesh));
+}
+
 // ---- Activation -----------------------------------------------------------------------------
 
 void BuildSlot::Activate() {

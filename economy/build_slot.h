@@ -119,6 +119,8 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   /// Takes a step with `branch` of the current step, without the upgrade events.
   void ForceManualUpgradeWithoutFeedbackEffects(int branch);
   void ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoadingFromSavedata);
+  /// Lets other parts swap the building's main mesh.
+  void ReplaceMeshExternal(std::shared_ptr<eng::Mesh> mesh);
   void Activate();
   void ActivateIgrnoringActivatorLevel();
   void ActivateOrDeactivateBuliding(BuildingState state);
