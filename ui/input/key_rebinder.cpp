@@ -95,6 +95,7 @@ void ControlMapButton::Refresh() {
 
 void ControlMapButton::OnApply() {
   if (!targetRebinder) return;
+  Refresh();  // the maps may have been loaded again since the row was drawn
   targetRebinder->TriggerRebind(actionToMap, keyMap ? keyMap->id : -1, mouseMap ? mouseMap->id : -1,
                                 joystickMap ? joystickMap->id : -1, axisMode);
 }
@@ -148,28 +149,32 @@ eng::ControllerMap* KeyRebinder::MapById(int id) const {
   return nullptr;
 }
 
-eng::ControllerMap* KeyRebinder::KeyboardMap() const { return MapById(keyboardMap_); }
-eng::ControllerMap* KeyRebinder::MouseMap() const { return MapById(mouseMap_); }
-eng::ControllerMap* KeyRebinder::JoystickMap() const { return MapById(joystickMap_); }
-eng::ControllerMap* KeyRebinder::CustomMap() const { return MapById(customMap_); }
-
-void KeyRebinder::FindEditedMaps() {
-  keyboardMap_ = mouseMap_ = joystickMap_ = customMap_ = -1;
+// The edited maps are looked up on every use, not kept: loading the controls file (at a
+// controller's connection, for one) replaces the player's maps.
+eng::ControllerMap* KeyRebinder::EditedMap(eng::ControllerType type) const {
   eng::InputSystem* input = eng::Input::system();
-  if (!input) return;
+  if (!input) return nullptr;
   eng::Player& p = input->player();
-  auto last = [&](eng::ControllerType type, int controllerId) {
-    int id = -1;
-    for (eng::ControllerMap* m : p.GetMaps(type, controllerId))
-      if (m->categoryId() == 0) id = m->id();
-    return id;
-  };
-  keyboardMap_ = last(eng::ControllerType::Keyboard, p.keyboard().id());
-  mouseMap_ = last(eng::ControllerType::Mouse, p.mouse().id());
-  customMap_ = last(eng::ControllerType::Custom, p.custom().id());
-  if (selectedJoystick_ >= 0)
-    if (eng::ControllerMap* m = p.GetMap(eng::ControllerType::Joystick, selectedJoystick_, 0, 0))
-      joystickMap_ = m->id();
+  if (type == eng::ControllerType::Joystick)
+    return selectedJoystick_ >= 0 ? p.GetMap(type, selectedJoystick_, 0, 0) : nullptr;
+  const int controllerId = type == eng::ControllerType::Keyboard ? p.keyboard().id()
+                           : type == eng::ControllerType::Mouse  ? p.mouse().id()
+                                                                 : p.custom().id();
+  eng::ControllerMap* last = nullptr;  // the last of the default category when there are several
+  for (eng::ControllerMap* m : p.GetMaps(type, controllerId))
+    if (m->categoryId() == 0) last = m;
+  return last;
+}
+
+eng::ControllerMap* KeyRebinder::KeyboardMap() const {
+  return EditedMap(eng::ControllerType::Keyboard);
+}
+eng::ControllerMap* KeyRebinder::MouseMap() const { return EditedMap(eng::ControllerType::Mouse); }
+eng::ControllerMap* KeyRebinder::JoystickMap() const {
+  return EditedMap(eng::ControllerType::Joystick);
+}
+eng::ControllerMap* KeyRebinder::CustomMap() const {
+  return EditedMap(eng::ControllerType::Custom);
 }
 
 void KeyRebinder::FillControllerOptions(int leavingPadId) {
@@ -217,7 +222,6 @@ void KeyRebinder::SelectControllerOption(int index) {
 }
 
 void KeyRebinder::RefreshAll() {
-  FindEditedMaps();
   for (auto& b : buttons_)
     if (b) b->Refresh();
 }
@@ -268,7 +272,6 @@ void KeyRebinder::BuildList() {
       });
   }
   UpdatePickerDisplay();
-  FindEditedMaps();
   add(restoreControlsTemplate, true);
   add(deviceIconRowTemplate, false);
 

@@ -130,7 +130,7 @@ class KeyRebinder : public eng::Behaviour {
 
   /// Rebuilds the list (the tab does it whenever it is enabled).
   void BuildList();
-  /// Finds the edited maps again and redraws every row.
+  /// Redraws every row.
   void RefreshAll();
 
   static void Describe(eng::Fields<KeyRebinder>& f);
@@ -156,7 +156,7 @@ class KeyRebinder : public eng::Behaviour {
   void FinishListening();        ///< Clears the flag, turns the maps back on, saves.
   void DisableAllMaps();
   void RestoreMaps();
-  void FindEditedMaps();
+  eng::ControllerMap* EditedMap(eng::ControllerType type) const;
   void FillControllerOptions(int leavingPadId = -1);
   void UpdatePickerDisplay();
   void LinkNavigation(const std::vector<VostamarUIElement*>& elements);
@@ -168,7 +168,6 @@ class KeyRebinder : public eng::Behaviour {
 
   std::vector<eng::Ref<ControlMapButton>> buttons_;
   std::unique_ptr<eng::InputMapper> keyboardMapper_, mouseMapper_, joystickMapper_;
-  int keyboardMap_ = -1, mouseMap_ = -1, joystickMap_ = -1, customMap_ = -1;  ///< Map ids.
   int selectedJoystick_ = -1;
   int selectedOption_ = 0;
   std::vector<std::string> controllerOptions_;

@@ -170,6 +170,23 @@ TEST_F(KeyRebinderTest, AMouseRebindReplacesTheFirstMouseBindingOfThatActionAndP
   EXPECT_EQ(Bound(KeyboardMap(), Action("Interact")), "Space");
 }
 
+// Loading the controls file (as at a controller's connection) replaces the player's maps while
+// the tab is open: a row applied afterwards still replaces its binding instead of adding one.
+TEST_F(KeyRebinderTest, ARowStillRebindsAfterTheMapsWereLoadedAgain) {
+  eng::GameObject* g = harness.scene().CreateGameObject("Row");
+  auto* row = g->AddComponent<ControlMapButton>();
+  row->SetData(Action("Sprint"), rebinder, Mode::Button);
+  ASSERT_TRUE(row->keyMap);
+  ASSERT_TRUE(ControlConfigSaveLoad::SaveControlConfigToJson());
+  ASSERT_EQ(ControlConfigSaveLoad::LoadControlConfigFromJson(), 3);
+  row->OnApply();
+  harness.StepSeconds(0.2f);
+  input->scripted().TapKey(KeyCode::Q);
+  harness.StepSeconds(0.3f);
+  EXPECT_EQ(rebinder->KeyboardMap(), KeyboardMap());
+  EXPECT_EQ(Bound(KeyboardMap(), Action("Sprint")), "Q");
+}
+
 TEST_F(KeyRebinderTest, ClosingTheTabWhileListeningRestoresAndSaves) {
   const int pad = input->scripted().ConnectPad("Pad");
   harness.Step();
