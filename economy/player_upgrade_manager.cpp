@@ -64,6 +64,16 @@ void PlayerUpgradeManager::GetStrongerIfInWarriorMode() {
 
 void PlayerUpgradeManager::OnAfterMainLoadPass(const std::string& guid) {
   (void)guid;
+  // The level's load runs before the hero is switched on; the catch-up then waits for it.
+  if (isActiveAndEnabled())
+    StartCoroutine(WarriorModeAfterLoad());
+  else
+    warriorModeAfterLoadPending_ = true;
+}
+
+void PlayerUpgradeManager::OnEnable() {
+  if (!warriorModeAfterLoadPending_) return;
+  warriorModeAfterLoadPending_ = false;
   StartCoroutine(WarriorModeAfterLoad());
 }
 

@@ -55,12 +55,14 @@ class PlayerUpgradeManager : public eng::Behaviour,
   void OnAfterMainLoadPass(const std::string& guid) override;
 
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void OnDestroy() override;
   const char* typeName() const override { return "PlayerUpgradeManager"; }
 
  private:
   eng::Coroutine WarriorModeAfterLoad();
+  bool warriorModeAfterLoadPending_ = false;
 };
 
 }  // namespace vostamar

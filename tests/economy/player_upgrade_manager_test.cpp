@@ -92,6 +92,16 @@ TEST(PlayerUpgradeManager, WarriorModeStandsAtTheRootOfItsMaximumHalfwayAndAgain
   EXPECT_FLOAT_EQ(reloaded->playerDamageMultiplyer, 1);
   w.harness.Step();
   EXPECT_NEAR(reloaded->playerDamageMultiplyer, std::sqrt(2.0f), 1e-5f);
+
+  // The level's load reaches the hero before it is switched on: the catch-up waits for it.
+  eng::Destroy(&reloaded->gameObject());
+  eng::GameObject* later = w.harness.scene().CreateGameObject("Hub Later");
+  later->SetActive(false);
+  auto* waiting = later->AddComponent<PlayerUpgradeManager>();
+  waiting->OnAfterMainLoadPass("hero");
+  later->SetActive(true);
+  w.harness.Step(2);
+  EXPECT_NEAR(waiting->playerDamageMultiplyer, std::sqrt(2.0f), 1e-5f);
   PerkManager::ClearAllEquipped();
 }
 
