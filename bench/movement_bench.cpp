@@ -1,5 +1,7 @@
-// Enemy movement on the demo level: 200 enemies walking from the spawn lines to the castle and
-// re-planning as they go. One iteration is one frame of movement, path requests and avoidance.
+// Movement on the demo level: 200 enemies walking from the spawn lines to the castle and
+// re-planning as they go, alone and beside 60 of the player's units (30 following the hero as he
+// walks a circle, 30 holding position). One iteration is one frame of movement, commanding, path
+// requests and avoidance.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include <unistd.h>
 
 #include "combat/auto_attack.h"
+#include "combat/command_units.h"
+#include "combat/hp.h"
+#include "combat/pathfind_movement_playerunit.h"
 #include "combat/pathfind_movement_enemy.h"
 #include "combat/sharp_corner_midigator.h"
 #include "core/game_start.h"
@@ -19,6 +24,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/input/input_system.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/seeker.h"
@@ -135,5 +142,56 @@ void BM_DemoLevel200EnemiesFrame(benchmark::State& state) {
   state.counters["enemies_with_path"] = withPath;
 }
 BENCHMARK(BM_DemoLevel200EnemiesFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_DemoLevel60UnitsAnd200EnemiesFrame(benchmark::State& state) {
+  DemoLevelCrowd crowd;
+  eng::InputSystem::Install(crowd.harness.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+  CommandUnits* command = nullptr;
+  eng::GameObject* hero = nullptr;
+  std::vector<PathfindMovementPlayerunit*> units;
+  {
+    eng::ActivationBatch batch(crowd.harness.engine());
+    hero = crowd.harness.scene().CreateGameObject("Hero");
+    hero->transform().SetPosition({0, 0, -20});
+    hero->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::Player};
+    hero->AddComponent<Hp>()->getsKnockedOutInsteadOfDying = true;
+    command = hero->AddComponent<CommandUnits>();
+    command->graphNameOfPlayerUnits = "Ground";
+    for (int i = 0; i < 60; ++i) {
+      eng::GameObject* go = crowd.harness.scene().CreateGameObject(i < 30 ? "Soldier" : "Archer");
+      const float a = 6.2831853f * static_cast<float>(i) / 30.0f;
+      go->transform().SetPosition(i < 30 ? glm::vec3(std::cos(a) * 3, 0, -20 + std::sin(a) * 3)
+                                         : glm::vec3(-12 + (i % 6) * 2.0f, 0, -14 + (i / 6 - 5) * 2.0f));
+      go->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::PlayerUnit,
+                                                ETag::MeeleFighter};
+      go->AddComponent<Hp>()->getsKnockedOutInsteadOfDying = true;
+      go->AddComponent<eng::Seeker>()->graphs = {"Ground"};
+      go->AddComponent<eng::NavAgent>()->radius = 0.4f;
+      auto* m = go->AddComponent<PathfindMovementPlayerunit>();
+      TargetPriority enemies;
+      enemies.mustHaveTags = {ETag::EnemyOwned};
+      enemies.range = 10;
+      m->targetPriorities = {enemies};
+      units.push_back(m);
+    }
+  }
+  crowd.harness.Step(2);
+  for (int i = 0; i < 30; ++i) command->OnUnitAdd(units[static_cast<size_t>(i)]->GetComponent<TaggedObject>(), false);
+  command->commanding = true;
+  for (int i = 30; i < 60; ++i) units[static_cast<size_t>(i)]->HoldPosition(true);
+  int frame = 0;
+  for (auto _ : state) {
+    const float t = static_cast<float>(frame) / 60.0f;
+    hero->transform().SetPosition({std::cos(t * 0.3f) * 8, 0, -20 + std::sin(t * 0.3f) * 8});
+    crowd.harness.Step();
+    if (++frame % kFramesPerRun == 0) {
+      state.PauseTiming();
+      crowd.Reset();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["following"] = static_cast<double>(command->PlayerUnitsCommanding().size());
+}
+BENCHMARK(BM_DemoLevel60UnitsAnd200EnemiesFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
