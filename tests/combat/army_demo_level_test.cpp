@@ -63,6 +63,7 @@ TEST(ArmyInTheDemoLevel, TheHeroGathersLeadsAndParksTheBarracksUnitsAndTheFallen
     std::vector<PathfindMovementPlayerunit*> units =
         eng::FindObjectsOfType<PathfindMovementPlayerunit>();
     ASSERT_EQ(units.size(), 5u) << "three soldiers and two archers";
+    EXPECT_EQ(content.TakeErrorCount(), 0) << "the army's content loads cleanly";
     glm::vec3 centre(0);
     for (PathfindMovementPlayerunit* u : units) centre += u->transform().position() / 5.0f;
     CommandUnits* command = CommandUnits::instance.get();
