@@ -9,6 +9,7 @@
 #include "menus/hud/damage_indicator_ui.h"
 #include "menus/hud/gold_counter_label.h"
 #include "menus/hud/healthbar.h"
+#include "menus/hud/mobile_ui_helper.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/production_bar.h"
 #include "menus/hud/range_indicator_handler.h"
@@ -35,6 +36,7 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<AttackCooldownAnimation>("AttackCooldownAnimation");
   r.Component<MobileAtackCooldown>("MobileAtackCooldown");
   r.Component<RevivePanel>("RevivePanel");
+  r.Component<MobileUIHelper>("MobileUIHelper");
   r.Component<TreasuryUI>("TreasuryUI");
   r.Component<TreasureChestUIHelper>("TreasureChestUIHelper");
   r.Component<MinimapUIHelper>("MinimapUIHelper");
