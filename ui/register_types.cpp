@@ -129,6 +129,7 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Component<SettingsEnableControlGroups>("SettingsEnableControlGroups");
   r.Component<SettingsEnableDamageStats>("SettingsEnableDamageStats");
   r.Component<SettingsBrightnessHelper>("SettingsBrightnessHelper");
+  r.Component<ArachnophobiaSettings>("ArachnophobiaSettings");
   r.Component<ResetAudioSettings>("ResetAudioSettings");
   r.Component<SettingsResetVideo>("SettingsResetVideo");
   r.Component<SettingsLanguageReset>("SettingsLanguageReset");

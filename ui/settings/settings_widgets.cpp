@@ -279,6 +279,28 @@ void SettingsBrightnessHelper::Apply(float brightness) {
     m->SetFloat("_Brightness", brightness);
 }
 
+void ArachnophobiaSettings::Describe(eng::Fields<ArachnophobiaSettings>& f) {
+  f.Field("defaultMesh", &ArachnophobiaSettings::defaultMesh);
+  f.Field("arachnophobiaMesh", &ArachnophobiaSettings::arachnophobiaMesh);
+}
+
+void ArachnophobiaSettings::Start() {
+  SettingsManager* s = SettingsManager::Instance();
+  if (!s) {
+    eng::Log::Error("The arachnophobia meshes need a settings manager.", this);
+    return;
+  }
+  if (s->ArachnophobiaMode()) Refresh();
+  changed_ = s->onArachnophobiaModeChange.Connect(this, [this] { Refresh(); });
+}
+
+void ArachnophobiaSettings::Refresh() {
+  SettingsManager* s = SettingsManager::Instance();
+  const bool on = s && s->ArachnophobiaMode();
+  if (defaultMesh) defaultMesh->SetActive(!on);
+  if (arachnophobiaMesh) arachnophobiaMesh->SetActive(on);
+}
+
 // ---- Buttons -------------------------------------------------------------------------------
 
 void ResetAudioSettings::Describe(eng::Fields<ResetAudioSettings>& f) {

@@ -275,6 +275,21 @@ class SettingsBrightnessHelper final : public eng::Behaviour {
   eng::Connection changed_;
 };
 
+/// On a spider-like enemy: shows `defaultMesh` while arachnophobia mode is off and
+/// `arachnophobiaMesh` while it is on, following every change of the mode.
+class ArachnophobiaSettings final : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> defaultMesh, arachnophobiaMesh;
+  void Refresh();
+  static void Describe(eng::Fields<ArachnophobiaSettings>& f);
+  void Start() override;
+  void OnDestroy() override { changed_.Disconnect(); }
+  const char* typeName() const override { return "ArachnophobiaSettings"; }
+
+ private:
+  eng::Connection changed_;
+};
+
 // ---- Buttons -------------------------------------------------------------------------------
 
 /// Writes the audio defaults, then shows `objToRefresh`'s rows again.

@@ -175,6 +175,28 @@ TEST_F(SettingsWidgets, TheBrightnessRowBrightensTheSharedMaterials) {
   EXPECT_FLOAT_EQ(grass->GetFloat("_Brightness", -1), 1);
 }
 
+TEST_F(SettingsWidgets, ArachnophobiaModeSwapsTheSpiderMeshes) {
+  eng::GameObject* spider = h_.scene().CreateGameObject("Spider");
+  eng::GameObject* legs = h_.scene().CreateGameObject("Legs");
+  eng::GameObject* blob = h_.scene().CreateGameObject("Blob");
+  legs->transform().SetParent(&spider->transform());
+  blob->transform().SetParent(&spider->transform());
+  auto* swap = spider->AddComponent<ArachnophobiaSettings>();
+  swap->defaultMesh = legs;
+  swap->arachnophobiaMesh = blob;
+  Step();
+  EXPECT_TRUE(legs->activeSelf()) << "the mode is off: the meshes stay as authored";
+  EXPECT_TRUE(blob->activeSelf());
+  Open("Accessibility");
+  auto* row = Row<VOUICheckboxMouseCatcher>("Accessibility Content/Arachnophobia Mode");
+  row->Apply();
+  EXPECT_FALSE(legs->activeSelf());
+  EXPECT_TRUE(blob->activeSelf());
+  row->Apply();
+  EXPECT_TRUE(legs->activeSelf());
+  EXPECT_FALSE(blob->activeSelf());
+}
+
 TEST_F(SettingsWidgets, TheLanguageRowSwitchesTheLanguageAndTheColourNamesFollow) {
   Open("Gameplay");
   auto* language = Row<EnumSelector>("Gameplay Content/Language");
