@@ -3,6 +3,7 @@
 #include "engine/content/type_registry.h"
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
+#include "menus/end_of_match/endscreen_retry_helper.h"
 #include "menus/hud/attack_cooldown_animation.h"
 #include "menus/hud/building_range_indicator.h"
 #include "menus/hud/control_group_ui_helper.h"
@@ -17,7 +18,11 @@
 #include "menus/hud/select_unit_ui.h"
 #include "menus/hud/treasury_ui.h"
 #include "menus/pause/resign_helpers.h"
-#include "menus/title/title_frame_ui_helper.h"
+#include "menus/title/steam_info_overlay.h"
+#include "menus/title/title_screen_pop_up_helper.h"
+#include "menus/title/title_screen_ui_helper.h"
+#include "menus/title/version_number_display.h"
+#include "menus/title/wishlist_button.h"
 
 namespace vostamar {
 
@@ -52,7 +57,14 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<ChoiceTile>("ChoiceTile");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");
-  r.Component<TitleFrameUIHelper>("TitleFrameUIHelper");
+  r.Component<EndscreenRetryHelper>("EndscreenRetryHelper");
+  r.Component<TitleScreenUIHelper>("TitleScreenUIHelper");
+  r.Component<TitleScreenPopUpHelper>("TitleScreenPopUpHelper");
+  r.Record<BeforeGamePopUp>("BeforeGamePopUp");
+  r.Component<VersionNumberDisplay>("VersionNumberDisplay");
+  r.Asset<Revision>("Revision");
+  r.Component<WishlistButton>("WishlistButton");
+  r.Component<SteamInfoOverlay>("SteamInfoOverlay");
 }
 
 }  // namespace vostamar

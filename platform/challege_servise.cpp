@@ -1,10 +1,12 @@
 #include "platform/challege_servise.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
 #include "core/scene_transition_manager.h"
 #include "core/utils/coroutine_helper.h"
 #include "engine/core/engine.h"
@@ -13,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/deep_links.h"
 #include "platform/achievement_manager.h"
+#include "platform/mobile_services/mobile_social_services.h"
 #include "progression/level_interactor.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "ui/balancing/text_translator.h"
@@ -316,6 +319,28 @@ void ChallegeServise::ShowWardrobe(bool closeOpenFrames) {
   }
   tent->HideTent();
   wardrobeRequested.Invoke();
+}
+
+void ChallegeServise::CheckForChallengeCompletion(
+    const std::string& scene, int score, const std::vector<std::shared_ptr<Equippable>>& equipped) {
+  for (const auto& item : equipped)
+    if (item) eng::Log::Info("Equipped: " + item->displayName, this);
+  for (const std::shared_ptr<LevelInfo>& level : challenges) {
+    if (!level || level->sceneName != scene) continue;
+    eng::Log::Info("Challenge " + level->challengeName + " completed with score " +
+                       std::to_string(score),
+                   this);
+    if (level->HasFixedLoadout()) {
+      std::vector<std::shared_ptr<Equippable>> left = equipped;
+      for (const auto& fixed : level->fixedLoadout) {
+        auto it = std::find(left.begin(), left.end(), fixed);
+        if (it == left.end()) return;  // an item of the fixed loadout was not played
+        left.erase(it);
+      }
+      if (!left.empty()) continue;
+    }
+    MobileSocialServices::UploadHighScore(score, Lower(level->challengeName));
+  }
 }
 
 }  // namespace vostamar

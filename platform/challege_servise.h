@@ -20,6 +20,7 @@ struct DeepLink;
 
 namespace vostamar {
 
+class Equippable;
 class LevelInfo;
 
 class ChallegeServise : public eng::Behaviour {
@@ -79,6 +80,10 @@ class ChallegeServise : public eng::Behaviour {
   void OnSceneChangedForWardrobe();
   /// The level select is the shown scene.
   static bool IsOnLevelSelect();
+  /// After a match: uploads `score` to the board of every challenge played on `scene` whose
+  /// fixed loadout (if any) is exactly what was equipped.
+  void CheckForChallengeCompletion(const std::string& scene, int score,
+                                   const std::vector<std::shared_ptr<Equippable>>& equipped);
 
   /// Raised when a challenge's pre-level frame is shown.
   eng::Event<const std::shared_ptr<LevelInfo>&> challengeOpened;

@@ -18,6 +18,8 @@ void LogListenerException(const char* what) {
 }
 }  // namespace detail
 
+const char* Application::version() { return VOSTAMAR_VERSION; }
+
 void Application::SetFocused(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;

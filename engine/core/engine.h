@@ -43,6 +43,8 @@ class Application {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   bool isFocused() const { return focused_; }
+  /// The application's version ("0.1.0"), from the build.
+  static const char* version();
   /// Called by the window back end.
   void SetFocused(bool focused);
   int targetFrameRate = -1;  ///< Frames per second; -1 for no cap.

@@ -148,9 +148,17 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
             ingame + stm->goldBonusScoreFromLastMatch + stm->noRetryBonusScoreFromLastMatch);
   EXPECT_EQ(stm->comingFromGameplayScene, "DemoLevel");
   EXPECT_TRUE(stm->totalScoreFromLastMatchIsNewPersonalRecord);
-  // The end-of-match screen folded the match into the record's best values and wrote the
-  // profile.
+  // The end-of-match screen counts the scores and fills the experience bar on unscaled time;
+  // at its close it folded the match into the record's best values and wrote the profile.
   LevelData& record = *stm->levelDataFromLastMatch;
+  // Each level gained shows its reward in a pop-up, accepted here as soon as it opens.
+  auto acceptRewards = [&] {
+    UIFrameManager* frames = UIFrameManager::instance.get();
+    UIFrame* open = frames ? frames->ActiveFrame() : nullptr;
+    if (open && open == frames->levelUpRewardFrame.get()) frames->CloseActiveFrame();
+    return record.beatenBest;
+  };
+  EXPECT_LT(RunUntil(acceptRewards, 60 * 60), 60 * 60);
   EXPECT_TRUE(record.beatenBest);
   EXPECT_EQ(record.highscoreBest, stm->totalScoreFromLastMatch);
   EXPECT_EQ(record.dayToDayNetworthBest.size(), 5u);  // the last day is recorded too
