@@ -200,7 +200,9 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(UIFrameManager::instance->ActiveFrame(), nullptr);  // frames closed on the way
   EXPECT_EQ(LocalGamestate::instance, nullptr);                 // the level's managers went with it
   EXPECT_EQ(DayNightCycle::instance, nullptr);
-  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  // The demo level has no leaderboard: the end screen's upload is refused with the one error.
+  EXPECT_TRUE(log.Contains("Leaderboard DemoLevel not found.", eng::LogLevel::Error));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
 }
 
 TEST_F(GameStartTest, CastleFallingAtTheFirstNightIsDefeat) {
