@@ -23,6 +23,7 @@
 #include "presentation/register_types.h"
 #include "progression/register_types.h"
 #include "ui/register_types.h"
+#include "ui/ui_frame_manager.h"
 #include "waves/register_types.h"
 
 namespace vostamar {
@@ -44,6 +45,9 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
     if (!engine_.scenes().GetSceneByName(stm->mainMenuScene)) return;
     done_ = true;
     eng::Log::Info("Entering level '" + level_ + "'.");
+    // The title (and a pop-up over it) was opened by the main menu's arrival; the level is
+    // entered without it, so it must not show behind the curtain.
+    if (UIFrameManager* frames = UIFrameManager::instance.get()) frames->CloseAllFrames();
     stm->TransitionFromNullToLevel(level_);
   }
 

@@ -150,6 +150,10 @@ void UIFrameManager::ProcessFrameChange(UIFrame* nextFrame, bool writeOldFrameTo
   } else {
     if (match) match->playerFrozen = false;
     eng::Time::SetTimeScale(PlayerMovement::gameplayTimeScale);
+    // Frames kept shown below a pop-up close with it.
+    for (const FrameStackElement& left : frameStack_)
+      if (UIFrame* f = left.frame.get(); f && f != open && f->gameObject().activeSelf())
+        f->Deactivate(false);
     frameStack_.clear();
   }
   if (open) {
@@ -220,8 +224,7 @@ void UIFrameManager::CloseActiveFrame() {
 
 void UIFrameManager::CloseAllFrames() {
   if (!activeFrame_) return;
-  frameStack_.clear();
-  ProcessFrameChange(nullptr, false, false, nullptr);
+  ProcessFrameChange(nullptr, false, false, nullptr);  // also empties the stack
 }
 
 void UIFrameManager::PresentChoiceFrame() {

@@ -63,7 +63,11 @@ void VOUITextButton::Start() {
 }
 
 void VOUITextButton::UpdateOriginalStringLocalized() {
+  // The label's own Localize counts too, also before Start: a button first styled while its
+  // object is still hidden must not keep the untranslated (empty) caption.
   if (!locComponent) locComponent = gameObject().GetComponent<eng::Localize>();
+  if (!locComponent)
+    if (eng::Text* label = Label()) locComponent = label->gameObject().GetComponent<eng::Localize>();
   if (eng::Localize* loc = locComponent.get(); loc && !loc->term.empty()) {
     originalString = loc->translation();
   } else if (eng::Text* label = Label()) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/scene_transition_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "engine/services/preferences.h"
@@ -26,6 +27,10 @@ void TitleScreenPopUpHelper::PopNext() { StartCoroutine(DelayedPopUp()); }
 eng::Coroutine TitleScreenPopUpHelper::DelayedPopUp() {
   co_await eng::NextFrame{};
   if (currentIndex < 0 || currentIndex >= static_cast<int>(popUpOrder.size())) co_return;
+  // Leaving the title: the pop-up waits for the next visit's call.
+  if (SceneTransitionManager* t = SceneTransitionManager::instance.get();
+      t && t->sceneTransitionIsRunning)
+    co_return;
   try {
     ShowCurrent();
     ++currentIndex;

@@ -108,6 +108,16 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   const std::string looseAsset = "assets/loose_level.json";
   ASSERT_NE(content->LoadAsset(looseAsset), nullptr);
   StartGame(engine, "DemoLevel");
+  // Entered directly, the level's curtain has no title frame behind it.
+  RunUntil(
+      [&] {
+        auto* stm = SceneTransitionManager::instance.get();
+        return stm && stm->sceneTransitionIsRunning;
+      },
+      600);
+  ASSERT_NE(UIFrameManager::instance, nullptr);
+  ASSERT_NE(UIFrameManager::instance->titleFrame, nullptr);
+  EXPECT_FALSE(UIFrameManager::instance->titleFrame->gameObject().activeSelf());
   // The level's towers are built through their slots (for free) once the castle stands.
   int frames = RunUntil(
       [&] {

@@ -64,6 +64,16 @@ TEST_F(FrameManagerTest, FramesRegisterAndStartHidden) {
   EXPECT_EQ(manager->ActiveFrame(), nullptr);  // no main-menu scene is loaded
 }
 
+TEST_F(FrameManagerTest, ClosingEveryFrameAlsoHidesTheFramesKeptShownBelowAPopUp) {
+  manager->ChangeActiveFrame(title);
+  manager->ChangeActiveFrameKeepOldVisible(popup);
+  ASSERT_TRUE(title->gameObject().activeSelf());
+  manager->CloseAllFrames();
+  EXPECT_EQ(manager->ActiveFrame(), nullptr);
+  EXPECT_FALSE(title->gameObject().activeSelf());
+  EXPECT_FALSE(popup->gameObject().activeSelf());
+}
+
 TEST_F(FrameManagerTest, APopUpKeepsTheOldFrameShownAndClosingReturnsWithItsSelection) {
   manager->ChangeActiveFrame(title);
   title->Select(settings);

@@ -160,6 +160,25 @@ TEST_F(LocalizedButtonTest, ALanguageChangeRewritesTheCaptionAtTheNextStyleAndDi
   EXPECT_EQ(text2->text, "Play");
 }
 
+// A button inside a hidden group, styled (by its frame's opening) before it was ever shown, takes
+// the caption from its label's term rather than the label's still empty text.
+TEST_F(LocalizedButtonTest, AButtonStyledWhileHiddenShowsItsTranslatedCaption) {
+  auto* group = eng::CreateGameObject("Group", &canvas->transform());
+  group->SetActive(false);
+  auto* go = eng::CreateGameObject("Hidden Button", &group->transform());
+  go->AddComponent<eng::RectTransform>();
+  auto* hidden = go->AddComponent<VOUITextButton>();
+  hidden->selectedStyle.prefix = "> ";
+  auto* labelObject = eng::CreateGameObject("Label", &go->transform());
+  labelObject->AddComponent<eng::RectTransform>();
+  auto* caption = labelObject->AddComponent<eng::Text>();
+  labelObject->AddComponent<eng::Localize>()->SetTerm("Menu/Play");
+  hidden->HardStateSet(SelectionState::Default);  // the frame opened with the group hidden
+  group->SetActive(true);
+  hidden->SetState(SelectionState::Selected);  // and selects the button as it shows
+  EXPECT_EQ(caption->text, "> Play");
+}
+
 class CatcherTest : public FrameTest {};
 
 TEST_F(CatcherTest, ABlockoutElementShowsItsStatesOnTheTarget) {
