@@ -140,9 +140,11 @@ TEST_F(DemoLevelNights, TheTowersHoldFiveNightsToVictory) {
   EXPECT_EQ(PlayerInteraction::instance->Networth() +
                 static_cast<int>(eng::FindObjectsOfType<Coin>().size()),
             EnemySpawner::instance->goldBalanceAtStart + gold);
-  // The level is played without the start-up scenes: no audio manager and no end screen.
+  // The level is played without the start-up scenes: no audio manager, no music and no end
+  // screen.
   for (auto& e : log.entries)
     if (e.level == eng::LogLevel::Error && e.message != "No Audio Manager" &&
+        e.message != "MusicManager instance not found." &&
         e.message != "No SceneTransitionManager to show the end of the match.")
       ADD_FAILURE() << e.message;
   for (size_t i = 0; i < nights.size(); ++i)

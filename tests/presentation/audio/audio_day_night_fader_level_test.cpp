@@ -96,7 +96,7 @@ TEST_F(DemoLevelAudio, NightMusicComesAtDuskAndGoesAtDawnWithTheAmbience) {
   VostamarAudioManager* sounds = VostamarAudioManager::instance.get();
   ASSERT_TRUE(music && sounds);
   ASSERT_TRUE(sounds->audioContent);
-  EXPECT_EQ(music->requestedMusic, Asset("audio/music/titleMusic.ogg"));  // from the title
+  EXPECT_EQ(music->requestedMusic, nullptr);  // the level fades the title music out
   EXPECT_NEAR(Db("DayEnvVolume"), 0, 1e-4f);
   EXPECT_EQ(Db("NightEnvVolume"), -80);
 
@@ -106,7 +106,7 @@ TEST_F(DemoLevelAudio, NightMusicComesAtDuskAndGoesAtDawnWithTheAmbience) {
   Run(1);
   EXPECT_EQ(Db("DayEnvVolume"), -80);
   EXPECT_NEAR(Db("NightEnvVolume"), -3, 1e-3f);  // the mixer's authored night level
-  Run(5.5f);  // the title fades out over 3 s, then the night music fades in
+  Run(5.5f);  // the night music fades in
   EXPECT_EQ(music->currentMusic, night);
   EXPECT_EQ(music->CurrentVolume(), 1);
   eng::AudioSystem::Of(engine_).TakeLoopbackOutput();
