@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "menus/title/title_frame_ui_helper.h"
+#include "menus/title/title_screen_ui_helper.h"
 #include "tests/ui/settings/settings_screen_fixture.h"
 #include "ui/enum_selector.h"
 #include "ui/input/key_rebinder.h"
@@ -122,8 +122,8 @@ TEST(SettingsInTheUIScene, TheTitleOpensTheScreenAndTheQuestionsAreWired) {
   h.Step(2);
   SettingsUIHelper* helper = nullptr;
   for (SettingsUIHelper* s : eng::FindObjectsOfType<SettingsUIHelper>(true)) helper = s;
-  TitleFrameUIHelper* title = nullptr;
-  for (TitleFrameUIHelper* t : eng::FindObjectsOfType<TitleFrameUIHelper>(true)) title = t;
+  TitleScreenUIHelper* title = nullptr;
+  for (TitleScreenUIHelper* t : eng::FindObjectsOfType<TitleScreenUIHelper>(true)) title = t;
   ASSERT_TRUE(helper && title && UIFrameManager::instance);
   EXPECT_EQ(title->settingsFrame.get(), helper->targetFrame.get());
   UIFrame* resetControls = UIFrameManager::instance->resetControlsFrame.get();
