@@ -17,16 +17,20 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/safe_file_writer.h"
 #include "core/scene_transition_manager.h"
 #include "economy/build_slot.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
 #include "tests/economy/demo_level_build.h"
+#include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "waves/register_types.h"
 
@@ -213,6 +217,67 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   // The demo level has no leaderboard: the end screen's upload is refused with the one error.
   EXPECT_TRUE(log.Contains("Leaderboard DemoLevel not found.", eng::LogLevel::Error));
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+}
+
+// A new player, through the keys: past the title's first-run pop-ups, Play into the first-run
+// island, its end screen with the level-up pop-ups, and Continue to the level select; the
+// profile holds the experience.
+TEST_F(GameStartTest, ANewPlayerGoesFromTheTitleThroughTheFirstRunIslandToTheLevelSelect) {
+  eng::ScopedLogCapture log;
+  eng::InputSystem& input = eng::InputSystem::Install(engine, content->root() + "/input");
+  auto tap = [&](eng::KeyCode key) {
+    input.scripted().TapKey(key);
+    engine.RunFrame(kDelta);
+  };
+  StartGame(engine);
+  auto openFrame = [] {
+    UIFrameManager* frames = UIFrameManager::instance.get();
+    return frames ? frames->ActiveFrame() : nullptr;
+  };
+  ASSERT_LT(RunUntil([&] { return openFrame() != nullptr; }, 300), 300);
+  RunUntil([] { return false; }, 10);  // past the title's start-up guard
+  // Escape closes each first-run pop-up that shows over the title.
+  for (int i = 0; i < 4 && openFrame() != UIFrameManager::instance->titleFrame.get(); ++i) {
+    tap(eng::KeyCode::Escape);
+    RunUntil([] { return false; }, 3);
+  }
+  ASSERT_EQ(openFrame(), UIFrameManager::instance->titleFrame.get());
+  EXPECT_FALSE(engine.application().quitRequested());
+  tap(eng::KeyCode::Return);  // Play, selected when the title opens
+  ASSERT_LT(RunUntil([&] { return ActiveScene() == "Derorad(Adiruriv)"; }, 600), 600);
+
+  PerkManager* perks = PerkManager::instance();
+  ASSERT_NE(perks, nullptr);
+  const int levelBefore = perks->level, xpBefore = perks->xp;
+  auto* stm = SceneTransitionManager::instance.get();
+  ASSERT_LT(RunUntil([&] { return stm->levelDataFromLastMatch != nullptr; }, 30 * 240), 30 * 240);
+  ASSERT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
+  // The screen counts and fills; each reward pop-up is accepted with the apply key once its
+  // button shows; the result's Continue is selected at the end.
+  UIFrame* endFrame = UIFrameManager::instance->endOfMatchFrame.get();
+  const int limit = 30 * 90;
+  int frames = 0;
+  for (; frames < limit; ++frames) {
+    UIFrame* open = openFrame();
+    if (open && open != endFrame && open->CurrentSelection() &&
+        open->CurrentSelection()->gameObject().activeInHierarchy())
+      tap(eng::KeyCode::Return);
+    else if (open == endFrame && open->CurrentSelection())
+      break;
+    else
+      engine.RunFrame(kDelta);
+  }
+  ASSERT_LT(frames, limit);
+  EXPECT_TRUE(perks->level > levelBefore || perks->xp > xpBefore);
+  const std::string profile = SafeFileWriter::ReadAllText(dataDir / "save" / "VostaSave.sav");
+  EXPECT_NE(profile.find("Perk Level\n" + std::to_string(perks->level) + "\n\nPerk XP\n" +
+                         std::to_string(perks->xp) + "\n"),
+            std::string::npos);
+  tap(eng::KeyCode::Return);  // Continue
+  EXPECT_LT(RunUntil([&] { return ActiveScene() == "_LevelSelect" && !stm->sceneTransitionIsRunning; },
+                     600),
+            600);
+  EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::LevelSelect);
 }
 
 TEST_F(GameStartTest, CastleFallingAtTheFirstNightIsDefeat) {
