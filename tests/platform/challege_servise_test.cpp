@@ -10,10 +10,12 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/platform/deep_links.h"
+#include "platform/mobile_services/mobile_social_services.h"
 
 namespace vostamar {
 namespace {
@@ -212,6 +214,52 @@ TEST(ChallengeLinks, ASecondServiceDestroysItselfAndADestroyedOneHearsNoLinks) {
   w.h.Step();  // no call into the destroyed service
   EXPECT_EQ(ChallegeServise::instance.get(), nullptr);
   eng::DeepLinks::Reset();
+}
+
+// After a match every challenge of the finished scene uploads its score, unless its fixed
+// loadout is not exactly what was played: left-over items skip that challenge, a missing item
+// ends the whole check.
+TEST(ChallengeScores, AChallengeUploadsOnlyWithItsExactFixedLoadout) {
+  eng::EngineHarness h;
+  auto* service = h.scene().CreateGameObject("Challenges")->AddComponent<ChallegeServise>();
+  h.scene().CreateGameObject("Services")->AddComponent<AndroidSocialServices>();
+  std::shared_ptr<Equippable> bow = std::make_shared<EquippableWeapon>();
+  std::shared_ptr<Equippable> greed = std::make_shared<EquippablePerk>();
+  auto challenge = [](const char* name, std::vector<std::shared_ptr<Equippable>> fixed) {
+    auto l = std::make_shared<LevelInfo>();
+    l->sceneName = "Frostsee";
+    l->challengeName = name;
+    l->fixedLoadout = std::move(fixed);
+    return l;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::shared_ptr<LevelInfo>> challenges;
+    std::vector<std::shared_ptr<Equippable>> played;
+    std::vector<std::string> uploadedTo;
+  };
+  const Case cases[] = {
+      {"free loadout", {challenge("Free Run", {})}, {bow}, {"free run"}},
+      {"exact loadout", {challenge("Bow Only", {bow})}, {bow}, {"bow only"}},
+      {"left-over item", {challenge("Bow Only", {bow}), challenge("Free Run", {})}, {bow, greed},
+       {"free run"}},
+      {"missing item ends the check",
+       {challenge("Greed Run", {greed}), challenge("Free Run", {})}, {bow}, {}},
+      {"other scene", {}, {bow}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service->challenges = c.challenges;
+    eng::ScopedLogCapture log;
+    service->CheckForChallengeCompletion("Frostsee", 420, c.played);
+    std::vector<std::string> uploads;
+    // The score goes to the board named after the challenge in lower case; the desktop's board
+    // list refuses names it does not hold, which names the board asked for.
+    for (const auto& e : log.entries)
+      if (e.message.rfind("Leaderboard ", 0) == 0)
+        uploads.push_back(e.message.substr(12, e.message.size() - 12 - 11));
+    EXPECT_EQ(uploads, c.uploadedTo);
+  }
 }
 
 }  // namespace
