@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "combat/command_units.h"
 #include "combat/pathfind_movement_playerunit.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
@@ -22,6 +23,11 @@ void UpgradeCommander::OnEnable() {
   PlayerUpgradeManager* hub = PlayerUpgradeManager::instance.get();
   if (!hub) return;
   applied_ = true;
+  // The commanding under way ends: its units are placed where they are.
+  if (CommandUnits* command = CommandUnits::instance.get()) {
+    command->PlaceCommandedUnitsAndCalculateTargetPositions(false);
+    command->commanding = false;
+  }
   // Units holding now are released and hold again once the flag is set, so their hold takes the
   // commander's bonus (a release undoes exactly what a hold applied).
   std::vector<eng::Ref<PathfindMovementPlayerunit>> holding;

@@ -1,7 +1,8 @@
 #pragma once
 // The commander castle upgrade: from its purchase the units holding position get the hold
-// bonuses of a commander. Units already holding are released and set to hold again, so their
-// hold now carries the bonus. Applied once in the component's lifetime.
+// bonuses of a commander. A commanding under way ends, and units already holding are released
+// and set to hold again, so their hold now carries the bonus. Applied once in the component's
+// lifetime.
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"

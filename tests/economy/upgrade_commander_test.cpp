@@ -1,9 +1,10 @@
-// The commander upgrade sets the hub's flag and re-sets the units already holding, so their
-// hold carries the commander's bonus; units not holding are left as they are.
+// The commander upgrade ends the commanding under way, sets the hub's flag and re-sets the units
+// already holding, so their hold carries the commander's bonus; units not holding are left.
 #include "economy/upgrade_commander.h"
 
 #include <gtest/gtest.h>
 
+#include "combat/command_units.h"
 #include "combat/pathfind_movement_playerunit.h"
 #include "tests/economy/castle_test_world.h"
 
@@ -32,8 +33,12 @@ TEST(UpgradeCommander, UnitsHoldingBeforeThePurchaseHoldWithTheBonus) {
   holding->HoldPosition(true);
   Hp* held = holding->GetComponent<Hp>();
   ASSERT_FLOAT_EQ(held->maxHp, 100) << "no bonus before the upgrade";
+  auto* command = w.harness.scene().CreateGameObject("Command")->AddComponent<CommandUnits>();
+  w.harness.Step();
+  command->commanding = true;
   auto* commander = w.Branch<UpgradeCommander>("Commander");
   w.Buy(commander);
+  EXPECT_FALSE(command->commanding) << "the commanding under way ends";
   EXPECT_TRUE(w.hub->commander);
   EXPECT_TRUE(holding->HoldPosition());
   EXPECT_FLOAT_EQ(held->maxHp, 120) << "the hold now carries the commander's 1.2";
