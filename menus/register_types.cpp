@@ -53,6 +53,7 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<ControlGroupUIHelper>("ControlGroupUIHelper");
   r.Component<ControlGroupController>("ControlGroupController");
   r.Component<ControlGroupBinding>("ControlGroupBinding");
+  r.Component<ControlGroupPopUp>("ControlGroupPopUp");
   r.Component<ChoiceUIFrameHelper>("ChoiceUIFrameHelper");
   r.Component<ChoiceTile>("ChoiceTile");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");

@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "ui/balancing/text_translator.h"
 #include "ui/input/input_action_glyph.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/settings/settings_manager.h"
@@ -168,6 +169,57 @@ void ControlGroupBinding::Refresh(int controllerType) {
   if (eng::Text* t = displayGlyph.get())
     t->SetText(InputActionGlyph::GetActionGlyph(actionName,
                                                 InputActionGlyph::InputPriority::PrioritizeController));
+}
+
+// ---- ControlGroupPopUp ----------------------------------------------------------------------
+
+void ControlGroupPopUp::Describe(eng::Fields<ControlGroupPopUp>& f) {
+  f.Field("KeyboardExampleImg", &ControlGroupPopUp::KeyboardExampleImg);
+  f.Field("ControllerExampleImg", &ControlGroupPopUp::ControllerExampleImg);
+  f.Field("CustomExampleImg", &ControlGroupPopUp::CustomExampleImg);
+  f.Field("instructionsText", &ControlGroupPopUp::instructionsText);
+  f.Field("instructionsKey", &ControlGroupPopUp::instructionsKey);
+  f.Field("controlGroupOne", &ControlGroupPopUp::controlGroupOne);
+  f.Field("controlGroupTwo", &ControlGroupPopUp::controlGroupTwo);
+  f.Field("controlGroupThree", &ControlGroupPopUp::controlGroupThree);
+}
+
+int ControlGroupPopUp::ActiveControllerType() {
+  if (eng::Input::system())
+    if (const eng::Controller* last = eng::Input::player().GetLastActiveController())
+      return static_cast<int>(last->type());
+  switch (InputStyleSwitcher::inputPriority) {
+    case InputActionGlyph::InputPriority::PrioritizeCustom: return static_cast<int>(eng::ControllerType::Custom);
+    case InputActionGlyph::InputPriority::PrioritizeController: return static_cast<int>(eng::ControllerType::Joystick);
+    case InputActionGlyph::InputPriority::PrioritizeKeyboardAndMouse: break;
+  }
+  return static_cast<int>(eng::ControllerType::Keyboard);
+}
+
+void ControlGroupPopUp::Start() { Refresh(ActiveControllerType()); }
+void ControlGroupPopUp::OnEnable() { Refresh(ActiveControllerType()); }
+
+void ControlGroupPopUp::Update() {
+  const int type = ActiveControllerType();
+  if (type != lastControllerType) Refresh(type);
+}
+
+void ControlGroupPopUp::Refresh(int type) {
+  lastControllerType = type;
+  using CT = eng::ControllerType;
+  const bool keys = type == static_cast<int>(CT::Keyboard) || type == static_cast<int>(CT::Mouse);
+  const bool custom = type == static_cast<int>(CT::Custom);
+  const bool pad = type == static_cast<int>(CT::Joystick);
+  if (eng::Image* i = KeyboardExampleImg.get()) i->SetEnabled(keys);
+  if (eng::Image* i = ControllerExampleImg.get()) i->SetEnabled(pad);
+  if (eng::Image* i = CustomExampleImg.get()) i->SetEnabled(custom);
+  if (eng::Text* t = instructionsText.get()) t->SetText(TextTranslator::Translate(instructionsKey));
+  using P = InputActionGlyph::InputPriority;
+  const P priority = keys ? P::PrioritizeKeyboardAndMouse : custom ? P::PrioritizeCustom : P::PrioritizeController;
+  const char* actions[3] = {"Select Group 1", "Select Group 2", "Select Group 3"};
+  eng::Text* texts[3] = {controlGroupOne.get(), controlGroupTwo.get(), controlGroupThree.get()};
+  for (int i = 0; i < 3; ++i)
+    if (texts[i]) texts[i]->SetText(InputActionGlyph::GetActionGlyph(actions[i], priority));
 }
 
 // ---- ControlGroupUIHelper --------------------------------------------------------------------

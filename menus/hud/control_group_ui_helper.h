@@ -5,6 +5,7 @@
 // they are; a flag hides when its group has no units left. The unit commanding drives the flags
 // through ControlGroupUIHelper; the helper shows its container only in a running level with
 // control groups enabled in the options.
+#include <string>
 #include <vector>
 
 #include "core/tag_manager.h"
@@ -99,6 +100,26 @@ class ControlGroupBinding : public eng::Behaviour {
   void Start() override;
   void Update() override;
   const char* typeName() const override { return "ControlGroupBinding"; }
+};
+
+/// The pop-up that explains the group keys: an example picture of the active device and the
+/// glyphs of "Select Group 1/2/3".
+class ControlGroupPopUp : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Image> KeyboardExampleImg, ControllerExampleImg, CustomExampleImg;
+  eng::Ref<eng::Text> instructionsText;
+  std::string instructionsKey;  ///< Term of the instructions.
+  eng::Ref<eng::Text> controlGroupOne, controlGroupTwo, controlGroupThree;
+  int lastControllerType = -1;  ///< Keyboard 0, Mouse 1, Joystick 2, Custom 20; -1 none yet.
+
+  static void Describe(eng::Fields<ControlGroupPopUp>& f);
+  /// The last active controller's type, else the one the input style stands for.
+  static int ActiveControllerType();
+  void Refresh(int controllerType);
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  const char* typeName() const override { return "ControlGroupPopUp"; }
 };
 
 class ControlGroupUIHelper : public eng::Behaviour {

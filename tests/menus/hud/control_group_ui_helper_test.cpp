@@ -8,6 +8,7 @@
 #include "core/day_night_cycle.h"
 #include "core/local_gamestate.h"
 #include "core/scene_transition_manager.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/animator.h"
 #include "engine/services/scoped_save_folder.h"
@@ -169,6 +170,45 @@ TEST(ControlGroupController, TouchHidesTheGlyphsAndShrinksTheFlag) {
   InputStyleSwitcher::OnChangeInputStyle.Invoke();
   EXPECT_FALSE(flag->Bindings->activeSelf());
   EXPECT_FLOAT_EQ(flag->_rectTransform->sizeDelta().y, 60);
+  InputStyleSwitcher::inputPriority = before;
+}
+
+}  // namespace
+}  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+// With no controller active yet, the pop-up shows the example picture of the input style.
+TEST(ControlGroupPopUp, WithoutAnActiveControllerTheInputStylePicksTheExample) {
+  eng::EngineHarness h;
+  eng::GameObject* go = h.scene().CreateGameObject("Pop-up");
+  auto* popUp = go->AddComponent<ControlGroupPopUp>();
+  auto image = [&](const char* name) {
+    return eng::CreateGameObject(name, &go->transform())->AddComponent<eng::Image>();
+  };
+  eng::Image* keys = image("Keyboard");
+  eng::Image* pad = image("Pad");
+  eng::Image* touch = image("Touch");
+  popUp->KeyboardExampleImg = keys;
+  popUp->ControllerExampleImg = pad;
+  popUp->CustomExampleImg = touch;
+  const auto before = InputStyleSwitcher::inputPriority;
+  using P = InputActionGlyph::InputPriority;
+  struct Case {
+    P style;
+    bool keys, pad, touch;
+  };
+  for (Case c : {Case{P::PrioritizeKeyboardAndMouse, true, false, false},
+                 Case{P::PrioritizeController, false, true, false},
+                 Case{P::PrioritizeCustom, false, false, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    InputStyleSwitcher::inputPriority = c.style;
+    h.Step();
+    EXPECT_EQ(keys->enabled(), c.keys);
+    EXPECT_EQ(pad->enabled(), c.pad);
+    EXPECT_EQ(touch->enabled(), c.touch);
+  }
   InputStyleSwitcher::inputPriority = before;
 }
 
