@@ -208,6 +208,8 @@ TEST_F(DemoLevelBuilding, AResumedRunHasTheSameBuildingsWithoutUpgradeEvents) {
   h_.Step(10);
   EXPECT_EQ(Buildings(), saved);
   EXPECT_EQ(events, 0);
+  // Everything loaded before the level switched it on ran its after-load steps once it was.
+  EXPECT_FALSE(log.Contains("Coroutine couldn't be started", eng::LogLevel::Error));
   EXPECT_EQ(content_->TakeErrorCount(), 0);
 }
 
