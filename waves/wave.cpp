@@ -16,6 +16,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/mesh_renderer.h"
+#include "presentation/color_management/color_and_light_manager.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
 #include "waves/wave_info.h"
@@ -125,6 +127,8 @@ void EnemyCacheObject::Describe(eng::Fields<EnemyCacheObject>&) {}
 
 void EnemyCacheObject::Fill(eng::GameObject& root) {
   rootObject = &root;
+  renderersFound_ = false;
+  meshRenderers_.clear();
   taggedObject = root.GetComponentInChildren<TaggedObject>(true);
   hp = taggedObject ? root.GetComponentInChildren<Hp>(true) : nullptr;
   autoAttacks.clear();
@@ -152,6 +156,36 @@ void EnemyCacheObject::Fill(eng::GameObject& root) {
       b.keepDistance = m->keepDistanceOf;
     }
     moveBase_.push_back(b);
+  }
+}
+
+const std::vector<eng::Ref<eng::MeshRenderer>>& EnemyCacheObject::MeshRenderers() {
+  if (renderersFound_) return meshRenderers_;
+  renderersFound_ = true;
+  meshRenderers_.clear();
+  if (eng::GameObject* root = rootObject.get())
+    for (eng::MeshRenderer* r : root->GetComponentsInChildren<eng::MeshRenderer>(true))
+      meshRenderers_.emplace_back(r);
+  return meshRenderers_;
+}
+
+void EnemyCacheObject::WearEliteMaterial() {
+  const std::shared_ptr<eng::Material>& elite = ColorAndLightManager::EliteEnemyMaterial();
+  const ColorAndLightManager* colours = ColorAndLightManager::Instance();
+  if (!elite || !colours) return;
+  const std::shared_ptr<eng::Material> enemy = colours->MaterialNamed(colours->enemyMaterial);
+  if (!enemy) return;
+  for (const auto& ref : MeshRenderers()) {
+    eng::MeshRenderer* r = ref.get();
+    if (!r) continue;
+    std::vector<std::shared_ptr<eng::Material>> slots = r->sharedMaterials();
+    bool changed = false;
+    for (auto& m : slots) {
+      if (m != enemy) continue;
+      m = elite;
+      changed = true;
+    }
+    if (changed) r->SetSharedMaterials(std::move(slots));
   }
 }
 
@@ -311,6 +345,7 @@ void Spawn::Update(float difficultyMulti) {
   k.hp = difficultyMulti;
   k.damage = DamageOfDifficulty(difficultyMulti);
   if (eliteEnemies) {
+    cache.WearEliteMaterial();
     if (hp) hp->elite = true;
     k.hp *= kEliteHp;
     k.damage *= kEliteDamage;
@@ -379,6 +414,7 @@ void Spawn::AdjustEnemyParametersAfterSpawn(eng::GameObject* enemy, bool elite) 
     ApplyLateFactors(flags, *pm, tags, k);
   }
   if (elite) {
+    cache.WearEliteMaterial();
     if (Hp* hp = cache.hp.get()) hp->elite = true;
     k.damage *= kEliteDamage;
     k.hp *= kEliteHp;

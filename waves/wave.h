@@ -15,6 +15,7 @@
 
 namespace eng {
 class GameObject;
+class MeshRenderer;
 }  // namespace eng
 
 namespace vostamar {
@@ -47,6 +48,13 @@ class EnemyCacheObject : public eng::Behaviour {
   std::vector<eng::Ref<AutoAttack>> autoAttacks;           ///< Every auto-attacker.
   std::vector<eng::Ref<PathfindMovement>> enemyMovements;  ///< Every enemy mover.
 
+  /// Every mesh renderer below the root, found on the first call after a fill (only elites
+  /// need them).
+  const std::vector<eng::Ref<eng::MeshRenderer>>& MeshRenderers();
+  /// Puts the shared elite-enemy material in every renderer slot wearing the colour manager's
+  /// enemy material; nothing without a started manager.
+  void WearEliteMaterial();
+
   /// Nothing authored: a copied enemy finds its own components again.
   static void Describe(eng::Fields<EnemyCacheObject>& f);
   /// Finds the components below `root`; takes the base stats once.
@@ -64,6 +72,8 @@ class EnemyCacheObject : public eng::Behaviour {
     float movementSpeed = 0, agro = 0, keepDistance = 0;
   };
   bool hasBase_ = false;
+  bool renderersFound_ = false;
+  std::vector<eng::Ref<eng::MeshRenderer>> meshRenderers_;
   float baseMaxHp_ = 0;
   std::vector<AttackBase> attackBase_;
   std::vector<MoveBase> moveBase_;

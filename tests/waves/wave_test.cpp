@@ -13,6 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "presentation/color_management/color_and_light_manager.h"
 #include "waves/wave_info.h"
 
 namespace vostamar {
@@ -179,6 +182,91 @@ TEST(WaveScaling, ACopyOfAReleasedEnemyIsScaledOnItsOwnComponents) {
   Spawn::AdjustEnemyParametersAfterSpawn(copy, true);
   EXPECT_FLOAT_EQ(copy->GetComponent<Hp>()->maxHp, 20 * 4);
   EXPECT_FLOAT_EQ(w.Enemies()[0]->maxHp, 20);  // the original is left alone
+}
+
+// A colour manager whose enemy material is "Wave Enemy", and an enemy with two renderers: one
+// wearing the enemy material beside another material, one wearing the enemy material alone.
+struct EliteLookWorld : WaveWorld {
+  EliteLookWorld() {
+    enemyLook = eng::Material::Create("Flat");
+    otherLook = eng::Material::Create("Flat");
+    eng::MaterialLibrary::Register("Wave Enemy", enemyLook);
+    auto scheme = std::make_shared<Colorscheme>();
+    scheme->enemyLightColor = {1, 0, 0, 1};
+    scheme->enemyMidColor = {0.5f, 0, 0, 1};
+    eng::ActivationBatch batch(h.engine());
+    auto* colours = h.scene().CreateGameObject("Colours")->AddComponent<ColorAndLightManager>();
+    colours->colorscheme = scheme;
+    colours->enemyMaterial = "Wave Enemy";
+  }
+  ~EliteLookWorld() {
+    ColorAndLightManager::colorBlindMode = 0;
+    ColorAndLightManager::currentColorscheme = nullptr;
+    h.engine().scenes().DestroyEverything();
+    eng::MaterialLibrary::Clear();
+  }
+  // An enemy from the template with the two renderers, switched off until released.
+  eng::GameObject* Enemy() {
+    eng::GameObject* e = eng::Instantiate(enemy, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    e->SetActive(false);
+    eng::GameObject* body = h.scene().CreateGameObject("Body");
+    body->transform().SetParent(&e->transform());
+    body->AddComponent<eng::MeshRenderer>()->SetSharedMaterials({enemyLook, otherLook});
+    eng::GameObject* head = h.scene().CreateGameObject("Head");
+    head->transform().SetParent(&body->transform());
+    head->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(enemyLook);
+    return e;
+  }
+  std::shared_ptr<eng::Material> enemyLook, otherLook;
+};
+
+TEST(WaveEliteLook, ElitesWearTheOneEliteMaterialThatAColourBlindChangeRecolours) {
+  EliteLookWorld w;
+  w.h.Step();
+  const std::shared_ptr<eng::Material> elite = ColorAndLightManager::EliteEnemyMaterial();
+  ASSERT_NE(elite, nullptr);
+
+  struct Case {
+    const char* how;
+    bool elite;
+  };
+  for (const Case& c : {Case{"released by a wave", true}, Case{"released by a wave", false},
+                        Case{"risen where another fell", true},
+                        Case{"risen where another fell", false}}) {
+    SCOPED_TRACE(std::string(c.how) + (c.elite ? ", elite" : ", ordinary"));
+    eng::GameObject* e = w.Enemy();
+    if (std::string(c.how) == "released by a wave") {
+      Wave wave;
+      Spawn s;
+      s.enemyInScene = e;
+      s.spawnLine = &w.line->transform();
+      s.count = 1;
+      s.eliteEnemies = c.elite;
+      wave.spawns.push_back(s);
+      wave.Reset(true);
+      w.runner->wave = &wave;
+      w.h.Step(2);
+      w.runner->wave = nullptr;
+      ASSERT_TRUE(e->activeSelf());
+    } else {
+      e->SetActive(true);
+      Spawn::AdjustEnemyParametersAfterSpawn(e, c.elite);
+    }
+    const auto renderers = e->GetComponentsInChildren<eng::MeshRenderer>(true);
+    ASSERT_EQ(renderers.size(), 2u);
+    const auto& look = c.elite ? elite : w.enemyLook;
+    EXPECT_EQ(renderers[0]->sharedMaterials(),
+              (std::vector<std::shared_ptr<eng::Material>>{look, w.otherLook}));
+    EXPECT_EQ(renderers[1]->sharedMaterial(), look);
+  }
+
+  // A colour-blind change rewrites the material the live elites wear: they recolour at once.
+  EXPECT_NEAR(elite->GetColor("_BaseColor").b, 0, 1e-4f);
+  ColorAndLightManager::colorBlindMode = 3;  // purple enemies
+  ColorAndLightManager::Instance()->EasyReloadColorScheme();
+  EXPECT_EQ(ColorAndLightManager::EliteEnemyMaterial(), elite);
+  EXPECT_NEAR(elite->GetColor("_BaseColor").b, 0.7f, 1e-3f);
+  EXPECT_EQ(elite->GetColor("_OutlineColor"), ColorAndLightManager::kEliteOutline);
 }
 
 TEST(WaveTimers, AnEmptyMapWaitsAtMostFiveSeconds) {

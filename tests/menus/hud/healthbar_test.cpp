@@ -176,6 +176,9 @@ TEST(Healthbar, EnemyBarsTakeTheSchemesColourWhenItChanges) {
   colors->enemyHealthBarColor = eng::Color(0, 1, 0, 1);
   colors->OnColorChange.Invoke();
   EXPECT_EQ(w.fill->color, eng::Color(0, 1, 0, 1));
+  colors->enemyHealthBarColor = eng::Color(0, 0, 1, 1);
+  ColorAndLightManager::schemeSwitched.Invoke();  // a whole scheme switched
+  EXPECT_EQ(w.fill->color, eng::Color(0, 0, 1, 1));
   ColorAndLightManager::instance = nullptr;
 }
 
