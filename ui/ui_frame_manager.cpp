@@ -15,7 +15,9 @@
 #include "engine/input/input_system.h"
 #include "engine/input/player.h"
 #include "engine/platform/cursor.h"
+#include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
 #include "platform/challege_servise.h"
 #include "presentation/color_management/color_and_light_manager.h"
 #include "ui/input/input_style_switcher.h"
@@ -33,6 +35,7 @@ eng::Ref<UIFrameManager> UIFrameManager::instance;
 
 void UIFrameManager::Describe(eng::Fields<UIFrameManager>& f) {
   f.Field("timeBeforeHideIdleCursor", &UIFrameManager::timeBeforeHideIdleCursor);
+  f.Field("defaultCursor", &UIFrameManager::defaultCursor);
   f.Field("titleFrameSceneName", &UIFrameManager::titleFrameSceneName);
   f.Field("titleFrame", &UIFrameManager::titleFrame);
   f.Field("overworldPauseMenuFrame", &UIFrameManager::overworldPauseMenuFrame);
@@ -84,6 +87,25 @@ void UIFrameManager::RegisterFrame(UIFrame* frame) {
   frames_.emplace_back(frame);
 }
 
+void UIFrameManager::SetCursorPicture() {
+  const eng::Sprite* sprite = defaultCursor.get();
+  const eng::Texture* texture = sprite ? sprite->texture().get() : nullptr;
+  if (!texture || texture->pixels().empty()) return;
+  // The texture's rows run from the bottom; the cursor's from the top.
+  const int w = texture->width(), h = texture->height();
+  const std::vector<uint8_t>& bottomUp = texture->pixels();
+  std::vector<uint8_t> topDown(bottomUp.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(h - 1 - y)), row,
+        topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+  if (!eng::Cursor::SetImage(w, h, std::move(topDown), 0, 0))
+    eng::Log::Warning("The cursor picture '" + sprite->name() +
+                          "' cannot be a cursor (at most 256 pixels a side).",
+                      this);
+}
+
 void UIFrameManager::Start() {
   eng::Engine* e = engine();
   if (e && e->scenes().sceneCount() <= 1 && e->scenes().SceneExists(titleFrameSceneName))
@@ -101,6 +123,7 @@ void UIFrameManager::Start() {
   if (SceneTransitionManager* t = SceneTransitionManager::instance.get())
     sceneMid_ = t->onSceneChangeMid.Connect(this, [this] { UpdateUIBasedOnCurrentScene(); });
   UpdateUIBasedOnCurrentScene();
+  SetCursorPicture();
   if (e)
     focusChanged_ = e->application().focusChanged.Connect(
         this, [this](bool focused) { OnFocusChanged(focused); });
@@ -131,7 +154,8 @@ bool UIFrameManager::LevelSelectLoaded() const {
 
 void UIFrameManager::UpdateUIBasedOnCurrentScene() {
   SceneTransitionManager* t = SceneTransitionManager::instance.get();
-  const bool inGame = t && t->alive() && t->currentSceneState == SceneTransitionManager::SceneState::InGame;
+  const bool inGame =
+      t && t->alive() && t->currentSceneState == SceneTransitionManager::SceneState::InGame;
   if (eng::GameObject* chest = treasureChest.get()) chest->SetActive(inGame);
   if (eng::GameObject* stage = eternalTrialsStageDisplay.get()) stage->SetActive(inGame);
 }

@@ -5,6 +5,7 @@
 // them with their selection. It reads the menu keys ("Pause Menu", "Cancel", "Change
 // Colorscheme"), hides an idle mouse cursor, shows the title frame when the game starts in the
 // main menu and opens the pause menu when the application loses focus during play.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace eng {
 class GameObject;
 class Scene;
+class Sprite;
 enum class LoadSceneMode;
 }  // namespace eng
 
@@ -33,6 +35,9 @@ class UIFrameManager : public eng::Behaviour {
   static eng::Ref<UIFrameManager> instance;
 
   float timeBeforeHideIdleCursor = 3;  ///< Seconds before an idle cursor hides (3).
+  /// The mouse cursor's picture, set at start with its hot spot at the top-left corner; none
+  /// keeps the system's arrow.
+  std::shared_ptr<eng::Sprite> defaultCursor;
   /// The main-menu scene, whose presence makes the title frame open at start. "_StartMenu".
   std::string titleFrameSceneName = "_StartMenu";
   eng::Ref<UIFrame> titleFrame;
@@ -126,6 +131,7 @@ class UIFrameManager : public eng::Behaviour {
   void OnSceneLoaded(eng::Scene* scene);
   void OnFocusChanged(bool focused);
   void UpdateIdleCursor();
+  void SetCursorPicture();
 
   eng::Ref<UIFrame> activeFrame_;
   std::vector<eng::Ref<UIFrame>> frames_;

@@ -16,7 +16,12 @@ PlatformModule::PlatformModule(Window& window, Application& application)
   SyncScreen();
 }
 
-PlatformModule::~PlatformModule() = default;
+PlatformModule::~PlatformModule() {
+  if (cursor_) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+  }
+}
 
 void PlatformModule::SyncScreen() {
   glm::ivec2 size = window_.drawableSize();
@@ -60,6 +65,24 @@ void PlatformModule::PreFrame() {
 }
 
 void PlatformModule::EndFrame() {
+  if (Cursor::imageVersion() != cursorImageVersion_) {
+    cursorImageVersion_ = Cursor::imageVersion();
+    const Cursor::Image& image = Cursor::image();
+    SDL_Cursor* made = nullptr;
+    if (!image.rgba.empty()) {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+          SDL_PIXELFORMAT_RGBA32);
+      if (surface) {
+        made = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+        SDL_FreeSurface(surface);
+      }
+      if (!made) Log::Warning(std::string("The cursor picture cannot be used: ") + SDL_GetError());
+    }
+    SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+    if (cursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor_));
+    cursor_ = made;
+  }
   if (Cursor::visible() != cursorShown_) {
     cursorShown_ = Cursor::visible();
     SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);

@@ -2,6 +2,7 @@
 // The window back end in the frame loop: turns window events into the engine's application
 // interface (quit, focus, resize), presents the frame and holds the frame-rate cap.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,8 @@ class PlatformModule : public EngineModule {
   std::chrono::steady_clock::time_point lastPresent_;
   int eventsThisFrame_ = 0;
   bool cursorShown_ = true;
+  uint32_t cursorImageVersion_ = 0;
+  void* cursor_ = nullptr;  ///< The colour cursor made from Cursor::image(), if any.
 };
 
 }  // namespace eng

@@ -7,6 +7,8 @@
 #include "economy/player_movement.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
 #include "ui_frame_fixture.h"
 
 namespace {
@@ -253,6 +255,34 @@ TEST_F(FrameManagerTest, TheIdleCursorHidesAfterThreeSecondsOutsideMenus) {
       vostamar::InputStyleSwitcher::InputPriority::PrioritizeCustom;
   Step();
   EXPECT_FALSE(eng::Cursor::visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor picture: rows handed over from the top with the hot spot at the corner; a picture
+// too large for a cursor keeps the system's arrow.
+TEST(FrameManagerCursor, TheDefaultCursorIsSetAtStartTopRowFirst) {
+  eng::EngineHarness h;
+  eng::Cursor::ClearImage();
+  auto texture = std::make_shared<eng::Texture>(2, 3, glm::u8vec4(0, 0, 0, 255));
+  texture->SetPixel(0, 2, glm::u8vec4(255, 0, 0, 255));  // the top-left pixel (rows from the bottom)
+  auto* manager = h.scene().CreateGameObject("UI")->AddComponent<vostamar::UIFrameManager>();
+  manager->defaultCursor = std::make_shared<eng::Sprite>(texture);
+  const uint32_t before = eng::Cursor::imageVersion();
+  h.Step();
+  ASSERT_NE(eng::Cursor::imageVersion(), before);
+  const eng::Cursor::Image& image = eng::Cursor::image();
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 3);
+  EXPECT_EQ(image.hotX, 0);
+  EXPECT_EQ(image.hotY, 0);
+  EXPECT_EQ(image.rgba[0], 255);  // red first
+  EXPECT_FALSE(eng::Cursor::SetImage(300, 1, std::vector<uint8_t>(1200), 0, 0));
+  EXPECT_FALSE(eng::Cursor::SetImage(2, 2, std::vector<uint8_t>(16), 2, 0));
+  eng::Cursor::ClearImage();
+  EXPECT_TRUE(eng::Cursor::image().rgba.empty());
 }
 
 }  // namespace
