@@ -44,9 +44,16 @@ function(vostamar_test name)
   # two checkouts) at the same time never share a test's folder.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT
-      "ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content;VOSTAMAR_REQUIRE_SAVE_FOLDER=1;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp")
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The environment is set on the discovered tests by a file ctest reads after the discovery's
+  # own: handed to the discovery as a property, the list would be split at its separators and
+  # only the first variable would reach the tests.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"ALSOFT_DRIVERS=null;VOSTAMAR_CONTENT=${PROJECT_SOURCE_DIR}/content;VOSTAMAR_REQUIRE_SAVE_FOLDER=1;TMPDIR=${CMAKE_BINARY_DIR}/test-tmp\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # vostamar_bench(NAME SOURCES ... DEPS ...)

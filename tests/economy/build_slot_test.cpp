@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/services/scoped_save_folder.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
@@ -133,6 +134,7 @@ TEST(BuildSlotSteps, OneThenThreeThenTwoBranches) {
 }
 
 TEST(BuildSlotTexts, TheTooltipShowsTheNextStepsHitPointsAndIncome) {
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   SlotWorld w;
   eng::Content::Install(w.h.engine(), VOSTAMAR_SOURCE_DIR "/content");
   eng::ScopedLogCapture quiet;  // a name without texts: its keys read as themselves

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/localization.h"
+#include "engine/services/scoped_save_folder.h"
 #include "tests/core/perk_system/perk_test_world.h"
 #include "ui/balancing/balancing_parameter.h"
 #include "ui/balancing/text_translator.h"
@@ -56,6 +57,7 @@ TEST(EquippableUnlock, WithoutManagersOnlyDefaultCampaignItemsAreUnlocked) {
 }
 
 TEST(EquippableText, KeysAndLockedCues) {
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   auto reward = MakeItem("Royal Mint"), loose = MakeItem("Loose");
   auto wild = MakeItem("Wild", Req::CampaignProgress, Map::Wildbach);
   CatalogueWorld w([&](PerkManager& p, LevelProgressManager&) {

@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/services/scoped_save_folder.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
@@ -77,6 +78,7 @@ struct FrameWorld {
 };
 
 TEST(ChoiceFrame, TilesShowTheSlotsTextsAndTheLockedTileCannotBeApplied) {
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   FrameWorld w;
   w.Open();
   w.h.Step();
@@ -157,6 +159,7 @@ TEST(ChoiceFrame, NavigationForThreeFiveAndSixTiles) {
 }
 
 TEST(ChoiceFrame, ALockedChoiceTellsHowItsItemIsUnlocked) {
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   FrameWorld w;
   auto item = std::make_shared<EquippableBuildingUpgrade>();
   item->unlockRequirement = Equippable::UnlockRequirement::CampaignProgress;

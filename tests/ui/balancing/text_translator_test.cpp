@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/localize.h"
 #include "engine/ui/rich_text.h"
+#include "engine/services/scoped_save_folder.h"
 #include "ui/balancing/balancing_parameter.h"
 #include "ui/input/input_style_switcher.h"
 
@@ -62,6 +63,7 @@ class TextTranslatorTest : public ::testing::Test {
   }
   static std::string Key(const char* name) { return "<color=#FFE7C4>" + std::string(name) + "</color>"; }
 
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   eng::EngineHarness harness;
   std::shared_ptr<BalancingParameters> table;
   TextTranslator* translator = nullptr;
