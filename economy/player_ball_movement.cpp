@@ -8,6 +8,7 @@
 #include "core/tagged_object.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/player_upgrade_manager.h"
+#include "economy/recent_hits.h"
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -85,24 +86,13 @@ void PlayerBallMovement::MoveScript(glm::vec2 inputVector) {
 }
 
 void PlayerBallMovement::ForgetOldHits() {
-  // A destroyed enemy leaves the lists at once; the rest when their cooldown is over.
-  for (size_t i = recentlyHit.size(); i-- > 0;) {
-    if (!recentlyHit[i]) {
-      recentlyHit.erase(recentlyHit.begin() + static_cast<std::ptrdiff_t>(i));
-      recentlyHitWhen.erase(recentlyHitWhen.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-  while (!recentlyHitWhen.empty() && time - recentlyHitWhen.front() > cooldownPerObject) {
-    recentlyHit.erase(recentlyHit.begin());
-    recentlyHitWhen.erase(recentlyHitWhen.begin());
-  }
+  vostamar::ForgetOldHits(recentlyHit, recentlyHitWhen, time, cooldownPerObject);
 }
 
 void PlayerBallMovement::DealWithColliderHit(eng::Collider& other) {
   TaggedObject* t = other.GetComponentInParent<TaggedObject>();
   if (!t || !t->Contains(TagManager::ETag::EnemyOwned)) return;
-  for (const auto& hit : recentlyHit)
-    if (hit.get() == t) return;
+  if (WasHitLately(recentlyHit, t)) return;
   eng::Ref<TaggedObject> target(t);
   const float factor = DamageMultiplyer();
   const eng::Rigidbody* body = rigidbody.get();
