@@ -8,15 +8,26 @@
 #include "menus/hud/building_range_indicator.h"
 #include "menus/hud/control_group_ui_helper.h"
 #include "menus/hud/damage_indicator_ui.h"
+#include "menus/hud/day_countdown_ui.h"
+#include "menus/hud/daytime_display.h"
+#include "menus/hud/disable_button_in_wave_zero.h"
 #include "menus/hud/gold_counter_label.h"
 #include "menus/hud/healthbar.h"
 #include "menus/hud/mobile_ui_helper.h"
+#include "menus/hud/night_call.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/production_bar.h"
 #include "menus/hud/range_indicator_handler.h"
 #include "menus/hud/revive_panel.h"
 #include "menus/hud/select_unit_ui.h"
 #include "menus/hud/treasury_ui.h"
+#include "menus/hud/wave_count_pop_up.h"
+#include "menus/hud/wave_description_ui.h"
+#include "menus/markers/enemy_screen_marker_ui_helper.h"
+#include "menus/markers/screen_marker.h"
+#include "menus/markers/screen_marker_canvas_helper.h"
+#include "menus/markers/screen_marker_icon.h"
+#include "menus/markers/screen_marker_manager.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/steam_info_overlay.h"
 #include "menus/title/title_screen_pop_up_helper.h"
@@ -29,6 +40,12 @@ namespace vostamar {
 void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
   r.Component<NightscoreUI>("NightscoreUI");
+  r.Component<NightCall>("NightCall");
+  r.Component<WaveCountPopUp>("WaveCountPopUp");
+  r.Component<WaveDescriptionUI>("WaveDescriptionUI");
+  r.Component<DayCountdownUI>("DayCountdownUI");
+  r.Component<DaytimeDisplay>("DaytimeDisplay");
+  r.Component<DisableButtonInWaveZero>("DisableButtonInWaveZero");
   r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
   r.Component<RangeIndicatorHandler>("RangeIndicatorHandler");
   r.Enum<RangeIndicatorHandler::IndicatorType>({{"Built", RangeIndicatorHandler::IndicatorType::Built},
@@ -66,6 +83,14 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Asset<Revision>("Revision");
   r.Component<WishlistButton>("WishlistButton");
   r.Component<SteamInfoOverlay>("SteamInfoOverlay");
+  r.Component<ScreenMarker>("ScreenMarker");
+  r.Component<ScreenMarkerManager>("ScreenMarkerManager");
+  r.Enum<ScreenMarkerManager::MarkerMode>({{"Direction", ScreenMarkerManager::MarkerMode::Direction},
+                                            {"ClampedPos", ScreenMarkerManager::MarkerMode::ClampedPos}});
+  r.Component<ScreenMarkerCanvasHelper>("ScreenMarkerCanvasHelper");
+  r.Component<EnemyScreenMarkerUIHelper>("EnemyScreenMarkerUIHelper");
+  r.Component<ScreenMarkerIcon>("ScreenMarkerIcon");
+  r.Component<ScreenMarkerIconArachnophobia>("ScreenMarkerIconArachnophobia");
 }
 
 }  // namespace vostamar

@@ -26,6 +26,9 @@
 #include "engine/core/time.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
+#include "engine/ui/sprite.h"
+#include "menus/markers/screen_marker.h"
+#include "menus/markers/screen_marker_icon.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
@@ -65,6 +68,7 @@ void EnemySpawner::Describe(eng::Fields<EnemySpawner>& f) {
   f.Field("pauseSpawningAtEnemyCount", &EnemySpawner::pauseSpawningAtEnemyCount);
   f.Field("endlessMode", &EnemySpawner::endlessMode);
   f.Field("endlessModeWaveGeneratorScript", &EnemySpawner::endlessModeWaveGeneratorScript);
+  f.Field("difficultySprite", &EnemySpawner::difficultySprite);
 }
 
 void EnemySpawner::Awake() {
@@ -344,11 +348,25 @@ void EnemySpawner::PlaceMarkersForNextWave() {
   /// Two marker points closer than this (squared, units²) are one point.
   constexpr float kSamePointSqr = 1e-10f;
   EnemySpawnManager* manager = EnemySpawnManager::instance.get();
-  auto make = [&](EnemySpawnMarker m) {
-    if (manager && manager->markerTemplateEnemySpawns)
-      m.object =
-          eng::Instantiate(manager->markerTemplateEnemySpawns, m.point, glm::quat(1, 0, 0, 0));
-    screenMarkersEnemySpawns.push_back(std::move(m));
+  auto make = [&](const glm::vec3& point, const std::shared_ptr<eng::Sprite>& sprite, int number,
+                  bool elite, const eng::Template& enemy) {
+    if (!manager || !manager->markerTemplateEnemySpawns) return;
+    eng::GameObject* object =
+        eng::Instantiate(manager->markerTemplateEnemySpawns, point, glm::quat(1, 0, 0, 0));
+    if (!object) return;
+    ScreenMarker* marker = object->GetComponent<ScreenMarker>();
+    if (!marker) {
+      eng::Log::Error("The next-wave marker template " + manager->markerTemplateEnemySpawns.path() +
+                          " carries no ScreenMarker; no marker is shown.",
+                      this);
+      eng::Destroy(object);
+      return;
+    }
+    marker->SetSprite(sprite);
+    marker->SetNumber(number);
+    marker->SetElite(elite);
+    marker->enemyTemplate = enemy;
+    screenMarkersEnemySpawns.emplace_back(marker);
   };
   std::vector<glm::vec3> points;
   for (const Spawn& s : wave.spawns) {
@@ -359,41 +377,33 @@ void EnemySpawner::PlaceMarkersForNextWave() {
                             ? line->position()
                             : (children.front()->position() + children.back()->position()) * 0.5f;
     if (std::find(points.begin(), points.end(), p) == points.end()) points.push_back(p);
-    if (!s.HasEnemy()) continue;
-    const std::string name = s.EnemyName();
+    const ScreenMarkerIcon* icon = nullptr;
+    if (const eng::GameObject* placed = s.enemyInScene.get())
+      icon = placed->GetComponent<ScreenMarkerIcon>();
+    if (!icon) icon = ScreenMarkerIcon::OfTemplate(s.enemyTemplate);
+    if (!icon) continue;
     auto same = std::find_if(screenMarkersEnemySpawns.begin(), screenMarkersEnemySpawns.end(),
-                             [&](const EnemySpawnMarker& m) {
-                               const glm::vec3 d = m.point - p;
-                               return !m.difficulty && m.enemyName == name &&
-                                      m.elite == s.eliteEnemies && glm::dot(d, d) < kSamePointSqr;
+                             [&](const eng::Ref<ScreenMarker>& m) {
+                               if (!m) return false;
+                               const glm::vec3 d = m->transform().position() - p;
+                               return m->Sprite() == icon->sprite && m->Elite() == s.eliteEnemies &&
+                                      glm::dot(d, d) < kSamePointSqr;
                              });
     if (same != screenMarkersEnemySpawns.end()) {
-      same->number += s.count;
+      (*same)->SetNumber((*same)->Number() + s.count);
       continue;
     }
-    EnemySpawnMarker m;
-    m.enemyName = name;
-    m.enemyTemplate = s.enemyTemplate;
-    m.point = p;
-    m.number = s.count;
-    m.elite = s.eliteEnemies;
-    make(std::move(m));
+    make(p, icon->sprite, s.count, s.eliteEnemies, s.enemyTemplate);
   }
   if (wave.difficultyMulti != 1) {
     const int step = eng::RoundToInt((wave.difficultyMulti - 1.0f) / 0.1f);
-    for (const glm::vec3& p : points) {
-      EnemySpawnMarker m;
-      m.point = p;
-      m.number = step;
-      m.difficulty = true;
-      make(std::move(m));
-    }
+    for (const glm::vec3& p : points) make(p, difficultySprite, step, false, eng::Template{});
   }
 }
 
 void EnemySpawner::DestroyMarkers() {
-  for (EnemySpawnMarker& m : screenMarkersEnemySpawns)
-    if (m.object) eng::Destroy(m.object);
+  for (const eng::Ref<ScreenMarker>& m : screenMarkersEnemySpawns)
+    if (m) eng::Destroy(&m->gameObject());
   screenMarkersEnemySpawns.clear();
 }
 
@@ -537,9 +547,10 @@ bool EnemySpawner::MarkersVisible() const {
 
 void EnemySpawner::ApplyMarkerVisibility() {
   const bool visible = MarkersVisible();
-  for (EnemySpawnMarker& m : screenMarkersEnemySpawns) {
-    m.visible = visible;
-    if (m.object && m.object->activeSelf() != visible) m.object->SetActive(visible);
+  for (const eng::Ref<ScreenMarker>& m : screenMarkersEnemySpawns) {
+    if (!m) continue;
+    m->showWhenOnScreen = visible;
+    m->showWhenOffScreen = visible;
   }
 }
 

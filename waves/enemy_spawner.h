@@ -19,9 +19,14 @@
 #include "waves/wave.h"
 #include "waves/wave_info.h"
 
+namespace eng {
+class Sprite;
+}  // namespace eng
+
 namespace vostamar {
 
 class PerkManager;
+class ScreenMarker;
 class EternalWaveGenerator;
 class Weapon;
 
@@ -36,20 +41,6 @@ class EnemySpawnManager : public eng::Behaviour {
   static void Describe(eng::Fields<EnemySpawnManager>& f);
   void Awake() override { instance = this; }
   const char* typeName() const override { return "EnemySpawnManager"; }
-};
-
-/// One next-wave marker: where a group of the coming night's enemies will start, how many, and
-/// whether they are elite; or, for a night of raised difficulty, the difficulty step shown at
-/// each of its lines.
-struct EnemySpawnMarker {
-  std::string enemyName;             ///< The enemy's summary name; empty on difficulty markers.
-  eng::Template enemyTemplate;       ///< The enemy's template; none on difficulty markers.
-  glm::vec3 point{0};                ///< Where the marker stands.
-  int number = 0;                    ///< Enemies of the group, or the difficulty step.
-  bool elite = false;                ///< The group is elite.
-  bool difficulty = false;           ///< A difficulty marker.
-  eng::Ref<eng::GameObject> object;  ///< The marker made from the marker template, if any.
-  bool visible = true;               ///< Shown on screen and at the screen edge.
 };
 
 class EnemySpawner : public eng::Behaviour,
@@ -88,7 +79,10 @@ class EnemySpawner : public eng::Behaviour,
   eng::NearestConstraint flyingConstraint;                 ///< Graphs of flying enemies.
   eng::NearestConstraint groundConstraint;                 ///< Graphs of small ground enemies.
   eng::NearestConstraint groundConstraintLarge;            ///< Graphs of large ground enemies.
-  std::vector<EnemySpawnMarker> screenMarkersEnemySpawns;  ///< The next-wave markers now placed.
+  /// The next-wave markers now placed: one per enemy icon, point and elite flag, then one per
+  /// line showing the night's difficulty step when it is raised.
+  std::vector<eng::Ref<ScreenMarker>> screenMarkersEnemySpawns;
+  std::shared_ptr<eng::Sprite> difficultySprite;  ///< Icon of the difficulty markers; none.
 
   static constexpr int kEnemyCap = 200;  ///< Most enemies alive before spawning holds.
 
@@ -130,7 +124,9 @@ class EnemySpawner : public eng::Behaviour,
   /// path graph answers.
   static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,
                                               const glm::vec3& targetPosition);
-  /// Markers where the coming night's enemies will start; needs that night to exist.
+  /// Markers where the coming night's enemies will start; needs that night to exist. Only
+  /// enemies whose template carries a marker icon are marked, and only with a marker template
+  /// that carries a ScreenMarker.
   void PlaceMarkersForNextWave();
   void DestroyMarkers();
   /// Markers show unless a tutorial holds them back.

@@ -22,6 +22,9 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
+#include "engine/ui/sprite.h"
+#include "menus/markers/screen_marker.h"
+#include "menus/markers/screen_marker_icon.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
@@ -252,6 +255,9 @@ TEST(EnemySpawnerSave, AMatchResumedAtTheDawnAfterTheThirdNightGoesOnWithTheFour
     pm->treasureHunterGoldAmountWave2 = 10;
     pm->treasureHunterGoldAmountWave3 = 15;
     pm->currentlyEquipped = {hunter};
+    w.h.scene().CreateGameObject("Spawn Manager")->AddComponent<EnemySpawnManager>()
+        ->markerTemplateEnemySpawns =
+        eng::Content::Of(w.h.engine())->LoadTemplate("templates/waves/test_marker.json");
     auto* heroObject = w.h.scene().CreateGameObject("Hero");
     heroObject->AddComponent<TaggedObject>()->tags = {TagManager::ETag::Player};
     hero = heroObject->AddComponent<PlayerInteraction>();
@@ -264,7 +270,7 @@ TEST(EnemySpawnerSave, AMatchResumedAtTheDawnAfterTheThirdNightGoesOnWithTheFour
   EXPECT_EQ(w.spawner->wavenumber, 2);
   EXPECT_EQ(hero->balance, 0);  // no starting gold, no treasure for the loaded day
   ASSERT_EQ(w.spawner->screenMarkersEnemySpawns.size(), 1u);
-  EXPECT_EQ(w.spawner->screenMarkersEnemySpawns[0].number, w.spawner->waves[3].spawns[0].count);
+  EXPECT_EQ(w.spawner->screenMarkersEnemySpawns[0]->Number(), w.spawner->waves[3].spawns[0].count);
   w.spawner->OnDusk();
   EXPECT_EQ(w.spawner->wavenumber, 3);
   w.h.Step(3);
@@ -580,6 +586,9 @@ TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndElit
   }
   manager->markerTemplateEnemySpawns =
       eng::Content::Of(w.h.engine())->LoadTemplate("templates/waves/test_marker.json");
+  w.spawner->difficultySprite = eng::Content::Of(w.h.engine())->Load<eng::Sprite>(
+      "resources/Sprite Assets/Default.json#heart");
+  ASSERT_TRUE(w.spawner->difficultySprite);
   w.line->transform().SetPosition({10, 0, 0});
   Wave& first = w.spawner->waves[0];
   first.difficultyMulti = 1.25f;
@@ -596,20 +605,25 @@ TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndElit
   // middle, and the difficulty step (1.25 - 1) / 0.1 = 2.5, to even 2, at both lines.
   const auto& markers = w.spawner->screenMarkersEnemySpawns;
   ASSERT_EQ(markers.size(), 5u);
-  EXPECT_EQ(markers[0].number, 5);
-  EXPECT_FALSE(markers[0].elite);
-  EXPECT_EQ(markers[0].point, glm::vec3(10, 0, 0));
-  EXPECT_EQ(markers[1].number, 3);
-  EXPECT_TRUE(markers[1].elite);
-  EXPECT_EQ(markers[2].point, glm::vec3(0, 0, 20));
+  for (const auto& m : markers) ASSERT_TRUE(m);
+  auto point = [&](size_t i) { return markers[i]->transform().position(); };
+  const auto icon = ScreenMarkerIcon::OfTemplate(w.enemy)->sprite;
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(markers[0]->Number(), 5);
+  EXPECT_FALSE(markers[0]->Elite());
+  EXPECT_EQ(markers[0]->Sprite(), icon);
+  EXPECT_EQ(markers[0]->enemyTemplate, w.enemy);
+  EXPECT_EQ(point(0), glm::vec3(10, 0, 0));
+  EXPECT_EQ(markers[1]->Number(), 3);
+  EXPECT_TRUE(markers[1]->Elite());
+  EXPECT_EQ(point(2), glm::vec3(0, 0, 20));
   for (size_t i = 3; i < 5; ++i) {
-    EXPECT_TRUE(markers[i].difficulty);
-    EXPECT_EQ(markers[i].number, 2);
+    EXPECT_FALSE(markers[i]->enemyTemplate) << "a difficulty marker";
+    EXPECT_EQ(markers[i]->Sprite(), w.spawner->difficultySprite);
+    EXPECT_EQ(markers[i]->Number(), 2);
   }
-  EXPECT_EQ(markers[4].point, glm::vec3(0, 0, 20));
-  eng::Ref<eng::GameObject> shown = markers[0].object;
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->transform().position(), glm::vec3(10, 0, 0));
+  EXPECT_EQ(point(4), glm::vec3(0, 0, 20));
+  eng::Ref<ScreenMarker> shown = markers[0];
   // Night: the markers go; the next day shows the second night's single group.
   w.spawner->OnDusk();
   EXPECT_TRUE(markers.empty());
@@ -617,16 +631,17 @@ TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndElit
   w.h.Step(3);
   w.spawner->OnDawn_AfterSunrise();
   ASSERT_EQ(markers.size(), 1u);
-  EXPECT_EQ(markers[0].number, 1);
+  EXPECT_EQ(markers[0]->Number(), 1);
   // A tutorial that holds the markers back hides them until it lets them show.
   auto* tutorial = w.h.scene().CreateGameObject("Tutorial")->AddComponent<TutorialManager>();
   w.spawner->Refresh();
   w.spawner->EnemySpawnersHornUnFocussed();
-  EXPECT_FALSE(markers[0].visible);
-  EXPECT_FALSE(markers[0].object->activeSelf());
+  EXPECT_FALSE(markers[0]->showWhenOnScreen);
+  EXPECT_FALSE(markers[0]->showWhenOffScreen);
   tutorial->mayShowEnemySpawn = true;
   w.spawner->EnemySpawnersHornFocussed();
-  EXPECT_TRUE(markers[0].object->activeSelf());
+  EXPECT_TRUE(markers[0]->showWhenOnScreen);
+  EXPECT_TRUE(markers[0]->showWhenOffScreen);
   // No markers once no night is left.
   w.spawner->wavenumber = 2;
   w.spawner->Refresh();

@@ -25,6 +25,8 @@ struct SpecialSpawnerWorld {
     h.scene().CreateGameObject("Point A", &line->transform());
     h.scene().CreateGameObject("Point B", &line->transform())->transform().SetPosition({4, 0, 0});
     if (!withSpawner) return;
+    h.scene().CreateGameObject("Spawn Manager")->AddComponent<EnemySpawnManager>()
+        ->markerTemplateEnemySpawns = content->LoadTemplate("templates/waves/test_marker.json");
     cycle = h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
     spawner = h.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
     for (int i = 0; i < 3; ++i) spawner->waves.emplace_back(MakeSpawn(0, 1, 1, 0));

@@ -7,6 +7,7 @@
 #include "core/save_load/match_save_load_handler.h"
 #include "core/save_load/save_load_entity.h"
 #include "engine/core/log.h"
+#include "menus/markers/screen_marker.h"
 #include "tests/waves/special_spawner_world.h"
 
 namespace vostamar {
@@ -43,8 +44,8 @@ struct Circle {
 
 int MarkedEnemies(const EnemySpawner& spawner) {
   int n = 0;
-  for (const EnemySpawnMarker& m : spawner.screenMarkersEnemySpawns)
-    if (!m.difficulty) n += m.number;
+  for (const eng::Ref<ScreenMarker>& m : spawner.screenMarkersEnemySpawns)
+    if (m && m->enemyTemplate) n += m->Number();  // difficulty markers name no enemy
   return n;
 }
 
