@@ -87,7 +87,12 @@ TEST(ScreenMarker, SwitchingArachnophobiaMidMatchSwapsLiveIcons) {
 TEST(ScreenMarker, ASceneChangeDestroysEveryMarkerAndWidget) {
   eng::ScopedLogCapture quiet;
   MarkerWorld w;
-  auto* stm = w.h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+  SceneTransitionManager* stm;
+  {
+    eng::ActivationBatch batch(w.h.engine());
+    stm = w.h.scene().CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+    stm->uiScene = "";  // the test's own frame manager and marker manager stand in for it
+  }
   std::vector<eng::Ref<ScreenMarker>> markers;
   std::vector<eng::Ref<eng::GameObject>> widgets;
   for (float x : {0.0f, 2000.0f, -2000.0f}) markers.emplace_back(w.Marker({x, 0}));

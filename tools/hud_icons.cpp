@@ -1,0 +1,210 @@
+// hud_icons: draws the placeholder icons of the HUD (the enemies' marker icons, the difficulty
+// marker, the night-call moon, and a plain disc and ring for round widgets) into one sprite
+// atlas of a content folder.
+//
+//   build/release/tools/hud_icons content/assets/ui
+//
+// Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
+// "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
+// difficulty, moon, disc and ring.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/image_io.h"
+
+namespace {
+
+constexpr int kCell = 128;
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+// A picture with top-down rows while drawing; shapes are signed distances in cell pixels.
+class Picture {
+ public:
+  Picture(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
+  int width() const { return w_; }
+  int height() const { return h_; }
+  void Blend(int x, int y, Rgba c, float cov) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || cov <= 0) return;
+    uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
+    const float a = std::min(1.0f, cov) * c.a / 255.0f;
+    const float da = p[3] / 255.0f;
+    const float oa = a + da * (1 - a);
+    auto mix = [&](uint8_t s, uint8_t d) {
+      return static_cast<uint8_t>(oa > 0 ? std::lround((s * a + d * da * (1 - a)) / oa) : 0);
+    };
+    p[0] = mix(c.r, p[0]);
+    p[1] = mix(c.g, p[1]);
+    p[2] = mix(c.b, p[2]);
+    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+  }
+  // Fills the shape `sd` (negative inside) within the cell at (ox, oy), anti-aliased.
+  void Fill(int ox, int oy, Rgba c, const std::function<float(float, float)>& sd) {
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x) Blend(ox + x, oy + y, c, 0.5f - sd(x + 0.5f, y + 0.5f));
+  }
+  std::vector<uint8_t> BottomUp() const {
+    std::vector<uint8_t> out(px_.size());
+    const size_t row = static_cast<size_t>(w_) * 4;
+    for (int y = 0; y < h_; ++y)
+      std::copy_n(&px_[static_cast<size_t>(y) * row], row,
+                  &out[static_cast<size_t>(h_ - 1 - y) * row]);
+    return out;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<uint8_t> px_;
+};
+
+using Shape = std::function<float(float, float)>;
+
+Shape Circle(float cx, float cy, float r) {
+  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+}
+// A segment from (ax, ay) to (bx, by) with round ends of radius r.
+Shape Capsule(float ax, float ay, float bx, float by, float r) {
+  return [=](float x, float y) {
+    const float px = x - ax, py = y - ay, ex = bx - ax, ey = by - ay;
+    const float t = std::clamp((px * ex + py * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    return std::hypot(px - ex * t, py - ey * t) - r;
+  };
+}
+Shape Box(float cx, float cy, float hw, float hh, float r = 0) {
+  return [=](float x, float y) {
+    const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  };
+}
+Shape Triangle(std::vector<float> v) {
+  return [v](float x, float y) {
+    float inA = -1e9f, inB = -1e9f;
+    for (int i = 0; i < 3; ++i) {
+      const float ax = v[i * 2], ay = v[i * 2 + 1], bx = v[(i * 2 + 2) % 6], by = v[(i * 2 + 3) % 6];
+      const float ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+      const float d = ((x - ax) * ey - (y - ay) * ex) / len;
+      inA = std::max(inA, d);
+      inB = std::max(inB, -d);
+    }
+    return std::min(inA, inB);
+  };
+}
+Shape Minus(Shape a, Shape b) {
+  return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
+}
+Shape Ring(float cx, float cy, float r, float width) {
+  return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width / 2; };
+}
+
+const Rgba kInk{40, 30, 24, 255}, kLight{244, 230, 192, 255}, kSteel{214, 222, 232, 255};
+
+struct Icon {
+  std::string name;
+  std::function<void(Picture&, int, int)> draw;
+};
+
+// The enemies' icons: a coloured badge with a dark rim and a light silhouette.
+void Badge(Picture& p, int ox, int oy, Rgba fill) {
+  p.Fill(ox, oy, kInk, Circle(64, 64, 60));
+  p.Fill(ox, oy, fill, Circle(64, 64, 54));
+}
+
+std::vector<Icon> Icons() {
+  return {
+      {"raider",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {176, 58, 46, 255});
+         p.Fill(ox, oy, kSteel, Capsule(64, 22, 64, 80, 7));           // blade
+         p.Fill(ox, oy, kLight, Capsule(42, 84, 86, 84, 6));           // guard
+         p.Fill(ox, oy, {120, 80, 44, 255}, Capsule(64, 88, 64, 104, 6));  // grip
+       }},
+      {"archer",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {62, 132, 70, 255});
+         p.Fill(ox, oy, kLight,
+                Minus(Ring(84, 64, 42, 8), Box(108, 64, 20, 60)));    // the bow's arc
+         p.Fill(ox, oy, kLight, Capsule(58, 26, 58, 102, 2));          // the string
+         p.Fill(ox, oy, kSteel, Capsule(28, 64, 92, 64, 3));           // the arrow
+         p.Fill(ox, oy, kSteel, Triangle({92, 54, 108, 64, 92, 74}));  // its head
+       }},
+      {"brute",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {112, 72, 150, 255});
+         p.Fill(ox, oy, {150, 104, 62, 255}, Capsule(40, 100, 76, 40, 9));  // the club's handle
+         p.Fill(ox, oy, kLight, Capsule(70, 50, 86, 26, 17));               // its head
+       }},
+      {"runner",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {214, 128, 40, 255});
+         for (float dx : {-16.0f, 14.0f})
+           p.Fill(ox, oy, kLight,
+                  Minus(Triangle({38 + dx, 30, 78 + dx, 64, 38 + dx, 98}),
+                        Triangle({38 + dx, 52, 56 + dx, 64, 38 + dx, 76})));  // two chevrons
+       }},
+      {"difficulty",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {58, 62, 74, 255});
+         p.Fill(ox, oy, kLight, Circle(64, 56, 30));
+         p.Fill(ox, oy, kLight, Box(64, 86, 18, 12, 4));
+         p.Fill(ox, oy, kInk, Circle(52, 56, 9));
+         p.Fill(ox, oy, kInk, Circle(76, 56, 9));
+         p.Fill(ox, oy, kInk, Triangle({64, 66, 58, 78, 70, 78}));
+       }},
+      {"moon",
+       [](Picture& p, int ox, int oy) {
+         p.Fill(ox, oy, kLight, Minus(Circle(60, 64, 44), Circle(84, 50, 38)));
+       }},
+      {"disc", [](Picture& p, int ox, int oy) { p.Fill(ox, oy, {255, 255, 255, 255}, Circle(64, 64, 62)); }},
+      {"ring",
+       [](Picture& p, int ox, int oy) { p.Fill(ox, oy, {255, 255, 255, 255}, Ring(64, 64, 56, 12)); }},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: hud_icons <output folder>\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::vector<Icon> icons = Icons();
+  Picture picture(static_cast<int>(icons.size()) * kCell, kCell);
+  std::string json =
+      "{\n  \"type\": \"SpriteAtlas\",\n  \"fields\": {\n    \"texture\": \"assets/ui/hud_icons.png\",\n"
+      "    \"pixelsPerUnit\": 100,\n    \"sprites\": [\n";
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const int x = static_cast<int>(i) * kCell;
+    icons[i].draw(picture, x, 0);
+    json += "      { \"name\": \"" + icons[i].name + "\", \"rect\": [" + std::to_string(x) + ", 0, " +
+            std::to_string(kCell) + ", " + std::to_string(kCell) + "] }" +
+            (i + 1 < icons.size() ? ",\n" : "\n");
+  }
+  json += "    ]\n  }\n}\n";
+  std::string error;
+  const std::string png = (folder / "hud_icons.png").string();
+  if (!eng::detail::WritePng(png, picture.width(), picture.height(), picture.BottomUp(), error)) {
+    std::fprintf(stderr, "hud_icons: %s: %s\n", png.c_str(), error.c_str());
+    return 1;
+  }
+  const std::string path = (folder / "hud_icons.json").string();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) {
+    std::fprintf(stderr, "hud_icons: cannot write %s\n", path.c_str());
+    if (f) std::fclose(f);
+    return 1;
+  }
+  std::fclose(f);
+  std::printf("hud_icons: %zu sprites\n", icons.size());
+  return 0;
+}
