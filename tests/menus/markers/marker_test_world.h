@@ -2,7 +2,8 @@
 // A small HUD for the screen-marker tests: an orthographic camera at the origin looking along +z
 // whose one world unit is one pixel of the 1280 x 720 screen, a frame manager with a centred
 // marker container of the same size (so canvas units are pixels too), the canvas helper on it
-// and the marker manager. Markers stand at z = 10 in front of the camera.
+// and the marker manager. Markers stand at z = 10 in front of the camera; their widget is a
+// 64 x 64 test copy of the game's.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -20,7 +21,7 @@
 
 namespace vostamar::testing {
 
-inline constexpr const char* kMarkerWidget = "templates/ui/enemy_screen_marker.json";
+inline constexpr const char* kMarkerWidget = "templates/test/screen_marker.json";
 inline constexpr const char* kWideWidget = "templates/test/wide_screen_marker.json";
 
 struct MarkerWorld {
