@@ -1,6 +1,7 @@
 // The demo level with the UI scene, played headless by the scripted player: by day the coast
 // lines' markers with their icons and counts, a held "Call Night" filling the button and
-// starting the night with the counter, and at dawn the night score counting up to the match's.
+// starting the night with the counter on a day that waits for it, and at dawn the night score
+// counting up to the match's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
+#include "economy/player_interaction.h"
+#include "economy/player_movement.h"
 #include "menus/hud/night_call.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/wave_count_pop_up.h"
@@ -91,7 +94,20 @@ TEST_F(NightHudInTheDemoLevel, MarkersByDayTheCalledNightsCounterAndTheScoreAtDa
   EXPECT_EQ(markers[0]->enemyNumber->text, "4");
   EXPECT_EQ(markers[1]->enemyNumber->text, "3");
 
-  // Holding "Call Night" fills the button and starts the night a second later.
+  // The level's days end by themselves: holding "Call Night" fills nothing then.
+  DayNightCycle* cycle = DayNightCycle::instance.get();
+  ASSERT_TRUE(cycle && cycle->automatedDaytime);
+  input_->scripted().HoldAction("Call Night");
+  h_.StepSeconds(0.5f);
+  EXPECT_EQ(NightCall::instance->currentFill, 0);
+  // On a day that waits for the player, holding fills the button and starts the night a second
+  // later.
+  cycle->automatedDaytime = false;
+  // The hero starts at the south gate's tower site; a step aside frees it to call the night.
+  input_->scripted().ReleaseAction("Call Night");
+  PlayerMovement::instance->TeleportTo({7, 0, -17});
+  h_.Step(2);
+  ASSERT_EQ(PlayerInteraction::instance->FocussedInteractor(), nullptr);
   input_->scripted().HoldAction("Call Night");
   h_.StepSeconds(0.5f);
   EXPECT_NEAR(NightCall::instance->currentFill, 0.5f, 0.05f);
