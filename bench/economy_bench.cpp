@@ -25,21 +25,7 @@
 #include "engine/input/input_system.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
-
-// The counting operator new below hands out malloc'd memory, which the matching delete frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -77,10 +63,10 @@ void BM_DemoLevelDayFrame(benchmark::State& state) {
       state.SkipWithError("the castle is not in focus");
       return;
     }
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) h.Step();
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
     h.engine().scenes().DestroyEverything();
   }
   std::filesystem::remove_all(data);

@@ -18,21 +18,7 @@
 #include "menus/hud/damage_indicator_ui.h"
 #include "menus/hud/healthbar.h"
 #include "menus/hud/range_indicator_handler.h"
-
-// The counting operator new below hands out malloc'd memory, which the matching delete frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -83,7 +69,7 @@ void BM_HudFrame(benchmark::State& state) {
     rings->ShowIndicator({0, 0, 0}, 6, s, RangeIndicatorHandler::IndicatorType::Built);
   h.Step();
   int frame = 0;
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     for (size_t i = 0; i < bars.size(); ++i) {
       if (lags[i]->fillAmount <= 0.51f) lags[i]->SetFillAmount(1);  // a fresh gap to drain
@@ -103,7 +89,7 @@ void BM_HudFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(rings->RingCount());
   }
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HudFrame);
 

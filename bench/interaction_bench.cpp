@@ -14,21 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
-
-// The counting operator new below hands out malloc'd memory, which the matching delete frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -65,13 +51,13 @@ void BM_InteractionFrame(benchmark::State& state) {
   }
   h.Step();
   hero->Update();  // warm the physics query structures
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     hero->Update();
     benchmark::DoNotOptimize(hero->FocussedInteractor());
   }
   state.counters["allocs/frame"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_InteractionFrame);
 

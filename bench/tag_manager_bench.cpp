@@ -14,21 +14,7 @@
 #include "core/target_priority.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
-
-// The counting operator new below hands out malloc'd memory, which the matching delete frees.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -73,12 +59,12 @@ void Run(benchmark::State& state, Query&& query) {
   const glm::vec3 from[4] = {{0, 0, 0}, {20, 0, -10}, {-35, 0, 25}, {10, 0, 40}};
   int i = 0;
   query(night, from[0]);  // warm the work lists
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(query(night, from[i++ & 3]));
   }
   state.counters["allocs/query"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
