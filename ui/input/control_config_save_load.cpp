@@ -144,10 +144,8 @@ std::vector<int> ControlConfigSaveLoad::GetAllKnownActionIDs() {
 }
 
 void ControlConfigSaveLoad::KeepAside(const std::string& path) {
-  std::string aside = path + ".corrupt_" + eng::Files::LocalTimeStamp();
-  for (int n = 1; eng::Files::Exists(aside); ++n)
-    aside = path + ".corrupt_" + eng::Files::LocalTimeStamp() + "_" + std::to_string(n);
-  if (eng::Files::Move(path, aside))
+  const std::string aside = eng::Files::KeepAside(path);
+  if (!aside.empty())
     eng::Log::Error("The controls file '" + path + "' is kept as '" + aside + "'.");
   else
     eng::Log::Error("The controls file '" + path + "' could not be kept aside.");

@@ -112,10 +112,8 @@ EternalTrialsRun ParseRun(const std::string& text) {
 
 /// Moves an unreadable file aside as "<path>.corrupt_<time>" so that no later save replaces it.
 void MoveAside(const std::string& path) {
-  std::string aside = path + ".corrupt_" + eng::Files::LocalTimeStamp();
-  for (int n = 1; eng::Files::Exists(aside); ++n)
-    aside = path + ".corrupt_" + eng::Files::LocalTimeStamp() + "_" + std::to_string(n);
-  if (eng::Files::Move(path, aside))
+  const std::string aside = eng::Files::KeepAside(path);
+  if (!aside.empty())
     eng::Log::Warning("Kept the unreadable Eternal Trials run file as '" + aside + "'.");
   else
     eng::Log::Error("Could not move the unreadable Eternal Trials run file '" + path + "' aside.");
