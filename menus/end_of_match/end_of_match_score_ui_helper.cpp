@@ -60,10 +60,7 @@ eng::Ref<eng::Transform> TransformOf(const eng::Ref<eng::GameObject>& go) {
 void SetScale(const eng::Ref<eng::Transform>& t, float s) {
   if (eng::Transform* tr = t.get()) tr->SetLocalScale(glm::vec3(s));
 }
-const AudioSet* Sounds() {
-  VostamarAudioManager* audio = VostamarAudioManager::instance.get();
-  return audio ? audio->audioContent.get() : nullptr;
-}
+const AudioSet* Sounds() { return VostamarAudioManager::Sounds(); }
 std::shared_ptr<eng::AudioClip> Clip(std::shared_ptr<eng::AudioClip> AudioSet::*member) {
   const AudioSet* set = Sounds();
   return set ? set->*member : nullptr;

@@ -6,10 +6,7 @@
 
 namespace vostamar {
 
-const AudioSet* HudAudioSet() {
-  const VostamarAudioManager* manager = VostamarAudioManager::instance.get();
-  return manager ? manager->audioContent.get() : nullptr;
-}
+const AudioSet* HudAudioSet() { return VostamarAudioManager::Sounds(); }
 
 void PlayHudClip(eng::AudioSource* source, std::shared_ptr<eng::AudioClip> AudioSet::*field,
                  float volumeScale) {

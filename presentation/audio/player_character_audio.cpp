@@ -15,10 +15,6 @@
 namespace vostamar {
 
 namespace {
-const AudioSet* Sounds() {
-  VostamarAudioManager* m = VostamarAudioManager::instance.get();
-  return m ? m->audioContent.get() : nullptr;
-}
 void Play(eng::AudioSource* source, float pitch, const std::shared_ptr<eng::AudioClip>& clip,
           float volume) {
   if (!source || !clip) return;
@@ -74,18 +70,18 @@ void PlayerCharacterAudio::Update() {
 }
 
 void PlayerCharacterAudio::OnDeath() {
-  if (const AudioSet* s = Sounds())
+  if (const AudioSet* s = VostamarAudioManager::Sounds())
     Play(dmgAudioSource.get(), 1, s->playerDeath.GetRandomClip(), 1);
 }
 
 void PlayerCharacterAudio::OnDmg() {
-  if (const AudioSet* s = Sounds())
+  if (const AudioSet* s = VostamarAudioManager::Sounds())
     Play(dmgAudioSource.get(), AudioRandomRange(0.9f, 1.1f), s->playerDamage.GetRandomClip(),
          0.65f);
 }
 
 void PlayerCharacterAudio::OnRevive() {
-  if (const AudioSet* s = Sounds()) Play(fxAudioSource.get(), 1, s->playerRevive, 0.8f);
+  if (const AudioSet* s = VostamarAudioManager::Sounds()) Play(fxAudioSource.get(), 1, s->playerRevive, 0.8f);
 }
 
 void PlayerCharacterAudio::OnWeaponEquip(ManualAttack* weapon) {

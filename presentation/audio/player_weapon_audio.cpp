@@ -16,8 +16,7 @@ void PlayerWeaponAudio::Describe(eng::Fields<PlayerWeaponAudio>& f) {
 
 const AudioSet::ClipArray& PlayerWeaponAudio::AttackSound() {
   if (initialized) return attackSound;
-  const VostamarAudioManager* m = VostamarAudioManager::instance.get();
-  const AudioSet* s = m ? m->audioContent.get() : nullptr;
+  const AudioSet* s = VostamarAudioManager::Sounds();
   if (!s) return attackSound;  // chosen once a sound set exists
   initialized = true;
   switch (weaponType) {

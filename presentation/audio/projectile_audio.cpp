@@ -17,9 +17,9 @@ void ProjectileAudio::Describe(eng::Fields<ProjectileAudio>& f) {
 void ProjectileAudio::OnEnable() {
   eng::AudioSource* source = aSource.get();
   if (!source) return;
-  const VostamarAudioManager* m = VostamarAudioManager::instance.get();
-  if (projectile == ProjectileType::Catapult && m && m->audioContent)
-    source->clip = m->audioContent->catapultImpact.GetRandomClip();
+  const AudioSet* sounds = VostamarAudioManager::Sounds();
+  if (projectile == ProjectileType::Catapult && sounds)
+    source->clip = sounds->catapultImpact.GetRandomClip();
   source->pitch = AudioRandomRange(1 - pitchrange, 1 + pitchrange);
 }
 

@@ -16,10 +16,6 @@ namespace vostamar {
 
 namespace {
 constexpr float kDeathSourceLingerSeconds = 3;
-const AudioSet* Sounds() {
-  VostamarAudioManager* m = VostamarAudioManager::instance.get();
-  return m ? m->audioContent.get() : nullptr;
-}
 }  // namespace
 
 void UnitAudio::Describe(eng::Fields<UnitAudio>& f) {
@@ -158,7 +154,7 @@ AudioSet::ClipArray UnitAudio::DeathClips(const AudioSet& s, DeathType type) {
 void UnitAudio::StartRoutine() {
   eng::AudioSource* steps = stepSource.get();
   if (steps) steps->priority = isBounceLocomotion() ? stepPriority : rollPriority;
-  if (const AudioSet* s = Sounds()) {
+  if (const AudioSet* s = VostamarAudioManager::Sounds()) {
     soundOnStep = StepClips(*s, step);
     soundOnAttack = AttackClips(*s, attack);
     soundOnDmg = DmgClips(*s, dmg);

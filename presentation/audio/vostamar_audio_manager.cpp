@@ -318,6 +318,11 @@ void VostamarAudioManager::WorldSpaceOneShot(AudioOneShot oneshot, const glm::ve
   instance->ProcessOneShotEvent(oneshot, position);
 }
 
+const AudioSet* VostamarAudioManager::Sounds() {
+  const VostamarAudioManager* m = instance.get();
+  return m ? m->audioContent.get() : nullptr;
+}
+
 void VostamarAudioManager::Mute() {
   if (instance) instance->muted = true;
 }

@@ -115,6 +115,8 @@ class VostamarAudioManager : public eng::Behaviour {
   static void Oneshot(AudioOneShot oneshot);
   /// Plays an event at a world position (used by placed events only); the same failure.
   static void WorldSpaceOneShot(AudioOneShot oneshot, const glm::vec3& position);
+  /// The manager's sound set; none without a manager or a set.
+  static const AudioSet* Sounds();
   static void Mute();
   static void Unmute();
   /// The cost display's total fill time: the seconds the payment background rises over.
