@@ -14,6 +14,8 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/cloud_save.h"
 #include "engine/platform/deep_links.h"
+#include "platform/cross_promo/cross_promo_item_ui.h"
+#include "platform/cross_promo/cross_promo_manager.h"
 #include "engine/platform/platform_module.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/window.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
         options->devProfile == "empty"
             ? vostamar::DebugController::SaveLoadMode::LoadEmptySaveFileOnStartup
             : vostamar::DebugController::SaveLoadMode::LoadMaxedOutSaveFileOnStartup;
+  vostamar::CrossPromo::CrossPromoManager::manifestUrlOverride = options->crossPromoManifest;
+  vostamar::CrossPromo::CrossPromoItemUI::StatsUrl = options->crossPromoStats;
   if (!options->dataDir.empty()) eng::Files::SetPersistentDataPath(options->dataDir);
   const std::string saveFolder = eng::Files::persistentDataPath();
   // Found now, not after a whole match of failed saves.

@@ -18,6 +18,9 @@ const char* UsageText() {
          "  --dev               developer tools: F1 opens the cheat menu, Left Shift knocks down\n"
          "                      the nearest building\n"
          "  --dev-profile KIND  play on the test profile KIND (empty or maxed) and save no profile\n"
+         "  --cross-promo-manifest URL  fetch the promotion manifest from URL (a try; this build\n"
+         "                      names no server)\n"
+         "  --cross-promo-stats URL     post promotion statistics to URL (a try)\n"
          "  --help              show this text\n";
 }
 
@@ -83,6 +86,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--dev-profile needs 'empty' or 'maxed', got '" + o.devProfile + "'";
         return std::nullopt;
       }
+    } else if (a == "--cross-promo-manifest") {
+      if (!value(o.crossPromoManifest)) return std::nullopt;
+    } else if (a == "--cross-promo-stats") {
+      if (!value(o.crossPromoStats)) return std::nullopt;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

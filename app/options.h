@@ -18,6 +18,8 @@ struct Options {
   int height = 0;              ///< Window height in pixels; 0 for the default.
   bool dev = false;            ///< Developer tools: the cheat menu (F1), the building destroyer.
   std::string devProfile;      ///< "empty" or "maxed": a test profile, and no profile saved.
+  std::string crossPromoManifest;  ///< A promotion manifest's address to try (none in this build).
+  std::string crossPromoStats;     ///< A statistics server's address to try (none in this build).
   bool help = false;
 };
 

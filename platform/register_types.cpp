@@ -2,6 +2,11 @@
 
 #include "engine/content/type_registry.h"
 #include "platform/challege_servise.h"
+#include "platform/cross_promo/auto_scroll_ping_pong.h"
+#include "platform/cross_promo/cross_promo_button_activator.h"
+#include "platform/cross_promo/cross_promo_item_ui.h"
+#include "platform/cross_promo/cross_promo_manager.h"
+#include "platform/cross_promo/cross_promo_screen.h"
 #include "platform/debug/cheat_menu_bootstrap.h"
 #include "platform/debug/cheat_menu_imgui.h"
 #include "platform/debug/debug_building_destroyer.h"
@@ -30,6 +35,11 @@ void RegisterPlatformTypes(eng::TypeRegistry& r) {
   r.Component<DebugBuildingDestroyer>("DebugBuildingDestroyer");
   r.Component<DebugCoinDisplay>("DebugCoinDisplay");
   r.Component<MainThreadDispatcher>("MainThreadDispatcher");
+  r.Component<CrossPromo::CrossPromoManager>("CrossPromoManager");
+  r.Component<CrossPromo::CrossPromoScreen>("CrossPromoScreen");
+  r.Component<CrossPromo::CrossPromoItemUI>("CrossPromoItemUI");
+  r.Component<CrossPromo::CrossPromoButtonActivator>("CrossPromoButtonActivator");
+  r.Component<CrossPromo::AutoScrollPingPong>("AutoScrollPingPong");
   // Services of other build targets; no scene of this build names them.
   r.Component<EGSManager>("EGSManager");
   r.Component<PlayStationManager>("PlayStationManager");

@@ -30,11 +30,70 @@
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
 #include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
 #include "engine/core/log.h"
 
 namespace eng {
+
+bool DecodeImageBytes(std::string_view bytes, int maxSide, HttpImage& out, std::string& error) {
+  out = HttpImage{};
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    error = "image too large";
+    return false;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int len = static_cast<int>(bytes.size());
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(data, len, &w, &h, &n)) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "unknown format";
+    return false;
+  }
+  const int cap = std::min(maxSide, HttpClient::kMaxImageSide);
+  if (w <= 0 || h <= 0 || w > cap || h > cap) {
+    error = "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);
+  if (!pixels) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * h * 4);
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)  // the file's top row last
+    std::memcpy(out.rgba.data() + static_cast<size_t>(h - 1 - y) * row, pixels + y * row, row);
+  stbi_image_free(pixels);
+  return true;
+}
+
+bool EncodePng(const HttpImage& image, std::string& out, std::string& error) {
+  out.clear();
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+    error = "no image to encode";
+    return false;
+  }
+  const int stride = image.width * 4;
+  // Rows are held bottom to top; the file wants the top row first.
+  const uint8_t* last = image.rgba.data() + static_cast<size_t>(image.height - 1) * stride;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &out, image.width, image.height, 4, last, -stride)) {
+    out.clear();
+    error = "PNG encoding failed";
+    return false;
+  }
+  return true;
+}
 
 const char* HttpErrorName(HttpError e) {
   switch (e) {
@@ -151,35 +210,12 @@ void Fail(State& s, HttpError e, std::string message) {
 }
 
 void DecodeImage(State& s) {
-  const auto* bytes = reinterpret_cast<const stbi_uc*>(s.response.body.data());
-  if (s.response.body.size() > static_cast<size_t>(INT32_MAX)) {
-    Fail(s, HttpError::BadImage, "image too large");
-    return;
-  }
-  const int len = static_cast<int>(s.response.body.size());
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) {
-    Fail(s, HttpError::BadImage, stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
-    return;
-  }
-  if (w <= 0 || h <= 0 || w > HttpClient::kMaxImageSide || h > HttpClient::kMaxImageSide) {
-    Fail(s, HttpError::BadImage,
-         "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
-    return;
-  }
-  stbi_uc* data = stbi_load_from_memory(bytes, len, &w, &h, &n, 4);
-  if (!data) {
-    Fail(s, HttpError::BadImage, stbi_failure_reason() ? stbi_failure_reason() : "decode failed");
-    return;
-  }
   auto img = std::make_unique<HttpImage>();
-  img->width = w;
-  img->height = h;
-  img->rgba.resize(static_cast<size_t>(w) * h * 4);
-  const size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)  // the file's top row last
-    std::memcpy(img->rgba.data() + static_cast<size_t>(h - 1 - y) * row, data + y * row, row);
-  stbi_image_free(data);
+  std::string error;
+  if (!DecodeImageBytes(s.response.body, s.options.maxImageSide, *img, error)) {
+    Fail(s, HttpError::BadImage, std::move(error));
+    return;
+  }
   s.image = std::move(img);
 }
 

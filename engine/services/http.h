@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,17 @@ struct HttpOptions {
   float timeoutSeconds = 10;            ///< The whole request, connection to last byte.
   size_t maxBodyBytes = 8u << 20;       ///< Bodies above this fail with BodyTooLarge (8 MiB).
   std::vector<std::pair<std::string, std::string>> headers;  ///< Extra request headers.
+  /// GetImage: images larger than this on either side are refused (BadImage) from their header,
+  /// before any pixel is decoded. Limited to HttpClient::kMaxImageSide (8192).
+  int maxImageSide = 8192;
 };
+
+/// Decodes an image file held in memory (PNG, JPEG, TGA, BMP). Its size is read from the header
+/// first: a side above `maxSide` (or above 8192) is refused before any pixel exists. False, with
+/// `error`, when the bytes are not such an image.
+bool DecodeImageBytes(std::string_view bytes, int maxSide, HttpImage& out, std::string& error);
+/// Encodes `image` as a PNG file's bytes. False, with `error`, for an empty or inconsistent image.
+bool EncodePng(const HttpImage& image, std::string& out, std::string& error);
 
 /// A request in flight. Copies name the same request.
 class HttpRequest {

@@ -42,4 +42,16 @@ TEST(Options, DeveloperToolsAndTestProfiles) {
   }
 }
 
+TEST(Options, PromotionAddressesForATry) {
+  std::string error;
+  auto o = vostamar::ParseOptions({"--cross-promo-manifest", "http://127.0.0.1:8765/manifest.json",
+                                   "--cross-promo-stats", "http://127.0.0.1:8765"},
+                                  error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->crossPromoManifest, "http://127.0.0.1:8765/manifest.json");
+  EXPECT_EQ(o->crossPromoStats, "http://127.0.0.1:8765");
+  EXPECT_TRUE(vostamar::ParseOptions({}, error)->crossPromoManifest.empty());
+  EXPECT_FALSE(vostamar::ParseOptions({"--cross-promo-manifest"}, error));
+}
+
 }  // namespace

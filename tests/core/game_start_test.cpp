@@ -28,6 +28,10 @@
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/services/files.h"
+#include "engine/services/http.h"
+#include "platform/cross_promo/cross_promo_button_activator.h"
+#include "platform/cross_promo/cross_promo_screen.h"
+#include "platform/cross_promo/cross_promo_manager.h"
 #include "engine/ui/graphic.h"
 #include "tests/economy/demo_level_build.h"
 #include "ui/ui_frame.h"
@@ -103,6 +107,17 @@ TEST_F(GameStartTest, StartUpToTheTitle) {
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"_Managers", "_UI", "_StartMenu"}));
   EXPECT_FALSE(
       SceneTransitionManager::instance->placeholderCloudsTransition->gameObject().activeSelf());
+  // This build names no promotion server: nothing is asked for, no button, no screen.
+  CrossPromo::CrossPromoManager* promo = CrossPromo::CrossPromoManager::Instance.get();
+  ASSERT_NE(promo, nullptr);
+  EXPECT_EQ(promo->gameObject().scene(), &engine.scenes().persistentScene());
+  EXPECT_FALSE(promo->IsReady);
+  EXPECT_FALSE(CrossPromo::CrossPromoManager::IsShowed());
+  EXPECT_TRUE(promo->crossPromoScreen);
+  EXPECT_EQ(eng::HttpClient::Of(engine).pendingCount(), 0);
+  const auto activators = eng::FindObjectsOfType<CrossPromo::CrossPromoButtonActivator>(true);
+  ASSERT_EQ(activators.size(), 1u);
+  EXPECT_FALSE(activators[0]->promoButton->gameObject().activeSelf());
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
