@@ -304,9 +304,7 @@ bool BuildingInteractor::IsChoosingUpgrade() {
 }
 
 int BuildingInteractor::CurrentUpgradePreviewBranchNumber() {
-  if (IsChoosingUpgrade())
-    if (const ChoiceUIFrameHelper* frame = ChoiceUIFrameHelper::instance.get())
-      return frame->CurrentSelectionIndex();
+  if (IsChoosingUpgrade()) return ChoiceUIFrameHelper::CurrentSelectionIndex();
   return static_cast<int>(std::nearbyint(eng::Time::timeAsDouble() * 2.0));
 }
 

@@ -72,7 +72,7 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<ControlGroupBinding>("ControlGroupBinding");
   r.Component<ControlGroupPopUp>("ControlGroupPopUp");
   r.Component<ChoiceUIFrameHelper>("ChoiceUIFrameHelper");
-  r.Component<ChoiceTile>("ChoiceTile");
+  r.Component<ChoiceUI>("ChoiceUI");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");
   r.Component<EndscreenRetryHelper>("EndscreenRetryHelper");

@@ -1,12 +1,12 @@
 // hud_icons: draws the placeholder icons of the HUD (the enemies' marker icons, the difficulty
-// marker, the night-call moon, and a plain disc and ring for round widgets) into one sprite
-// atlas of a content folder.
+// marker, the night-call moon, a plain disc and ring for round widgets, and the choice tiles'
+// lock and upgrade arrow) into one sprite atlas of a content folder.
 //
 //   build/release/tools/hud_icons content/assets/ui
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc and ring.
+// difficulty, moon, disc, ring, lock and upgrade.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -165,6 +165,19 @@ std::vector<Icon> Icons() {
       {"disc", [](Picture& p, int ox, int oy) { p.Fill(ox, oy, {255, 255, 255, 255}, Circle(64, 64, 62)); }},
       {"ring",
        [](Picture& p, int ox, int oy) { p.Fill(ox, oy, {255, 255, 255, 255}, Ring(64, 64, 56, 12)); }},
+      // White so that tiles tint them: a padlock and an upgrade arrow.
+      {"lock",
+       [](Picture& p, int ox, int oy) {
+         p.Fill(ox, oy, {255, 255, 255, 255}, Minus(Ring(64, 50, 22, 10), Box(64, 70, 40, 20)));
+         p.Fill(ox, oy, {255, 255, 255, 255}, Box(64, 82, 38, 28, 6));
+         p.Fill(ox, oy, kInk, Circle(64, 78, 7));
+       }},
+      {"upgrade",
+       [](Picture& p, int ox, int oy) {
+         p.Fill(ox, oy, {255, 255, 255, 255}, Triangle({64, 18, 104, 62, 24, 62}));
+         p.Fill(ox, oy, {255, 255, 255, 255}, Box(64, 84, 20, 26));
+         p.Fill(ox, oy, {255, 255, 255, 255}, Box(64, 112, 36, 4));
+       }},
   };
 }
 

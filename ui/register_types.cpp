@@ -53,6 +53,14 @@ void RegisterGameUiTypes(eng::TypeRegistry& r) {
   r.Record<VOUITileStyle>("VOUITile.Style");
   r.Component<VOUIPerklike>("VOUIPerklike");
   r.Component<VOUIIncomeDisplay>("VOUIIncomeDisplay");
+  r.Component<VOUIOutlineTile>("VOUIOutlineTile");
+  r.Component<VOUIEquippable>("VOUIEquippable");
+  r.Record<UnitInfo>("UnitInfo");
+  r.Component<VOUIUnit>("VOUIUnit");
+  r.Component<VOUIEnemy>("VOUIEnemy");
+  r.Component<VOUIPlayerUnit>("VOUIPlayerUnit");
+  r.Record<VOUIUpgradeChoiceStyle>("VOUIUpgradeChoice.Style");
+  r.Component<VOUIUpgradeChoice>("VOUIUpgradeChoice");
   r.Record<VOUIImageButtonStyle>("VOUIImageButton.Style");
   r.Record<VOUIHoldableButtonStyle>("VOUIHoldableButton.Style");
   r.Component<VOUITextButton>("VOUITextButton");

@@ -1,44 +1,34 @@
 #include "menus/choice/choice_ui_frame_helper.h"
 
-#include <algorithm>
-
-#include "economy/build_slot.h"
-#include "economy/choice.h"
 #include "core/perk_system/equippable.h"
+#include "economy/build_slot.h"
 #include "economy/choice_manager.h"
 #include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
-#include "engine/input/input_system.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/balancing/text_translator.h"
+#include "ui/ui_frame.h"
+#include "ui/ui_frame_manager.h"
+#include "ui/voui_data_tiles.h"
 
 namespace vostamar {
 
-eng::Ref<ChoiceUIFrameHelper> ChoiceUIFrameHelper::instance;
-
-namespace {
-std::string ChoiceKey(const Choice& choice, const BuildSlot* slot) {
-  return slot ? slot->GET_LOCIDENTIFIER_CHOICENAME(choice) : choice.name;
-}
-
-std::string TileCaption(const Choice& choice, const BuildSlot* slot) {
-  return TextTranslator::Translate(choice.Locked() ? ChoiceUIFrameHelper::kLockedNameKey
-                                               : ChoiceKey(choice, slot));
-}
-}  // namespace
-
 void ChoiceUIFrameHelper::Describe(eng::Fields<ChoiceUIFrameHelper>& f) {
-  f.Field("tileParent", &ChoiceUIFrameHelper::tileParent);
-  f.Field("nameLabel", &ChoiceUIFrameHelper::nameLabel);
-  f.Field("descriptionLabel", &ChoiceUIFrameHelper::descriptionLabel);
-  f.Field("tileSize", &ChoiceUIFrameHelper::tileSize);
-  f.Field("tileSpacing", &ChoiceUIFrameHelper::tileSpacing);
-  f.Field("tileColor", &ChoiceUIFrameHelper::tileColor);
-  f.Field("selectedColor", &ChoiceUIFrameHelper::selectedColor);
-  f.Field("lockedColor", &ChoiceUIFrameHelper::lockedColor);
-  f.Method("Apply", &ChoiceUIFrameHelper::Apply);
-  f.Method("Cancel", &ChoiceUIFrameHelper::Cancel);
+  f.Field("frame", &ChoiceUIFrameHelper::frame);
+  f.Field("choicesParent", &ChoiceUIFrameHelper::choicesParent);
+  f.Field("upgradeChoiceButtonTemplate", &ChoiceUIFrameHelper::upgradeChoiceButtonTemplate);
+  f.Field("choiceTitle", &ChoiceUIFrameHelper::choiceTitle);
+  f.Field("choiceDescription", &ChoiceUIFrameHelper::choiceDescription);
+  f.Method("OnShow", &ChoiceUIFrameHelper::OnShow);
+  f.Method("UpdateSelectedChoice", &ChoiceUIFrameHelper::UpdateSelectedChoice);
+  f.Method("OnApply", &ChoiceUIFrameHelper::OnApply);
+  f.Method("RecomputeNavigation", &ChoiceUIFrameHelper::RecomputeNavigation);
 }
 
 ChoiceUIFrameHelper::Neighbours ChoiceUIFrameHelper::Navigation(int i, int n, int c) {
@@ -53,165 +43,142 @@ ChoiceUIFrameHelper::Neighbours ChoiceUIFrameHelper::Navigation(int i, int n, in
   return nb;
 }
 
-void ChoiceUIFrameHelper::Move(int dx, int dy) {
-  const int n = TileCount();
-  if (n == 0 || selected_ < 0) return;
-  const Neighbours nb = Navigation(selected_, n, ColumnsFor(n));
-  const int to = dx < 0 ? nb.left : dx > 0 ? nb.right : dy > 0 ? nb.up : dy < 0 ? nb.down : -1;
-  if (to >= 0) Select(to);
-}
-
-void ChoiceUIFrameHelper::OnEnable() {
-  instance = this;
-  BuildTiles();
-}
-
-void ChoiceUIFrameHelper::OnDisable() {
-  ClearTiles();
-  if (instance.get() == this) instance = nullptr;
-  // Leaving the frame without a pick cancels the choice.
-  ChoiceManager* choices = ChoiceManager::instance.get();
-  if (choices && choices->ChoiceRunning() && choices->ChoiceWaiting()) choices->CancelChoice();
-}
-
-void ChoiceUIFrameHelper::BuildTiles() {
-  ClearTiles();
-  ChoiceManager* choices = ChoiceManager::instance.get();
-  eng::RectTransform* row = tileParent.get();
-  if (!choices || !row || !choices->ChoicesAlive()) return;
-  const int n = static_cast<int>(choices->availableChoices.size());
-  // A grid centred in the parent: rows of ColumnsFor(n) tiles.
-  const int columns = std::min(n, ColumnsFor(n));
-  const int rows = columns > 0 ? (n + columns - 1) / columns : 0;
-  const float width = columns * tileSize.x + std::max(0, columns - 1) * tileSpacing;
-  const float height = rows * tileSize.y + std::max(0, rows - 1) * tileSpacing;
-  for (int i = 0; i < n; ++i) {
-    const int gridColumn = i % ColumnsFor(n), gridRow = i / ColumnsFor(n);
-    const Choice* choice = choices->availableChoices[i];
-    eng::GameObject* go =
-        eng::CreateGameObject("Choice Tile " + std::to_string(i), &row->transform());
-    auto* rt = go->AddComponent<eng::RectTransform>();
-    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(tileSize);
-    rt->SetAnchoredPosition({-width / 2 + tileSize.x / 2 + gridColumn * (tileSize.x + tileSpacing),
-                             height / 2 - tileSize.y / 2 - gridRow * (tileSize.y + tileSpacing)});
-    auto* image = go->AddComponent<eng::Image>();
-    if (choice->icon) image->sprite = choice->icon;
-    // The tile's caption: the branch's name, or the locked text.
-    eng::GameObject* caption = eng::CreateGameObject("Caption", &go->transform());
-    auto* captionRect = caption->AddComponent<eng::RectTransform>();
-    captionRect->SetAnchors({0, 0}, {1, 0});
-    captionRect->SetPivot({0.5f, 0});
-    captionRect->SetSizeDelta({-12, 56});
-    captionRect->SetAnchoredPosition({0, 8});
-    auto* text = caption->AddComponent<eng::Text>();
-    text->fontSize = 22;
-    text->horizontalAlignment = eng::TextHorizontalAlignment::Center;
-    text->verticalAlignment = eng::TextVerticalAlignment::Bottom;
-    text->raycastTarget = false;
-    text->SetText(TileCaption(*choice, choices->currentOriginBuildSlot.get()));
-    auto* tile = go->AddComponent<ChoiceTile>();
-    tile->frame = this;
-    tile->index = i;
-    tiles_.emplace_back(go);
-    tileImages_.emplace_back(image);
+void ChoiceUIFrameHelper::OnShow() {
+  choices.clear();
+  eng::GridLayoutGroup* grid = choicesParent.get();
+  if (!grid) {
+    eng::Log::Warning("ChoiceUIFrameHelper: no grid for the choice tiles.", this);
+    return;
   }
-  selected_ = n > 0 ? 0 : -1;
-  Refresh();
+  // Tiles of an earlier opening go (a destroyed object leaves its parent at once).
+  while (!grid->transform().children().empty())
+    eng::Destroy(&grid->transform().children().back()->gameObject());
+  ChoiceManager* manager = ChoiceManager::instance.get();
+  if (!manager || !manager->ChoicesAlive()) return;
+  const int n = static_cast<int>(manager->availableChoices.size());
+  grid->SetConstraintCount(ColumnsFor(n));
+  for (Choice* choice : manager->availableChoices) AddChoiceVOUI(&grid->transform(), choice);
+  if (auto* rect = GetComponent<eng::RectTransform>())
+    eng::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+  RecomputeNavigation();
 }
 
-void ChoiceUIFrameHelper::ClearTiles() {
-  for (const eng::Ref<eng::GameObject>& tile : tiles_)
-    if (tile) eng::Destroy(tile.get());
-  tiles_.clear();
-  tileImages_.clear();
-  selected_ = -1;
-}
-
-Choice* ChoiceUIFrameHelper::SelectedChoice() const {
-  ChoiceManager* choices = ChoiceManager::instance.get();
-  if (!choices || !choices->ChoicesAlive() || selected_ < 0 ||
-      selected_ >= static_cast<int>(choices->availableChoices.size()))
+VOUIUpgradeChoice* ChoiceUIFrameHelper::AddChoiceVOUI(eng::Transform* parent, Choice* choice) {
+  if (!upgradeChoiceButtonTemplate) {
+    eng::Log::Warning("ChoiceUIFrameHelper: no tile template; the choice is not shown.", this);
     return nullptr;
-  return choices->availableChoices[selected_];
-}
-
-void ChoiceUIFrameHelper::Select(int index) {
-  if (tiles_.empty()) return;
-  selected_ = std::clamp(index, 0, static_cast<int>(tiles_.size()) - 1);
-  Refresh();
-}
-
-bool ChoiceUIFrameHelper::Apply() {
-  Choice* choice = SelectedChoice();
-  ChoiceManager* choices = ChoiceManager::instance.get();
-  if (!choice || !choices || choice->Locked()) return false;
-  return choices->Pick(choice);
-}
-
-void ChoiceUIFrameHelper::Cancel() {
-  if (ChoiceManager* choices = ChoiceManager::instance.get();
-      choices && choices->ChoiceRunning() && choices->ChoiceWaiting())
-    choices->CancelChoice();
-}
-
-std::string ChoiceUIFrameHelper::SelectedName() const {
-  const Choice* choice = SelectedChoice();
-  if (!choice) return {};
-  if (choice->Locked()) return TextTranslator::Translate(kLockedTitleKey);
-  const ChoiceManager* choices = ChoiceManager::instance.get();
-  return TileCaption(*choice, choices ? choices->currentOriginBuildSlot.get() : nullptr);
-}
-
-std::string ChoiceUIFrameHelper::SelectedDescription() const {
-  const Choice* choice = SelectedChoice();
-  if (!choice) return {};
-  if (choice->disabledInThisMode) return TextTranslator::Translate(kLockedDescriptionKey);
-  if (choice->Locked()) {
-    // The item that unlocks it explains how; a locked choice without one says only that it is.
-    if (const auto& item = choice->requiresUnlocked) return item->GetLockedTooltip();
-    return TextTranslator::Translate(kLockedTitleKey);
   }
-  const ChoiceManager* choices = ChoiceManager::instance.get();
-  const BuildSlot* slot = choices ? choices->currentOriginBuildSlot.get() : nullptr;
-  return TextTranslator::Translate(ChoiceKey(*choice, slot) + " Description");
-}
-
-void ChoiceUIFrameHelper::Refresh() {
-  if (selected_ >= 0) currentSelectionIndex = selected_;
-  ChoiceManager* choices = ChoiceManager::instance.get();
-  if (choices && !choices->ChoicesAlive()) return;
-  for (size_t i = 0; i < tileImages_.size(); ++i) {
-    eng::Image* image = tileImages_[i].get();
-    if (!image || !choices || i >= choices->availableChoices.size()) continue;
-    const bool locked = choices->availableChoices[i]->Locked();
-    const bool selected = static_cast<int>(i) == selected_;
-    image->color = selected ? selectedColor : (locked ? lockedColor : tileColor);
+  eng::GameObject* go = eng::Instantiate(upgradeChoiceButtonTemplate, parent);
+  VOUIUpgradeChoice* tile = go ? go->GetComponent<VOUIUpgradeChoice>() : nullptr;
+  if (!tile) {
+    eng::Log::Error("ChoiceUIFrameHelper: the tile template " + upgradeChoiceButtonTemplate.path() +
+                        " carries no VOUIUpgradeChoice.",
+                    this);
+    if (go) eng::Destroy(go);
+    return nullptr;
   }
-  if (eng::Text* label = nameLabel.get()) label->SetText(SelectedName());
-  if (eng::Text* label = descriptionLabel.get()) label->SetText(SelectedDescription());
-}
-
-void ChoiceUIFrameHelper::Update() {
-  eng::Player& input = eng::Input::player();
-  if (input.GetButtonDown("Menu Left") || input.GetButtonDown("UILeft")) Move(-1, 0);
-  if (input.GetButtonDown("Menu Right") || input.GetButtonDown("UIRight")) Move(1, 0);
-  if (input.GetButtonDown("Menu Up") || input.GetButtonDown("UIUp")) Move(0, 1);
-  if (input.GetButtonDown("Menu Down") || input.GetButtonDown("UIDown")) Move(0, -1);
-  if (input.GetButtonDown("Menu Apply") || input.GetButtonDown("UISubmit")) Apply();
-  if (input.GetButtonDown("Cancel") || input.GetButtonDown("UICancel")) Cancel();
-}
-
-void ChoiceTile::OnPointerEnter(eng::PointerEventData&) {
-  if (ChoiceUIFrameHelper* f = frame.get()) f->Select(index);
-}
-
-void ChoiceTile::OnPointerClick(eng::PointerEventData&) {
-  if (ChoiceUIFrameHelper* f = frame.get()) {
-    f->Select(index);
-    f->Apply();
+  tile->SetData(choice);
+  // A caption in the template names the branch (or says that it is locked).
+  if (eng::Text* caption = go->GetComponentInChildren<eng::Text>(true); caption && choice) {
+    const ChoiceManager* manager = ChoiceManager::instance.get();
+    const BuildSlot* slot = manager ? manager->currentOriginBuildSlot.get() : nullptr;
+    caption->SetText(TextTranslator::Translate(
+        tile->Locked() ? std::string(kLockedTitleKey)
+                       : (slot ? slot->GET_LOCIDENTIFIER_CHOICENAME(*choice) : choice->name)));
   }
+  choices.emplace_back(tile);
+  return tile;
+}
+
+void ChoiceUIFrameHelper::RecomputeNavigation() {
+  const int n = static_cast<int>(choices.size());
+  const eng::GridLayoutGroup* grid = choicesParent.get();
+  const int c = grid ? grid->constraintCount : ColumnsFor(n);
+  auto at = [this](int i) -> VOUIUpgradeChoice* { return i >= 0 ? choices[i].get() : nullptr; };
+  for (int i = 0; i < n; ++i) {
+    VOUIUpgradeChoice* tile = choices[i].get();
+    if (!tile) continue;
+    const Neighbours nb = Navigation(i, n, c);
+    tile->leftNav = at(nb.left);
+    tile->rightNav = at(nb.right);
+    tile->topNav = at(nb.up);
+    tile->botNav = at(nb.down);
+  }
+  if (UIFrame* f = frame.get()) f->firstSelected = n > 0 ? choices[0].get() : nullptr;
+}
+
+VOUIUpgradeChoice* ChoiceUIFrameHelper::CurrentTile() const {
+  const UIFrame* f = frame.get();
+  if (!f) return nullptr;
+  if (auto* focus = dynamic_cast<VOUIUpgradeChoice*>(f->CurrentFocus())) return focus;
+  return dynamic_cast<VOUIUpgradeChoice*>(f->CurrentSelection());
+}
+
+void ChoiceUIFrameHelper::UpdateSelectedChoice() {
+  VOUIUpgradeChoice* tile = CurrentTile();
+  if (!tile) return;
+  const ChoiceManager* manager = ChoiceManager::instance.get();
+  // The branch records belong to the slot; read them only while it is there.
+  const Choice* choice = manager && manager->ChoicesAlive() ? tile->Data() : nullptr;
+  std::string title, description;
+  if (choice && choice->disabledInThisMode) {
+    title = TextTranslator::Translate(kLockedTitleKey);
+    description = TextTranslator::Translate(kLockedDescriptionKey);
+  } else if (choice && tile->Locked()) {
+    title = TextTranslator::Translate(kLockedTitleKey);
+    // The item that unlocks it explains how; without one only the generic locked text.
+    description = choice->requiresUnlocked ? choice->requiresUnlocked->GetLockedTooltip()
+                                           : TextTranslator::Translate(kLockedTitleKey);
+  } else if (choice) {
+    const BuildSlot* slot = manager->currentOriginBuildSlot.get();
+    title = TextTranslator::Translate(slot ? slot->GET_LOCIDENTIFIER_CHOICENAME(*choice) : choice->name);
+    description = TextTranslator::Translate(
+        slot ? slot->GET_LOCIDENTIFIER_CHOICEDESCRIPTION(*choice) : choice->name + " Description");
+  }
+  if (eng::Text* t = choiceTitle.get()) t->SetText(title);
+  if (eng::Text* t = choiceDescription.get()) t->SetText(description);
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (choices[i].get() == tile) currentSelectionIndex = static_cast<int>(i);
+}
+
+void ChoiceUIFrameHelper::OnApply() {
+  const UIFrame* f = frame.get();
+  // The last applied element is a Ref: a tile of an earlier opening, or one destroyed since,
+  // reads as none.
+  auto* tile = f ? dynamic_cast<VOUIUpgradeChoice*>(f->LastApplied()) : nullptr;
+  if (!tile || tile->Locked()) return;
+  bool ours = false;
+  for (const eng::Ref<VOUIUpgradeChoice>& c : choices) ours = ours || c.get() == tile;
+  ChoiceManager* manager = ChoiceManager::instance.get();
+  if (!ours || !manager || !manager->Pick(tile->Data())) return;
+  if (UIFrameManager* frames = UIFrameManager::instance.get()) frames->CloseActiveFrame();
+}
+
+void ChoiceUI::Describe(eng::Fields<ChoiceUI>& f) {
+  f.Field("choice", &ChoiceUI::choice);
+  f.Field("title", &ChoiceUI::title);
+  f.Field("description", &ChoiceUI::description);
+  f.Field("selected", &ChoiceUI::selected);
+  f.Field("icon", &ChoiceUI::icon);
+  f.Field("unlocked", &ChoiceUI::unlocked);
+  f.Field("locked", &ChoiceUI::locked);
+  f.Field("isunlocked", &ChoiceUI::isunlocked);
+  f.Method("SetHighlighted", &ChoiceUI::SetHighlighted);
+}
+
+void ChoiceUI::SetChoice(const Choice& shown) {
+  choice = shown;
+  isunlocked = (!choice.requiresUnlocked || choice.CanBePicked()) && !choice.disabledInThisMode;
+  if (eng::GameObject* go = unlocked.get()) go->SetActive(isunlocked);
+  if (eng::GameObject* go = locked.get()) go->SetActive(!isunlocked);
+  if (eng::Text* t = title.get()) t->SetText(choice.name);
+  if (eng::Text* t = description.get()) t->SetText(choice.tooltip);
+  if (eng::Image* i = icon.get()) i->SetSprite(choice.icon);
+  SetHighlighted(false);
+}
+
+void ChoiceUI::SetHighlighted(bool highlighted) {
+  if (eng::GameObject* go = selected.get()) go->SetActive(highlighted);
 }
 
 }  // namespace vostamar

@@ -1,31 +1,37 @@
 #pragma once
-// The upgrade choice frame: a tile per offered branch, the selected tile's name and description
-// (from the keys of the slot that asked, or the locked texts), selection by the menu actions, the
-// pointer or a pad, and apply, which hands the picked branch to the choice manager. Leaving the
-// frame any other way cancels the open choice.
+// The upgrade choice frame's content: a grid of branch tiles (one per offered choice, 4 to a
+// row below five choices, else 3) with wrapping navigation, the title and description of the
+// tile under the cursor (the slot's texts, or the locked ones), and apply, which hands the tile's
+// branch back to the choice manager and closes the frame. The frame itself (keys, pad, pointer)
+// drives the three handlers through its events: activation, focus/selection change and apply.
+// The tile index under the cursor is published for the range preview, kept across openings.
+//
+// ChoiceUI is a simpler tile that shows one choice with its name, tooltip and icon.
+#include <string>
 #include <vector>
 
-#include "engine/content/color.h"
+#include "economy/choice.h"
+#include "engine/content/fields_fwd.h"
+#include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/event_system.h"
 
 namespace eng {
-template <class T>
-class Fields;
-class RectTransform;
-class Text;
+class GameObject;
+class GridLayoutGroup;
 class Image;
+class Text;
+class Transform;
 }  // namespace eng
 
 namespace vostamar {
 
-struct Choice;
+class UIFrame;
+class VOUIUpgradeChoice;
 
 class ChoiceUIFrameHelper : public eng::Behaviour {
  public:
   static constexpr const char* kLockedDescriptionKey = "Menu/Locked Choice Mini Mode Description";
-  static constexpr const char* kLockedNameKey = "Menu/Locked Choice";
   static constexpr const char* kLockedTitleKey = "Menu/Locked";
 
   /// The tiles a move leads to from a tile; -1 where the grid has none (up and down in one row).
@@ -38,61 +44,48 @@ class ChoiceUIFrameHelper : public eng::Behaviour {
   /// back or on, wrapping to the other end of the list.
   static Neighbours Navigation(int index, int tileCount, int columns);
 
-  /// The open frame's helper; none while no choice frame is open.
-  static eng::Ref<ChoiceUIFrameHelper> instance;
-
-  eng::Ref<eng::RectTransform> tileParent;  ///< Row the tiles are laid out in.
-  eng::Ref<eng::Text> nameLabel;            ///< The selected tile's name.
-  eng::Ref<eng::Text> descriptionLabel;     ///< The selected tile's description.
-  glm::vec2 tileSize{200, 200};             ///< Tile size in canvas units. Default 200 x 200.
-  float tileSpacing = 24;                   ///< Gap between tiles. Default 24.
-  eng::Color tileColor{0.23f, 0.31f, 0.43f, 1};      ///< A tile.
-  eng::Color selectedColor{0.36f, 0.5f, 0.72f, 1};  ///< The selected tile.
-  eng::Color lockedColor{0.25f, 0.25f, 0.25f, 1};    ///< A locked tile.
-
-  static void Describe(eng::Fields<ChoiceUIFrameHelper>& f);
-
-  /// Index of the tile selected last, in this or an earlier opening (the range previews read it
-  /// as the branch to preview); 0 before any selection.
+  /// Index of the tile last under the cursor, in this or an earlier opening (the range preview
+  /// reads it as the branch to show); 0 before any.
   static inline int currentSelectionIndex = 0;
   static int CurrentSelectionIndex() { return currentSelectionIndex; }
-  int TileCount() const { return static_cast<int>(tiles_.size()); }
-  void Select(int index);
-  /// Moves the selection to a neighbour (nothing where there is none).
-  void Move(int dx, int dy);
-  /// Applies the selected tile: false (and nothing happens) when it is locked.
-  bool Apply();
-  /// Leaves the frame without a pick: the choice is cancelled.
-  void Cancel();
-  /// The selected tile's translated name and description as shown.
-  std::string SelectedName() const;
-  std::string SelectedDescription() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void Update() override;
+  eng::Ref<UIFrame> frame;                       ///< The choice frame.
+  eng::Ref<eng::GridLayoutGroup> choicesParent;  ///< The tiles' grid.
+  eng::Template upgradeChoiceButtonTemplate;     ///< One tile (a VOUIUpgradeChoice).
+  eng::Ref<eng::Text> choiceTitle, choiceDescription;
+  std::vector<eng::Ref<VOUIUpgradeChoice>> choices;  ///< The tiles in creation order.
+
+  /// The frame opened: one fresh tile per offered choice, laid out, linked, the first selected.
+  void OnShow();
+  /// The cursor moved: the current tile's texts, and its index published.
+  void UpdateSelectedChoice();
+  /// An element was applied: an open tile hands its branch back and closes the frame; a locked
+  /// tile (or anything else) leaves it open.
+  void OnApply();
+  VOUIUpgradeChoice* AddChoiceVOUI(eng::Transform* parent, Choice* choice);
+  void RecomputeNavigation();
+
+  static void Describe(eng::Fields<ChoiceUIFrameHelper>& f);
   const char* typeName() const override { return "ChoiceUIFrameHelper"; }
 
  private:
-  void BuildTiles();
-  void ClearTiles();
-  void Refresh();
-  Choice* SelectedChoice() const;
-  std::vector<eng::Ref<eng::GameObject>> tiles_;
-  std::vector<eng::Ref<eng::Image>> tileImages_;
-  int selected_ = -1;
+  VOUIUpgradeChoice* CurrentTile() const;
 };
 
-/// A tile of the choice frame: the pointer selects it on enter and applies it on click.
-class ChoiceTile : public eng::Behaviour,
-                   public eng::IPointerEnterHandler,
-                   public eng::IPointerClickHandler {
+class ChoiceUI : public eng::Behaviour {
  public:
-  eng::Ref<ChoiceUIFrameHelper> frame;
-  int index = 0;
-  void OnPointerEnter(eng::PointerEventData& data) override;
-  void OnPointerClick(eng::PointerEventData& data) override;
-  const char* typeName() const override { return "ChoiceTile"; }
+  Choice choice;
+  eng::Ref<eng::Text> title, description;
+  eng::Ref<eng::GameObject> selected;  ///< The highlight.
+  eng::Ref<eng::Image> icon;
+  eng::Ref<eng::GameObject> unlocked, locked;
+  bool isunlocked = false;
+
+  bool IsUnlocked() const { return isunlocked; }
+  void SetChoice(const Choice& shown);
+  void SetHighlighted(bool highlighted);
+  static void Describe(eng::Fields<ChoiceUI>& f);
+  const char* typeName() const override { return "ChoiceUI"; }
 };
 
 }  // namespace vostamar

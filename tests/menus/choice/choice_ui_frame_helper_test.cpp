@@ -1,119 +1,221 @@
-// The choice frame: one tile per offered branch, selection by the menu actions and the pointer,
-// locked tiles readable but not applicable, and leaving the frame cancels the choice.
+// The choice frame from its template: a tile per offered branch in a grid of 4 below five
+// choices and 3 from five, moved over by keys, a pad and the pointer through the frame, locked
+// tiles readable but never applied, applying hands the branch back and closes the frame, and
+// leaving it any other way cancels the choice.
 #include "menus/choice/choice_ui_frame_helper.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/game_start.h"
 #include "core/local_gamestate.h"
 #include "core/perk_system/equippable.h"
 #include "economy/build_slot.h"
 #include "economy/choice.h"
 #include "economy/choice_manager.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/input/input_types.h"
+#include "engine/input/scripted_input.h"
+#include "engine/platform/cursor.h"
+#include "engine/platform/screen.h"
 #include "engine/services/localization.h"
+#include "engine/services/scoped_save_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/services/scoped_save_folder.h"
+#include "ui/input/input_style_switcher.h"
+#include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
+#include "ui/voui_data_tiles.h"
 
 namespace vostamar {
 namespace {
 
 struct FrameWorld {
+  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   eng::EngineHarness h;
   eng::InputSystem* input = nullptr;
   ChoiceManager* manager = nullptr;
+  UIFrameManager* frames = nullptr;
+  UIFrame* uiFrame = nullptr;
   ChoiceUIFrameHelper* frame = nullptr;
-  eng::Text* name = nullptr;
-  eng::Text* description = nullptr;
   BuildSlot* slot = nullptr;
-  Choice archer, cannon, mage;
-  Choice* answer = &archer;  // overwritten by the callback
+  std::vector<Choice> offered;
+  Choice* answer = nullptr;
   int answers = 0;
 
-  FrameWorld() {
-    eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  explicit FrameWorld(int count = 3) : offered(static_cast<size_t>(count)) {
+    eng::Screen::Reset();
+    eng::Cursor::SetVisible(true);
+    InputStyleSwitcher::inputPriority = InputStyleSwitcher::InputPriority::PrioritizeKeyboardAndMouse;
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
     input = &eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
     eng::GameObject* managers = h.scene().CreateGameObject("Managers");
     managers->AddComponent<LocalGamestate>();
     manager = managers->AddComponent<ChoiceManager>();
     eng::GameObject* ui = h.scene().CreateGameObject("UI");
-    auto* frames = ui->AddComponent<UIFrameManager>();
-    eng::GameObject* f = eng::CreateGameObject("Choice Frame", &ui->transform());
-    f->AddComponent<eng::Canvas>();
-    auto* row = eng::CreateGameObject("Tiles", &f->transform())->AddComponent<eng::RectTransform>();
-    name = eng::CreateGameObject("Name", &f->transform())->AddComponent<eng::Text>();
-    description = eng::CreateGameObject("Description", &f->transform())->AddComponent<eng::Text>();
-    frame = f->AddComponent<ChoiceUIFrameHelper>();
-    frame->tileParent = row;
-    frame->nameLabel = name;
-    frame->descriptionLabel = description;
-    frames->choiceFrame = f->AddComponent<UIFrame>();
+    frames = ui->AddComponent<UIFrameManager>();
+    eng::GameObject* f = eng::Instantiate(content.LoadTemplate("templates/ui/choice_frame.json"),
+                                          &ui->transform());
+    f->SetActive(false);
+    frame = f->GetComponent<ChoiceUIFrameHelper>();
+    uiFrame = f->GetComponent<UIFrame>();
+    frames->choiceFrame = uiFrame;
     slot = h.scene().CreateGameObject("Slot")->AddComponent<BuildSlot>();
     slot->buildingName = "Test Tower";
-    archer.name = "Archer";
-    cannon.name = "Cannon";
-    mage.name = "Mage";
-    mage.disabledInThisMode = true;
+    const char* names[] = {"Archer", "Cannon", "Mage"};
+    for (size_t i = 0; i < offered.size(); ++i) offered[i].name = names[i % 3];
+    if (count >= 3) offered[2].disabledInThisMode = true;
     h.Step();
   }
+  ~FrameWorld() { eng::Screen::Reset(); }
+
   void Open() {
-    Choice* offered[] = {&archer, &cannon, &mage};
-    ASSERT_TRUE(manager->PresentChoices(offered, slot, [this](Choice* c) {
+    std::vector<Choice*> list;
+    for (Choice& c : offered) list.push_back(&c);
+    ASSERT_TRUE(manager->PresentChoices(list, slot, [this](Choice* c) {
       answer = c;
       ++answers;
     }));
+    Step();
+  }
+  void Step(int frames = 1) {
+    eng::Canvas::ForceUpdateCanvases();
+    h.Step(frames);
   }
   void Press(const char* action) {
     input->scripted().HoldAction(action);
-    h.Step();
+    Step();
     input->scripted().ReleaseAction(action);
-    h.Step();
+    Step();
   }
+  void Pad(int element) {
+    if (pad < 0) pad = input->scripted().ConnectPad();
+    input->scripted().PressPadButton(pad, element);
+    Step();
+    input->scripted().ReleasePadButton(pad, element);
+    Step();
+  }
+  /// Moves the pointer onto a tile and clicks it.
+  void Click(int tile) {
+    auto* rect = frame->choices[tile]->GetComponent<eng::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    glm::vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    input->scripted().MovePointer(glm::vec2(corners[0] + corners[2]) / 2.0f);
+    Step();
+    input->scripted().PressMouseButton(0);
+    Step();
+    input->scripted().ReleaseMouseButton(0);
+    Step();
+  }
+  std::string Title() const { return frame->choiceTitle->text; }
+  std::string Description() const { return frame->choiceDescription->text; }
+  int pad = -1;
 };
 
-TEST(ChoiceFrame, TilesShowTheSlotsTextsAndTheLockedTileCannotBeApplied) {
-  eng::ScopedSaveFolder folder;  // the language is read from the preferences
+TEST(ChoiceFrame, KeysMoveOverTheTilesAndApplyHandsTheChoiceBack) {
   FrameWorld w;
   w.Open();
-  w.h.Step();
-  ASSERT_EQ(w.frame->TileCount(), 3);
-  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 0);
-  EXPECT_EQ(w.name->text, "Archer Tower");
-  EXPECT_EQ(w.description->text, "Fast arrows at a long range.");
+  ASSERT_EQ(w.frame->choices.size(), 3u);
+  EXPECT_EQ(w.frame->choicesParent->constraintCount, 4) << "three choices stand in one row of 4";
+  EXPECT_EQ(w.uiFrame->CurrentSelection(), w.frame->choices[0].get());
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 0);
+  EXPECT_EQ(w.Title(), "Archer Tower");
+  EXPECT_EQ(w.Description(), "Fast arrows at a long range.");
   w.Press("Menu Left");  // left from the first tile wraps to the last
-  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 2);
-  EXPECT_EQ(w.name->text, "Locked");
-  EXPECT_EQ(w.description->text,
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 2);
+  EXPECT_EQ(w.Title(), "Locked");
+  EXPECT_EQ(w.Description(),
             eng::Localization::GetTranslation(ChoiceUIFrameHelper::kLockedDescriptionKey));
   w.Press("Menu Apply");
+  w.Step(2);
   EXPECT_TRUE(w.manager->ChoiceRunning()) << "a locked tile is not applied";
+  EXPECT_TRUE(w.uiFrame->gameObject().activeSelf()) << "and the frame stays open";
   EXPECT_EQ(w.answers, 0);
   w.Press("Menu Left");
+  EXPECT_EQ(w.Title(), "Cannon Tower");
   w.Press("Menu Apply");
-  w.h.Step();
+  w.Step(2);
   EXPECT_EQ(w.answers, 1);
-  EXPECT_EQ(w.answer, &w.cannon);
+  EXPECT_EQ(w.answer, &w.offered[1]);
+  EXPECT_FALSE(w.uiFrame->gameObject().activeSelf());
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 1) << "kept after the frame closed";
 }
 
-TEST(ChoiceFrame, PointerSelectsAndAppliesATile) {
+TEST(ChoiceFrame, APadAndThePointerDriveTheSameTiles) {
   FrameWorld w;
   w.Open();
-  w.h.Step();
-  eng::GameObject* tile = &w.frame->tileParent->transform().children()[1]->gameObject();
-  eng::PointerEventData data(nullptr);
-  ASSERT_TRUE(eng::ExecuteEvents::Execute<eng::IPointerEnterHandler>(
-      tile, data, &eng::IPointerEnterHandler::OnPointerEnter));
-  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 1);
-  eng::ExecuteEvents::Execute<eng::IPointerClickHandler>(tile, data,
-                                                         &eng::IPointerClickHandler::OnPointerClick);
-  w.h.Step(3);
-  EXPECT_EQ(w.answer, &w.cannon);
+  w.Pad(eng::pad_element::kDPadRight);
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 1);
+  w.Click(2);  // the locked tile: read, not taken
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 2);
+  EXPECT_EQ(w.Title(), "Locked");
+  w.Step(2);
+  EXPECT_EQ(w.answers, 0);
+  EXPECT_TRUE(w.uiFrame->gameObject().activeSelf());
+  w.Click(0);
+  w.Step(2);
+  EXPECT_EQ(w.answers, 1);
+  EXPECT_EQ(w.answer, &w.offered[0]);
+}
+
+// Up and down link rows only when there is more than one; the links wrap to the other end.
+TEST(ChoiceFrame, TheTilesAreLinkedForThreeFiveAndSixChoices) {
+  struct Case {
+    int n, columns, i;
+    int left, right, up, down;  // -1: no link
+  };
+  for (Case c : {Case{3, 4, 0, 2, 1, -1, -1}, Case{3, 4, 2, 1, 0, -1, -1},
+                 Case{5, 3, 3, 2, 4, 0, 1},   // down from 3: 3 + 3 - 5
+                 Case{5, 3, 0, 4, 1, 2, 3},   // up from 0: 5 - (3 - 0)
+                 Case{6, 3, 4, 3, 5, 1, 1},   // down from 4: 4 + 3 - 6
+                 Case{6, 3, 1, 0, 2, 4, 4},   // up from 1: 6 - (3 - 1)
+                 Case{6, 3, 5, 4, 0, 2, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " tiles, tile " << c.i);
+    FrameWorld w(c.n);
+    w.Open();
+    ASSERT_EQ(static_cast<int>(w.frame->choices.size()), c.n);
+    EXPECT_EQ(w.frame->choicesParent->constraintCount, c.columns);
+    auto index = [&](const VostamarUIElement* e) {
+      for (size_t k = 0; k < w.frame->choices.size(); ++k)
+        if (w.frame->choices[k].get() == e) return static_cast<int>(k);
+      return -1;
+    };
+    const VOUIUpgradeChoice& tile = *w.frame->choices[c.i];
+    EXPECT_EQ(index(tile.leftNav.get()), c.left);
+    EXPECT_EQ(index(tile.rightNav.get()), c.right);
+    EXPECT_EQ(index(tile.topNav.get()), c.up);
+    EXPECT_EQ(index(tile.botNav.get()), c.down);
+  }
+}
+
+TEST(ChoiceFrame, EachOpeningBuildsFreshTilesAndAStaleApplyDoesNothing) {
+  FrameWorld w(6);
+  w.Open();
+  w.Press("Menu Left");
+  w.Press("Menu Left");  // tile 4
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 4);
+  w.Press("Menu Apply");  // applied tile 4 ...
+  w.Step(2);
+  ASSERT_EQ(w.answers, 1);
+  // ... and a later, smaller opening builds its own tiles; the stale applied tile is gone.
+  w.offered.resize(3);
+  w.Open();
+  ASSERT_EQ(w.frame->choices.size(), 3u);
+  EXPECT_EQ(w.frame->choicesParent->transform().children().size(), 3u);
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 0) << "the opening selects the first tile";
+  w.frame->OnApply();  // no element applied in this opening
+  w.Step(2);
+  EXPECT_EQ(w.answers, 1);
+  EXPECT_TRUE(w.manager->ChoiceRunning());
 }
 
 TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
@@ -121,58 +223,65 @@ TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
     SCOPED_TRACE(byAction ? "cancel action" : "frame closed");
     FrameWorld w;
     w.Open();
-    w.h.Step();
     if (byAction)
       w.Press("Cancel");
     else
-      w.frame->gameObject().SetActive(false);
-    w.h.Step(2);
+      w.frames->CloseActiveFrame();
+    w.Step(2);
     EXPECT_EQ(w.answers, 1);
     EXPECT_EQ(w.answer, nullptr);
     EXPECT_FALSE(LocalGamestate::instance->PlayerFrozen());
   }
 }
 
-// The grid: 4 columns below 5 tiles, else 3; left and right wrap; up and down only with more
-// than one row, wrapping to the other end of the list as the frame always has.
-TEST(ChoiceFrame, NavigationForThreeFiveAndSixTiles) {
-  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(3), 4);
-  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(4), 4);
-  EXPECT_EQ(ChoiceUIFrameHelper::ColumnsFor(5), 3);
-  struct Case {
-    int n, i;
-    int left, right, up, down;
-  };
-  for (Case c : {Case{3, 0, 2, 1, -1, -1}, Case{3, 2, 1, 0, -1, -1},  // one row: no up or down
-                 Case{6, 4, 3, 5, 1, 1},    // down from 4: 4 + 3 - 6
-                 Case{6, 1, 0, 2, 4, 4},    // up from 1: 6 - (3 - 1)
-                 Case{5, 3, 2, 4, 0, 1},    // down from 3: 3 + 3 - 5
-                 Case{5, 0, 4, 1, 2, 3},    // up from 0: 5 - (3 - 0), in its own row
-                 Case{6, 5, 4, 0, 2, 2}}) {
-    SCOPED_TRACE(testing::Message() << c.n << " tiles, tile " << c.i);
-    const auto nb = ChoiceUIFrameHelper::Navigation(c.i, c.n, ChoiceUIFrameHelper::ColumnsFor(c.n));
-    EXPECT_EQ(nb.left, c.left);
-    EXPECT_EQ(nb.right, c.right);
-    EXPECT_EQ(nb.up, c.up);
-    EXPECT_EQ(nb.down, c.down);
-  }
-}
-
 TEST(ChoiceFrame, ALockedChoiceTellsHowItsItemIsUnlocked) {
-  eng::ScopedSaveFolder folder;  // the language is read from the preferences
   FrameWorld w;
   auto item = std::make_shared<EquippableBuildingUpgrade>();
   item->unlockRequirement = Equippable::UnlockRequirement::CampaignProgress;
   item->requiredBeatenLevel = Equippable::LevelName::Nordfels;  // no progress: locked
-  w.cannon.requiresUnlocked = item;
+  w.offered[1].requiresUnlocked = item;
   w.Open();
-  w.h.Step();
   w.Press("Menu Right");
-  EXPECT_EQ(w.frame->CurrentSelectionIndex(), 1);
-  EXPECT_EQ(w.name->text, "Locked");
-  EXPECT_EQ(w.description->text, item->GetLockedTooltip());
+  EXPECT_EQ(ChoiceUIFrameHelper::CurrentSelectionIndex(), 1);
+  EXPECT_TRUE(w.frame->choices[1]->Locked());
+  EXPECT_EQ(w.Title(), "Locked");
+  EXPECT_EQ(w.Description(), item->GetLockedTooltip());
   w.Press("Menu Apply");
+  w.Step(2);
   EXPECT_TRUE(w.manager->ChoiceRunning()) << "the frame stays open";
+}
+
+TEST(ChoiceUI, ShowsTheChoiceAndWhetherItCanBeTaken) {
+  eng::EngineHarness h;
+  eng::GameObject* go = h.scene().CreateGameObject("Choice");
+  auto* tile = go->AddComponent<ChoiceUI>();
+  auto part = [&](const char* name) { return eng::CreateGameObject(name, &go->transform()); };
+  tile->title = part("Title")->AddComponent<eng::Text>();
+  tile->description = part("Description")->AddComponent<eng::Text>();
+  tile->selected = part("Highlight");
+  tile->unlocked = part("Open");
+  tile->locked = part("Closed");
+  auto lockedItem = std::make_shared<EquippableBuildingUpgrade>();
+  lockedItem->unlockRequirement = Equippable::UnlockRequirement::CampaignProgress;
+  lockedItem->requiredBeatenLevel = Equippable::LevelName::Nordfels;
+  struct Case {
+    bool needsItem, disabled, open;
+  };
+  for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    Choice choice;
+    choice.name = "Archer";
+    choice.tooltip = "archer branch";
+    if (c.needsItem) choice.requiresUnlocked = lockedItem;
+    choice.disabledInThisMode = c.disabled;
+    tile->SetHighlighted(true);
+    tile->SetChoice(choice);
+    EXPECT_EQ(tile->IsUnlocked(), c.open);
+    EXPECT_EQ(tile->unlocked->activeSelf(), c.open);
+    EXPECT_EQ(tile->locked->activeSelf(), !c.open);
+    EXPECT_FALSE(tile->selected->activeSelf());
+    EXPECT_EQ(tile->title->text, "Archer") << "untranslated";
+    EXPECT_EQ(tile->description->text, "archer branch");
+  }
 }
 
 }  // namespace
