@@ -4,6 +4,7 @@
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "progression/perks/interest_perk.h"
 #include "progression/perks/perk_destroy_game_object_modifyer.h"
+#include "progression/perks/perk_range_modifyer.h"
 #include "progression/quest.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
 #include "progression/tutorial/tooltip_manager.h"
@@ -15,6 +16,7 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<InterestPerk>("InterestPerk");
   r.Component<WardrobeTentTransition>("WardrobeTentTransition");
   r.Component<PerkDestroyGameObjectModifyer>("PerkDestroyGameObjectModifyer");
+  r.Component<PerkRangeModifyer>("PerkRangeModifyer");
   r.Component<TutorialManager>("TutorialManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");

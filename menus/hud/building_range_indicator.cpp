@@ -11,9 +11,9 @@
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/hud/range_indicator_handler.h"
 #include "progression/perks/perk_destroy_game_object_modifyer.h"
+#include "progression/perks/perk_range_modifyer.h"
 #include "ui/settings/settings_manager.h"
 
 namespace vostamar {
@@ -82,8 +82,11 @@ float BuildingRangeIndicator::RangeOf(const eng::GameObject& child) {
   if (GoingToBeDestroyed(child)) return 0;
   const AutoAttack* attack = child.GetComponentInChildren<AutoAttack>(true);
   if (!attack) return 0;
+  // A range perk not started yet has not lengthened the rules: its factor counts here.
+  const PerkRangeModifyer* perk = child.GetComponentInChildren<PerkRangeModifyer>(true);
+  const float factor = perk && perk->IsActive() ? perk->rangeMultiplyer : 1;
   float range = 0;
-  for (const TargetPriority& rule : attack->targetPriorities) range = std::max(range, rule.range);
+  for (const TargetPriority& rule : attack->targetPriorities) range = std::max(range, factor * rule.range);
   return range;
 }
 
@@ -170,7 +173,8 @@ void BuildingRangeIndicator::TickOnce() {
     }
     if (BuildSlot* slot = Slot(); slot && slot->CanBeUpgraded()) {
       for (const eng::Ref<eng::GameObject>& go :
-           slot->GetGameObjectsThatWillUnlockWhenUpgraded(ChoiceUIFrameHelper::CurrentSelectionIndex())) {
+           slot->GetGameObjectsThatWillUnlockWhenUpgraded(
+               BuildingInteractor::CurrentUpgradePreviewBranchNumber())) {
         if (!go) continue;
         const float r = RangeOf(*go);
         if (r <= 0) continue;

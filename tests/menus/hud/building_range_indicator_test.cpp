@@ -10,6 +10,11 @@
 #include "core/game_start.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
+#include "economy/choice_manager.h"
+#include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
+#include "engine/services/scoped_save_folder.h"
+#include "progression/perks/perk_range_modifyer.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -104,6 +109,9 @@ TEST(BuildingRangeIndicator, ThePreviewedBranchsWeaponsWidenThePreview) {
   w.slot->upgrades[1].upgradeBranches[0].objectsToActivate = {longBow};
   w.slot->upgrades[1].upgradeBranches[1].objectsToActivate = {cannon};
   w.Start();
+  // While a choice is open the preview follows the choice frame's cursor.
+  auto* choices = w.h.scene().CreateGameObject("Choices")->AddComponent<ChoiceManager>();
+  choices->choiceRunning = true;
   ChoiceUIFrameHelper::currentSelectionIndex = 1;
   w.indicator->Activate();
   w.h.Step();
@@ -113,6 +121,40 @@ TEST(BuildingRangeIndicator, ThePreviewedBranchsWeaponsWidenThePreview) {
   ChoiceUIFrameHelper::currentSelectionIndex = 0;
   w.h.Step();
   EXPECT_FLOAT_EQ(w.RingScale(Kind::Preview), 24);
+  choices->choiceRunning = false;
+}
+
+// A range perk not started yet (a blueprint's weapon) counts with its factor when its perk is
+// equipped; a started one has lengthened the rules itself and removed itself.
+TEST(BuildingRangeIndicator, AnEquippedRangePerkWidensBothRings) {
+  eng::ScopedSaveFolder folder;
+  for (bool equipped : {true, false}) {
+    SCOPED_TRACE(equipped ? "equipped" : "not equipped");
+    SlotWorld w;
+    auto perk = std::make_shared<EquippablePerk>();
+    auto* perks = w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+    (void)perks;
+    PerkManager::SetEquipped(perk, equipped);
+    eng::GameObject* built = w.Weapon(w.weapons->transform(), 8);
+    built->AddComponent<PerkRangeModifyer>()->requiredPerk = perk;
+    built->GetComponent<PerkRangeModifyer>()->rangeMultiplyer = 1.25f;
+    w.slot->level = 1;
+    w.Start();
+    EXPECT_EQ(built->GetComponent<PerkRangeModifyer>(), nullptr) << "applied once, then gone";
+    eng::GameObject* next = w.Weapon(w.weapons->transform(), 12);
+    next->SetActive(false);
+    auto* later = next->AddComponent<PerkRangeModifyer>();
+    later->requiredPerk = perk;
+    later->rangeMultiplyer = 1.25f;
+    w.slot->upgrades.resize(2);
+    w.slot->upgrades[1].upgradeBranches.resize(1);
+    w.slot->upgrades[1].upgradeBranches[0].objectsToActivate = {next};
+    w.indicator->Activate();
+    w.h.Step();
+    const float f = equipped ? 1.25f : 1;
+    EXPECT_FLOAT_EQ(w.indicator->BuiltRange(), 8 * f);
+    EXPECT_FLOAT_EQ(w.indicator->PreviewRange(), 12 * f);
+  }
 }
 
 TEST(BuildingRangeIndicator, NoRingsByNight) {
