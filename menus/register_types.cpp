@@ -11,7 +11,6 @@
 #include "menus/hud/day_countdown_ui.h"
 #include "menus/hud/daytime_display.h"
 #include "menus/hud/disable_button_in_wave_zero.h"
-#include "menus/hud/gold_counter_label.h"
 #include "menus/hud/healthbar.h"
 #include "menus/hud/mobile_ui_helper.h"
 #include "menus/hud/night_call.h"
@@ -53,7 +52,6 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
                                                 {"Special", RangeIndicatorHandler::IndicatorType::Special},
                                                 {"BuiltAll", RangeIndicatorHandler::IndicatorType::BuiltAll},
                                                 {"PreviewAll", RangeIndicatorHandler::IndicatorType::PreviewAll}});
-  r.Component<GoldCounterLabel>("GoldCounterLabel");
   r.Component<ProductionBar>("ProductionBar");
   r.Component<AttackCooldownAnimation>("AttackCooldownAnimation");
   r.Component<MobileAtackCooldown>("MobileAtackCooldown");

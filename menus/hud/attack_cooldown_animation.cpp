@@ -1,5 +1,11 @@
 #include "menus/hud/attack_cooldown_animation.h"
 
+#include <algorithm>
+
+#include "combat/manual_attack.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
+#include "economy/player_interaction.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -33,7 +39,17 @@ void AttackCooldownAnimation::SetCurrentCooldownPercentage(float value) {
   IsCooldownActive = inCooldown;
 }
 
+float AttackCooldownAnimation::HeroCooldownShare(const PlayerInteraction* hero) {
+  const ManualAttack* attack = hero ? hero->GetManualAttack() : nullptr;
+  if (!attack || attack->cooldownTime <= 0) return 0;
+  return std::clamp(attack->CooldownLeft() / attack->cooldownTime, 0.0f, 1.0f);
+}
+
 void AttackCooldownAnimation::Update() {
+  if (!hero_)
+    if (const TagManager* tags = TagManager::instance.get(); tags && !tags->Players().empty())
+      hero_ = tags->Players().front()->gameObject().GetComponent<PlayerInteraction>();
+  if (hero_) SetCurrentCooldownPercentage(HeroCooldownShare(hero_.get()));
   if (currentCooldownPercentage <= 0) return;
   const float fill = 1 - currentCooldownPercentage;
   if (eng::Image* indicator = cooldownIndicator.get()) indicator->SetFillAmount(fill);

@@ -2,7 +2,9 @@
 // The hero's attack-cooldown indicator: shown (through its feedback) when the ability's cooldown
 // starts, filling as it recharges, hidden again when it is ready. Its state is shared with the
 // touch attack button through two observable values; the button shows its overlay while the
-// cooldown runs and punches its icon once when it is ready.
+// cooldown runs and punches its icon once when it is ready. Each frame it reads the share of the
+// hero's weapon ability still cooling down (the hero is looked up while absent), so the combat
+// code needs no link to the HUD.
 #include "core/utils/event_variable.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
@@ -15,6 +17,8 @@ class Image;
 }  // namespace eng
 
 namespace vostamar {
+
+class PlayerInteraction;
 
 class AttackCooldownAnimation : public eng::Behaviour {
  public:
@@ -29,11 +33,16 @@ class AttackCooldownAnimation : public eng::Behaviour {
   bool inCooldown = false;
 
   static void Describe(eng::Fields<AttackCooldownAnimation>& f);
-  /// Called each frame by the hero's attack with the remaining cooldown fraction.
+  /// Takes the remaining cooldown fraction (0 ready); called each frame with the hero's.
   void SetCurrentCooldownPercentage(float value);
+  /// The share of the hero's weapon ability still to recharge: 0 without a hero or an ability.
+  static float HeroCooldownShare(const PlayerInteraction* hero);
   void Start() override;
   void Update() override;
   const char* typeName() const override { return "AttackCooldownAnimation"; }
+
+ private:
+  eng::Ref<PlayerInteraction> hero_;
 };
 
 class MobileAtackCooldown : public eng::Behaviour {

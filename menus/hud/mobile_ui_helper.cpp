@@ -39,10 +39,7 @@ void MobileUIHelper::Describe(eng::Fields<MobileUIHelper>& f) {
 
 void MobileUIHelper::Start() {
   if (eng::Engine* e = engine())
-    sceneLoaded_ = e->scenes().sceneLoaded.Connect(this, [this](eng::Scene*, eng::LoadSceneMode) {
-      UpdateUIByGameState();
-      StartCoroutine(After(1, &MobileUIHelper::UpdateUnitsButtons));
-    });
+    sceneLoaded_ = e->scenes().sceneLoaded.Connect(this, [this](eng::Scene*, eng::LoadSceneMode) { OnSceneLoaded(); });
   OnDayNightCycleCreated();
   built_ = BuildingInteractor::BuildAction.Connect(this, [this] { UpdateUnitsButtons(); });
   inputStyle_ = InputStyleSwitcher::OnChangeInputStyle.Connect(this, [this] { UpdateInputStyle(); });
@@ -55,7 +52,7 @@ void MobileUIHelper::Start() {
 // through a scoped connection, and never twice.
 void MobileUIHelper::Subscribe() {
   if (SceneTransitionManager* t = SceneTransitionManager::instance.get(); t && transitions_.get() != t) {
-    sceneChange_ = t->onSceneChangeStart.Connect(this, [this] { UpdateUIByGameState(); });
+    sceneChange_ = t->onSceneChangeStart.Connect(this, [this] { OnGamestateChange(); });
     transitions_ = t;
   }
   if (SettingsManager* s = SettingsManager::instance.get(); s && settings_.get() != s) {
@@ -82,6 +79,13 @@ eng::Coroutine MobileUIHelper::After(float seconds, void (MobileUIHelper::*call)
   co_await eng::WaitForSeconds(seconds);
   (this->*call)();
 }
+
+void MobileUIHelper::OnSceneLoaded() {
+  UpdateUIByGameState();
+  StartCoroutine(After(1, &MobileUIHelper::UpdateUnitsButtons));
+}
+
+void MobileUIHelper::OnGamestateChange() { UpdateUIByGameState(); }
 
 void MobileUIHelper::UpdateInputStyle() {
   Show(_mainMobileInput.get(),

@@ -39,6 +39,10 @@ class MobileUIHelper : public eng::Behaviour, public DayNightCycle::IDaytimeSens
   void UpdateUnitsButtons();
   void UpdateUIByGameState();
   void OnControllGroupChanged();
+  /// A scene loaded: the state at once, the unit buttons again a second later.
+  void OnSceneLoaded();
+  /// A scene change starts.
+  void OnGamestateChange();
   /// Registers with the current cycle unless already registered with it, then takes its time.
   void OnDayNightCycleCreated();
 

@@ -35,7 +35,7 @@ class TreasuryUI : public eng::Behaviour, public DayNightCycle::IDaytimeSensitiv
   static void Describe(eng::Fields<TreasuryUI>& f);
   void LockActivation();
   void UnlockActivation();
-  bool ShouldBeActive() const { return activationCounter > 0 || overrideActivation; }
+  bool shouldBeActive() const { return activationCounter > 0 || overrideActivation; }
 
   void OnDuskEarly() override {}
   void OnDusk() override {}

@@ -67,6 +67,7 @@ void FeedbackStep::Describe(Fields<FeedbackStep>& f) {
   f.Field("volume", &FeedbackStep::volume);
   f.Field("pitch", &FeedbackStep::pitch);
   f.Field("intensity", &FeedbackStep::intensity);
+  f.Field("active", &FeedbackStep::active);
 }
 
 void FeedbackPlayer::Describe(Fields<FeedbackPlayer>& f) {
@@ -248,6 +249,15 @@ void FeedbackPlayer::PlayStep(const FeedbackStep& step, int index) {
       });
       break;
     }
+    case FeedbackKind::SetActive: {
+      // Timed on the player's own object: the target may be hidden (or go) meanwhile.
+      Ref<GameObject> target(go);
+      const bool active = step.active;
+      tween = Tweens::DelayedCall(&gameObject(), 0, [target, active] {
+        if (GameObject* t = target.get(); t && t->activeSelf() != active) t->SetActive(active);
+      });
+      break;
+    }
     case FeedbackKind::HapticPulse: {
       const float intensity = Finite(step.intensity, 0);
       tween = Tweens::DelayedCall(go, 0, [intensity, duration] { Haptics::Pulse(intensity, duration); });
@@ -265,7 +275,8 @@ void RegisterFeedbackTypes(TypeRegistry& r) {
                         {"ColorFlash", FeedbackKind::ColorFlash},
                         {"Sound", FeedbackKind::Sound},
                         {"HapticPulse", FeedbackKind::HapticPulse},
-                        {"ScaleTo", FeedbackKind::ScaleTo}});
+                        {"ScaleTo", FeedbackKind::ScaleTo},
+                        {"SetActive", FeedbackKind::SetActive}});
   r.Enum<Ease>({{"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
                 {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
                 {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},

@@ -31,6 +31,7 @@ enum class FeedbackKind {
   Sound,          ///< `sound` goes to the sound handler.
   HapticPulse,    ///< A haptic pulse of `intensity` for `duration`.
   ScaleTo,        ///< Local scale goes from where it is to `strength`, eased; it stays there.
+  SetActive,      ///< The target is shown (`active`) or hidden after the step's delay.
 };
 
 struct FeedbackStep {
@@ -46,6 +47,7 @@ struct FeedbackStep {
   float volume = 1;        ///< Sound volume; 1.
   float pitch = 1;         ///< Sound pitch; 1.
   float intensity = 0.5f;  ///< Haptic strength 0..1; 0.5.
+  bool active = true;      ///< What SetActive makes of the target; shown.
 
   static void Describe(Fields<FeedbackStep>& f);
 };

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#include "combat/manual_attack.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
+#include "economy/player_interaction.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
@@ -56,6 +60,36 @@ TEST(AttackCooldownAnimation, ShowsOnCrossingZeroFillsAndTheTouchButtonPunchesWh
   cooldown->SetCurrentCooldownPercentage(0.5f);
   h.Step();
   cooldown->SetCurrentCooldownPercentage(0);
+}
+
+// The indicator follows the hero's weapon ability by itself: a use at full charge starts it, and
+// it fills until the ability is ready again.
+TEST(AttackCooldownAnimation, FollowsTheHerosWeaponAbility) {
+  eng::EngineHarness h;
+  h.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  auto* cooldown = h.scene().CreateGameObject("Cooldown")->AddComponent<AttackCooldownAnimation>();
+  auto* fill = h.scene().CreateGameObject("Fill")->AddComponent<eng::Image>();
+  cooldown->cooldownIndicator = fill;
+  ManualAttack* attack = nullptr;
+  {
+    eng::ActivationBatch batch(h.engine());
+    eng::GameObject* go = h.scene().CreateGameObject("Hero");
+    go->AddComponent<TaggedObject>()->tags = {TagManager::ETag::Player, TagManager::ETag::PlayerUnit};
+    auto* hero = go->AddComponent<PlayerInteraction>();
+    attack = go->AddComponent<ManualAttack>();
+    attack->cooldownTime = 2;
+    hero->manualAttack = attack;
+  }
+  h.Step(2);
+  EXPECT_FALSE(cooldown->inCooldown) << "ready: nothing shown";
+  ASSERT_TRUE(attack->TryToAttack());
+  h.StepSeconds(0.5f);
+  EXPECT_TRUE(cooldown->inCooldown);
+  EXPECT_TRUE(AttackCooldownAnimation::IsCooldownActive.Value());
+  EXPECT_NEAR(fill->fillAmount, 0.25f, 0.05f);
+  h.StepSeconds(1.7f);
+  EXPECT_FALSE(cooldown->inCooldown);
+  EXPECT_FALSE(AttackCooldownAnimation::IsCooldownActive.Value());
 }
 
 }  // namespace

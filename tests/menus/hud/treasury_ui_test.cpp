@@ -39,12 +39,12 @@ TEST(TreasuryUI, ShowsTheBalanceOfAHeroThatAppearsLaterAndStaysActiveASecondAfte
   EXPECT_EQ(text->text, "<sprite name=\"coin\">350");
   EXPECT_EQ(treasury->bufferedBalance, 200);
   hero->onFocusPaymentInteraction.Invoke();
-  EXPECT_TRUE(treasury->ShouldBeActive());
+  EXPECT_TRUE(treasury->shouldBeActive());
   hero->onUnfocusPaymentInteraction.Invoke();
   h.StepSeconds(0.5f);
-  EXPECT_TRUE(treasury->ShouldBeActive());
+  EXPECT_TRUE(treasury->shouldBeActive());
   h.StepSeconds(0.6f);
-  EXPECT_FALSE(treasury->ShouldBeActive());
+  EXPECT_FALSE(treasury->shouldBeActive());
 }
 
 TEST(TreasureChestUIHelper, TheChestFollowsTheOverrideByDayAndTheMinimapShowsAtNight) {

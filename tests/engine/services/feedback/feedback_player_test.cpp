@@ -215,6 +215,25 @@ TEST_F(FeedbackTest, AScaleToGrowsFromWhereTheScaleIsAndKeepsItsEnd) {
   EXPECT_FLOAT_EQ(tr.localScale().x, half);
 }
 
+TEST_F(FeedbackTest, ASetActiveStepShowsOrHidesAHiddenTargetAfterItsDelay) {
+  eng::GameObject* panel = eng::CreateGameObject("panel", &tr);
+  panel->SetActive(false);
+  FeedbackStep show = Step(FeedbackKind::SetActive);
+  show.target = panel;
+  show.delay = 0.1f;
+  auto* p = MakePlayer({show});
+  p->Play();
+  h.Step();
+  EXPECT_FALSE(panel->activeSelf()) << "not before its delay";
+  h.Step(3);
+  EXPECT_TRUE(panel->activeSelf());
+  p->steps[0].active = false;
+  p->steps[0].delay = 0;
+  p->Play();
+  h.Step(2);
+  EXPECT_FALSE(panel->activeSelf());
+}
+
 TEST_F(FeedbackTest, ADestroyedTargetEndsItsEffectsSilently) {
   eng::GameObject* other = h.scene().CreateGameObject("other");
   FeedbackStep shake = Step(FeedbackKind::PositionShake, 1);
