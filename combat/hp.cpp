@@ -16,6 +16,7 @@
 #include "economy/building_interactor.h"
 #include "economy/player_interaction.h"
 #include "economy/player_movement.h"
+#include "economy/shrine.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
@@ -181,6 +182,8 @@ void Hp::GoDown(TaggedObject* damageComingFrom) {
     }
     ActivateAndDeactivateChildrenAndCompements(false);
   } else {
+    // Dying for good feeds the shrines in reach with the unscaled maximum.
+    Shrine::DeathOfUnitAt(position, hpOritinal);
     // The memory stays until the frame ends, so the steps below may still read this object.
     eng::Destroy(&gameObject());
   }

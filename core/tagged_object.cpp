@@ -5,6 +5,7 @@
 #include "combat/hp.h"
 #include "combat/pathfind_movement_playerunit.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "economy/shrine.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -64,6 +65,11 @@ vostamar::Hp* TaggedObject::Hp() {
     hp = h;
   }
   return h;
+}
+
+vostamar::Shrine* TaggedObject::Shrine() {
+  if (vostamar::Shrine* s = shrineCache.get()) return s;
+  return GetComponent<vostamar::Shrine>();
 }
 
 PathfindMovementPlayerunit* TaggedObject::PlayerUnitMovement() {

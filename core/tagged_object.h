@@ -21,6 +21,7 @@ namespace vostamar {
 
 class Hp;
 class PathfindMovementPlayerunit;
+class Shrine;
 
 class TaggedObject : public eng::Behaviour, public ISaveLoad {
  public:
@@ -37,6 +38,8 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   /// Optional: when set, distances to this object are measured to this collider's closest point
   /// instead of to the object's position (big buildings). Default: none.
   eng::Ref<eng::Collider> colliderForBigOjectsToMeasureDistance;
+  /// The shrine of the object when set; otherwise the shrine accessor looks it up each call.
+  eng::Ref<vostamar::Shrine> shrineCache;
 
   static void Describe(eng::Fields<TaggedObject>& f);
 
@@ -44,6 +47,8 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   int64_t TagBitfield() const { return tagBitfield; }
   /// The hit points of the object, looked up again when the cache is empty or destroyed.
   vostamar::Hp* Hp();
+  /// The shrine component of the object: the cache when set, else a fresh lookup (not cached).
+  vostamar::Shrine* Shrine();
   /// The player-unit mover of the object (none on other objects), cached as Hp is.
   PathfindMovementPlayerunit* PlayerUnitMovement();
 

@@ -26,8 +26,10 @@
 #include "economy/player_weapon_visuals.h"
 #include "economy/push_player_2d.h"
 #include "economy/riding_damager.h"
+#include "economy/shrine.h"
 #include "economy/royal_forge_upgrade.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
+#include "economy/tower_upgrade.h"
 #include "economy/upgrade_assassins_training.h"
 #include "economy/upgrade_builders_guild.h"
 #include "economy/upgrade_castle_up.h"
@@ -74,6 +76,8 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
                  {"CooldownReduction", Forge::CooldownReduction},
                  {"OverallDamage", Forge::OverallDamage}});
   r.Component<RoyalForgeUpgrade>("RoyalForgeUpgrade");
+  r.Component<Shrine>("Shrine");
+  r.Component<TowerUpgrade>("TowerUpgrade");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");

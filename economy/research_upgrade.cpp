@@ -7,6 +7,7 @@
 #include "core/save_load/save_load_entity.h"
 #include "economy/building_interactor.h"
 #include "economy/empire_upgrade.h"
+#include "economy/tower_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -148,6 +149,8 @@ std::vector<std::string> UpgradeAuthoringProblems(const eng::GameObject& branchO
     if (std::string p = r->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
   for (const EmpireUpgrade* e : branchObject.GetComponentsInChildren<EmpireUpgrade>(true))
     if (std::string p = e->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
+  for (const TowerUpgrade* t : branchObject.GetComponentsInChildren<TowerUpgrade>(true))
+    if (std::string p = t->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
   return problems;
 }
 
