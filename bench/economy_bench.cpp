@@ -1,7 +1,7 @@
 // A day frame of the demo level with the hero at the castle (the castle's interactor in focus,
 // its price shown and the preview of its next step gathered every frame), and the same frame
-// with the hero out of every slot's reach. "allocs/frame" counts heap allocations inside the
-// timed loop.
+// with the hero out of every slot's reach; and 200 deaths in one frame fed to the demo level's
+// two shrines. "allocs/frame" counts heap allocations inside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "economy/building_interactor.h"
 #include "economy/player_interaction.h"
 #include "economy/player_movement.h"
+#include "economy/shrine.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -72,5 +74,40 @@ void BM_DemoLevelDayFrame(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_DemoLevelDayFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+/// 200 deaths reported in one frame, spread over the level so that some fall in a shrine's
+/// reach; the shrines' requirement is out of reach, so every iteration feeds them.
+void BM_ShrineDeathsInAFrame(benchmark::State& state) {
+  eng::Log::SetDefaultSinkLevel(eng::LogLevel::Error);
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("vostamar_shrine_bench_" + std::to_string(::getpid()));
+  eng::Files::SetPersistentDataPath(data.string());
+  {
+    eng::EngineHarness h(1.0f / 60.0f);
+    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    RegisterAllGameTypes(content.types());
+    h.engine().scenes().LoadScene("DemoLevel");
+    h.Step(5);
+    const auto shrines = eng::FindObjectsOfType<Shrine>();
+    if (shrines.size() < 2) {
+      state.SkipWithError("the demo level has fewer than two shrines");
+      return;
+    }
+    for (Shrine* s : shrines) s->maxXp = 1e30f;
+    std::vector<glm::vec3> deaths;
+    for (int i = 0; i < 200; ++i)
+      deaths.emplace_back(static_cast<float>(i % 40) - 30, 0, static_cast<float>(i / 40) * 6);
+    const long before = bench::Allocations();
+    for (auto _ : state)
+      for (const glm::vec3& at : deaths) Shrine::DeathOfUnitAt(at, 24);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    h.engine().scenes().DestroyEverything();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ShrineDeathsInAFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "economy/coinslot.h"
 #include "economy/cost_display.h"
 #include "economy/empire_upgrade.h"
+#include "economy/gate_opener.h"
 #include "economy/launchable_defense_mechanism_interactor.h"
 #include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
@@ -78,6 +79,8 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<RoyalForgeUpgrade>("RoyalForgeUpgrade");
   r.Component<Shrine>("Shrine");
   r.Component<TowerUpgrade>("TowerUpgrade");
+  r.Component<GateOpener>("GateOpener");
+  r.Enum<GateOpener::Mode>({{"Door", GateOpener::Mode::Door}, {"Bars", GateOpener::Mode::Bars}});
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");

@@ -430,19 +430,19 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     h.Step(2);
     TagManager* registry = TagManager::instance.get();
     ASSERT_NE(registry, nullptr);
-    // The castle and the watch tower; everything else waits in its build slot.
-    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 2);
+    // The castle, the watch tower and the two shrines; everything else waits in its build slot.
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 4);
     EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
-              2);
+              4);
 
-    // An enemy coming from the north picks the watch tower first.
+    // An enemy coming from the north picks the north shrine first, before the watch tower.
     TargetPriority rule;
     rule.mustHaveTags = {ETag::PlayerOwned, ETag::Building, ETag::AUTO_Alive};
     rule.mayNotHaveTags = {ETag::AUTO_KnockedOutAndHealOnDawn};
     rule.range = 20;
     TaggedObject* target = rule.FindClosestTaggedObject({0, 0, 30});
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->gameObject().name(), "Watch Tower");
+    EXPECT_EQ(target->transform().parent()->gameObject().name(), "Shrine North");
     h.engine().scenes().DestroyEverything();
   }
   EXPECT_EQ(TagManager::instance.get(), nullptr);

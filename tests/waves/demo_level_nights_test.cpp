@@ -19,6 +19,7 @@
 #include "economy/build_slot.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
+#include "economy/shrine.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -39,6 +40,7 @@ struct NightRecord {
   int authored = 0;        // enemies the wave lists
   float length = 0;        // seconds from dusk to the end of the fighting
   int enemiesAtDawn = -1;  // enemies standing when day came back
+  int shrinesAwakeAtDawn = 0;  // shrines woken by the deaths so far
 };
 
 class DemoLevelNights : public ::testing::Test {
@@ -78,6 +80,7 @@ class DemoLevelNights : public ::testing::Test {
     }
     for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>())
       if (s->buildingName == "Castle") s->SetGoldIncome(0);
+    for (Shrine* s : eng::FindObjectsOfType<Shrine>()) s->incomeOnceUnlocked = 0;
     std::vector<NightRecord> nights;
     DayNightCycle::Timestate last = DayNightCycle::Timestate::Day;
     float t = 0;
@@ -97,6 +100,8 @@ class DemoLevelNights : public ::testing::Test {
           nights.back().released = EnemySpawner::totalEnemiesSpawnedThisWave;
           nights.back().length = cycle->currentNightLength;
           nights.back().enemiesAtDawn = spawner->numberOfEnemiesOnTheMap;
+          for (const Shrine* s : eng::FindObjectsOfType<Shrine>())
+            nights.back().shrinesAwakeAtDawn += s->ShrineHasBeenActivated() ? 1 : 0;
         }
         last = cycle->currentTimestate;
       }
@@ -147,9 +152,12 @@ TEST_F(DemoLevelNights, TheTowersHoldFiveNightsToVictory) {
         e.message != "MusicManager instance not found." &&
         e.message != "No SceneTransitionManager to show the end of the match.")
       ADD_FAILURE() << e.message;
+  // The deaths on the approaches wake a shrine during the match (with only the towers
+  // fighting, the north shrine in the fourth night).
+  EXPECT_GE(nights.back().shrinesAwakeAtDawn, 1);
   for (size_t i = 0; i < nights.size(); ++i)
-    std::printf("night %zu: %d enemies, over after %.1f s\n", i, nights[i].released,
-                nights[i].length);
+    std::printf("night %zu: %d enemies, over after %.1f s, %d shrines awake\n", i,
+                nights[i].released, nights[i].length, nights[i].shrinesAwakeAtDawn);
 }
 
 TEST_F(DemoLevelNights, WithoutTheTowersTheCastleFalls) {
