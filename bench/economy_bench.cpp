@@ -1,7 +1,8 @@
 // A day frame of the demo level with the hero at the castle (the castle's interactor in focus,
 // its price shown and the preview of its next step gathered every frame), and the same frame
-// with the hero out of every slot's reach; and 200 deaths in one frame fed to the demo level's
-// two shrines. "allocs/frame" counts heap allocations inside the timed loop.
+// with the hero out of every slot's reach; 200 deaths in one frame fed to the demo level's two
+// shrines; and a frame of the last night with both shrines awake, every tower built and the
+// south gate standing. "allocs/frame" counts heap allocations inside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +21,9 @@
 #include "economy/player_interaction.h"
 #include "economy/player_movement.h"
 #include "economy/shrine.h"
+#include "core/day_night_cycle.h"
+#include "tests/economy/demo_level_build.h"
+#include "waves/enemy_spawner.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -109,5 +113,50 @@ void BM_ShrineDeathsInAFrame(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ShrineDeathsInAFrame)->Unit(benchmark::kMicrosecond);
+
+/// Frames of the last night, from 2 s after dusk on; "enemies" is the mean count alive.
+void BM_DemoLevelNightFrameWithShrinesAndGate(benchmark::State& state) {
+  eng::Log::SetDefaultSinkLevel(eng::LogLevel::Error);
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("vostamar_shrine_night_bench_" + std::to_string(::getpid()));
+  eng::Files::SetPersistentDataPath(data.string());
+  {
+    eng::EngineHarness h(1.0f / 60.0f);
+    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    RegisterAllGameTypes(content.types());
+    h.engine().scenes().LoadScene("DemoLevel");
+    h.Step(5);
+    EnemySpawner* spawner = EnemySpawner::instance.get();
+    DayNightCycle* cycle = DayNightCycle::instance.get();
+    const auto shrines = eng::FindObjectsOfType<Shrine>();
+    if (!spawner || !cycle || spawner->WaveCount() < 2 || shrines.size() < 2) {
+      state.SkipWithError("the demo level has no spawner, no nights or fewer than two shrines");
+      return;
+    }
+    testing::BuildEverySlotOf("Tower");
+    testing::BuildEverySlotOf("Gate");
+    for (Shrine* s : shrines) s->DebugActivate();
+    spawner->wavenumber = spawner->WaveCount() - 2;
+    cycle->SwitchToNight();
+    h.Step(120);
+    double enemies = 0;
+    const long before = bench::Allocations();
+    for (auto _ : state) {
+      h.Step();
+      enemies += spawner->numberOfEnemiesOnTheMap;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / n);
+    state.counters["enemies"] = enemies / n;
+    h.engine().scenes().DestroyEverything();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_DemoLevelNightFrameWithShrinesAndGate)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(900);
 
 }  // namespace
