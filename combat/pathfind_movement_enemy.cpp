@@ -316,7 +316,8 @@ void PathfindMovementEnemy::Step(float dt) {
   const glm::vec3 movement = agent->CalculateMovementDelta(dt);
   eng::NavigationWorld* world = World();
   const eng::NearestResult snapped =
-      world ? world->GetNearest(position + movement, nearestConstraint) : eng::NearestResult{};
+      world ? world->StepOntoMesh(*agent, position + movement, nearestConstraint)
+            : eng::NearestResult{};
   if (!snapped.found) {
     // Off every graph: stay put rather than walk to an unchecked point.
     WarnNoGraphOnce(position + movement);

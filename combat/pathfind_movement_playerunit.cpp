@@ -301,7 +301,8 @@ void PathfindMovementPlayerunit::FollowPathUpdate(float dt) {
                    movementSpeed * kMaxSpeedFactor, path.back());
   const glm::vec3 movement = agent->CalculateMovementDelta(dt);
   if (eng::NavigationWorld* world = World()) {
-    const eng::NearestResult snapped = world->GetNearest(position + movement, nearestConstraint);
+    const eng::NearestResult snapped =
+        world->StepOntoMesh(*agent, position + movement, nearestConstraint);
     if (snapped.found) transform_->SetPosition(snapped.position);
   }
 }

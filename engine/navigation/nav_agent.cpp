@@ -98,4 +98,8 @@ void NavAgent::OnDisable() {
   velocity_ = glm::vec3(0);
 }
 
+bool NavAgent::MoveOnMesh(const glm::vec3& target, glm::vec3& out) {
+  return world_ && world_->MoveOnMesh(*this, target, out);
+}
+
 }  // namespace eng

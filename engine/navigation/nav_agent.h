@@ -47,6 +47,14 @@ class NavAgent : public Behaviour {
 
   /// Graph index the agent is on, -1 while it is on none.
   int graphIndex() const { return graphIndex_; }
+  /// In its graph's avoidance crowd (false off every graph, or when the crowd could not take it).
+  bool inCrowd() const { return crowdIndex_ >= 0; }
+  /// Walks from where the crowd holds the agent on its graph's mesh towards `target` along the
+  /// surface (sliding along walls, never through them) and puts the result in `out`: the cheap
+  /// way for a mover to keep its step on the mesh, with no search. False, changing nothing, when
+  /// the agent is on no crowd or its object is far from where the crowd holds it (it was
+  /// teleported): the mover searches for the nearest point then.
+  bool MoveOnMesh(const glm::vec3& target, glm::vec3& out);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -81,6 +89,7 @@ class NavAgent : public Behaviour {
   std::string graphResolvedFor_;  ///< `graph` as it was when the agent joined its graph.
   int crowdIndex_ = -1;
   std::vector<int> proxies_;  ///< Per graph: its stand-in in that graph's crowd, or -1.
+  bool crowdRefusalLogged_ = false;  ///< Its crowd could not take it, and that was said once.
   NavigationWorld* world_ = nullptr;
 };
 

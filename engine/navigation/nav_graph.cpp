@@ -13,6 +13,8 @@ NavGraphSettings NavGraph::settings() const {
   s.cellSize = cellSize;
   s.cellHeight = cellHeight;
   s.tileSize = tileSize;
+  s.maxAgents = maxAgents;
+  s.avoidanceQuality = avoidanceQuality;
   return s;
 }
 

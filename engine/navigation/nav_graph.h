@@ -9,6 +9,15 @@
 
 namespace eng {
 
+/// How finely an agent's avoidance samples the velocities around its desired one (the sampling
+/// pattern's divisions, rings and refinement depth). Lower grades cost less and plan coarser.
+enum class AvoidanceQuality {
+  Low,     ///< 5 divisions, 2 rings, 1 refinement: 11 samples.
+  Medium,  ///< 5 divisions, 2 rings, 2 refinements: 22 samples.
+  Good,    ///< 7 divisions, 2 rings, 3 refinements: 45 samples.
+  High,    ///< 7 divisions, 3 rings, 3 refinements: 66 samples.
+};
+
 /// How one graph is built. The agent values shape the walkable surface: a graph is walkable for
 /// agents up to its radius and height.
 struct NavGraphSettings {
@@ -22,7 +31,11 @@ struct NavGraphSettings {
   float cellHeight = 0.1f;           ///< Voxel height, units. [> 0]
   int tileSize = 48;                 ///< Tile edge in cells; cuts rebuild whole tiles. [16, 200]
   int maxCuts = 256;                 ///< Most navmesh cuts applied at once. [> 0]
-  int maxAgents = 512;               ///< Most avoidance agents on this graph. [> 0]
+  /// Avoidance agents the graph's crowd starts with room for; it grows (doubling) when more
+  /// join. [> 0]
+  int maxAgents = 64;
+  /// Sampling of the avoidance (Medium: half the cost of Good, the same spacing in the tests).
+  AvoidanceQuality avoidanceQuality = AvoidanceQuality::Medium;
 };
 
 /// Authors a graph in a level; the navigation world builds every graph it finds at scene load.
@@ -37,6 +50,10 @@ class NavGraph : public Component {
   float cellSize = 0.25f;       ///< Voxel size, units. Default 0.25.
   float cellHeight = 0.1f;      ///< Voxel height, units. Default 0.1.
   int tileSize = 48;            ///< Tile edge in cells. Default 48.
+  /// Avoidance agents the crowd starts with room for; it grows when more join. Default 64.
+  int maxAgents = 64;
+  /// Sampling of the agents' avoidance: Medium costs half of Good and keeps the spacing. Medium.
+  AvoidanceQuality avoidanceQuality = AvoidanceQuality::Medium;
 
   static void Describe(Fields<NavGraph>& f);
   NavGraphSettings settings() const;

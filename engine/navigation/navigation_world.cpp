@@ -26,6 +26,11 @@ namespace {
 /// Tiles one graph rebuilds per frame for cut changes; a handful of buildings placed at once
 /// touch far fewer.
 constexpr int kMaxTileBuildsPerFrame = 256;
+/// A crowd grows by doubling up to this many agents; past it an agent moves without avoidance.
+constexpr int kMaxCrowdAgents = 1 << 16;
+/// Farthest an object may stand from where its crowd holds it for MoveOnMesh to walk from there
+/// (a step is far shorter), units.
+constexpr float kMoveOnMeshReach = 1.0f;
 /// Passes of cut changes per frame (each followed by tile rebuilds).
 constexpr int kMaxCutPassesPerFrame = 8;
 /// Recent paths kept for the debug drawing.
@@ -95,6 +100,7 @@ struct NavigationWorld::Impl {
 
   std::vector<NavDebugLine> debugLines;
   std::deque<std::vector<glm::vec3>> debugPaths;
+  mutable NavigationCost cost;
 
   detail::DetourGraph* Graph(int i) const {
     return i >= 0 && i < static_cast<int>(graphs.size()) && graphs[i]->built() ? graphs[i].get()
@@ -102,6 +108,11 @@ struct NavigationWorld::Impl {
   }
   int AgentGraph(const NavAgent& agent) const;
   void AddToCrowd(NavAgent& agent);
+  /// Adds a crowd agent on graph `gi`, growing its crowd when it is full; -1 when even that fails.
+  int AddCrowdAgent(int gi, const glm::vec3& pos, const dtCrowdAgentParams& p);
+  /// Moves graph `gi`'s crowd into one of twice the room, keeping every agent's state and
+  /// renumbering the agents, stand-ins and this update's members. False when it cannot grow.
+  bool GrowCrowd(int gi);
   void RemoveFromCrowd(NavAgent& agent);
   void RemoveProxies(NavAgent& agent);
   /// Puts a crowd agent where its object is; false when no polygon is near.
@@ -426,17 +437,32 @@ void NavigationWorld::ProcessPathRequests() {
     Impl::Request r = std::move(q.front());
     q.pop_front();
     if (r.hasOwner && !r.owner) continue;  // its requester is gone; nobody waits for it
+    const auto searchStart = Clock::now();
     Path path = impl_->Search(r.from, r.to, r.mask, pathSearchExtent);
+    impl_->cost.pathSeconds += std::chrono::duration<double>(Clock::now() - searchStart).count();
+    ++impl_->cost.pathRequests;
     ++answered;
     impl_->Finish(path, r.hasOwner ? r.owner.get() : nullptr, r.callback, debugDraw);
   }
 }
+
+const NavigationCost& NavigationWorld::cost() const { return impl_->cost; }
 
 // ---------------------------------------------------------------------------------------------
 // Nearest walkable point
 
 NearestResult NavigationWorld::GetNearest(const glm::vec3& point,
                                           const NearestConstraint& constraint) const {
+  const auto start = std::chrono::steady_clock::now();
+  struct Count {
+    NavigationCost& cost;
+    std::chrono::steady_clock::time_point start;
+    ~Count() {
+      cost.nearestSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ++cost.nearestQueries;
+    }
+  } count{impl_->cost, start};
   NearestResult best;
   best.position = point;
   float bestDist = kInfinity;
@@ -629,11 +655,72 @@ void NavigationWorld::Impl::AddToCrowd(NavAgent& agent) {
   p.queryFilterType = 0;
   p.userData = &agent;  // read back only while the agent is in the crowd
   const glm::vec3 pos = agent.transform().position();
-  agent.crowdIndex_ = g->crowd()->addAgent(&pos.x, &p);
-  if (agent.crowdIndex_ < 0) {
-    Log::Error("Navigation: too many avoidance agents on graph \"" + g->settings().name + "\"",
+  agent.crowdIndex_ = AddCrowdAgent(agent.graphIndex_, pos, p);
+  if (agent.crowdIndex_ < 0 && !agent.crowdRefusalLogged_) {
+    agent.crowdRefusalLogged_ = true;
+    Log::Error("Navigation: the avoidance crowd of graph \"" + g->settings().name +
+                   "\" cannot take another agent; this one moves without avoidance",
                &agent);
   }
+}
+
+int NavigationWorld::Impl::AddCrowdAgent(int gi, const glm::vec3& pos,
+                                         const dtCrowdAgentParams& p) {
+  detail::DetourGraph* g = Graph(gi);
+  if (!g) return -1;
+  const int idx = g->crowd()->addAgent(&pos.x, &p);
+  if (idx >= 0 || !GrowCrowd(gi)) return idx;
+  return g->crowd()->addAgent(&pos.x, &p);
+}
+
+bool NavigationWorld::Impl::GrowCrowd(int gi) {
+  detail::DetourGraph* g = Graph(gi);
+  if (!g) return false;
+  const int capacity = g->crowd()->getAgentCount();
+  if (capacity > kMaxCrowdAgents / 2) return false;
+  dtCrowd* old = g->ReplaceCrowd(capacity * 2);
+  if (!old) return false;
+  dtCrowd& crowd = *g->crowd();
+  std::vector<int> renumber(static_cast<size_t>(capacity), -1);
+  for (int i = 0; i < capacity; ++i) {
+    const dtCrowdAgent* a = old->getAgent(i);
+    if (!a || !a->active) continue;
+    const int j = crowd.addAgent(a->npos, &a->params);
+    renumber[static_cast<size_t>(i)] = j;
+    dtCrowdAgent* b = crowd.getEditableAgent(j);
+    if (!b) continue;
+    dtVcopy(b->npos, a->npos);
+    dtVcopy(b->vel, a->vel);
+    dtVcopy(b->dvel, a->dvel);
+    dtVcopy(b->nvel, a->nvel);
+    b->desiredSpeed = a->desiredSpeed;
+    b->state = a->state;
+    b->corridor.reset(a->corridor.getFirstPoly(), a->npos);
+    b->nneis = a->nneis;
+    for (int k = 0; k < a->nneis; ++k) b->neis[k] = a->neis[k];
+  }
+  for (int j = 0; j < crowd.getAgentCount(); ++j) {
+    dtCrowdAgent* b = crowd.getEditableAgent(j);
+    if (!b || !b->active) continue;
+    int n = 0;
+    for (int k = 0; k < b->nneis; ++k) {
+      const int to = b->neis[k].idx < capacity ? renumber[static_cast<size_t>(b->neis[k].idx)] : -1;
+      if (to >= 0) b->neis[n++] = {to, b->neis[k].dist};
+    }
+    b->nneis = n;
+  }
+  dtFreeCrowd(old);
+  auto moved = [&](int idx) { return idx >= 0 && idx < capacity ? renumber[static_cast<size_t>(idx)] : -1; };
+  for (AgentRecord& rec : agents) {
+    NavAgent* a = rec.agent.get();
+    if (!a) continue;
+    if (a->graphIndex_ == gi) a->crowdIndex_ = moved(a->crowdIndex_);
+    if (static_cast<size_t>(gi) < a->proxies_.size())
+      a->proxies_[static_cast<size_t>(gi)] = moved(a->proxies_[static_cast<size_t>(gi)]);
+  }
+  if (static_cast<size_t>(gi) < members.size())
+    for (detail::CrowdMember& m : members[static_cast<size_t>(gi)]) m.index = moved(m.index);
+  return true;
 }
 
 void NavigationWorld::Impl::RemoveFromCrowd(NavAgent& agent) {
@@ -694,7 +781,7 @@ void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
     p.userData = &agent;
     int& idx = agent.proxies_[gi];
     if (idx < 0) {
-      idx = g->crowd()->addAgent(&pos.x, &p);
+      idx = AddCrowdAgent(static_cast<int>(gi), pos, p);
       if (idx < 0) continue;
     } else {
       g->crowd()->updateAgentParameters(idx, &p);
@@ -704,6 +791,37 @@ void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
     g->crowd()->requestMoveVelocity(idx, &desired.x);
     dtVcopy(ca->vel, &desired.x);
   }
+}
+
+bool NavigationWorld::MoveOnMesh(NavAgent& agent, const glm::vec3& target, glm::vec3& out) {
+  detail::DetourGraph* g = impl_->Graph(agent.graphIndex_);
+  if (!g || agent.crowdIndex_ < 0) return false;
+  dtCrowdAgent* ca = g->crowd()->getEditableAgent(agent.crowdIndex_);
+  if (!ca || !ca->active || ca->state != DT_CROWDAGENT_STATE_WALKING) return false;
+  // The walk starts where the crowd holds the agent; an object moved far from there (teleported,
+  // or pushed by something else) is found again by a search.
+  const glm::vec3 held(ca->npos[0], ca->npos[1], ca->npos[2]);
+  const glm::vec3 from = agent.transform().position();
+  if (SqrMagnitude(glm::vec3(from.x - held.x, 0, from.z - held.z)) > kMoveOnMeshReach * kMoveOnMeshReach ||
+      std::fabs(from.y - held.y) > std::max(2.0f, agent.height))
+    return false;
+  if (!ca->corridor.movePosition(&target.x, g->query(), &g->filter())) return false;
+  out = glm::vec3(ca->corridor.getPos()[0], ca->corridor.getPos()[1], ca->corridor.getPos()[2]);
+  // Held where the object goes: the next update finds them together and needs no search.
+  dtVcopy(ca->npos, ca->corridor.getPos());
+  return true;
+}
+
+NearestResult NavigationWorld::StepOntoMesh(NavAgent& agent, const glm::vec3& target,
+                                            const NearestConstraint& constraint) {
+  NearestResult r;
+  if (agent.graphIndex_ >= 0 && constraint.graphMask.Contains(agent.graphIndex_) &&
+      MoveOnMesh(agent, target, r.position)) {
+    r.found = true;
+    r.graphIndex = agent.graphIndex_;
+    return r;
+  }
+  return GetNearest(target, constraint);
 }
 
 void NavigationWorld::RegisterAgent(NavAgent& agent) {
@@ -876,7 +994,10 @@ void NavigationWorld::PreUpdate() {
   impl_->ApplyCuts();
   ProcessPathRequests();
   const float dt = impl_->engine ? impl_->engine->time().deltaTime : Time::deltaTime();
+  const auto start = std::chrono::steady_clock::now();
   UpdateAgents(dt);
+  impl_->cost.avoidanceSeconds +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void NavigationWorld::PostLateUpdate() {

@@ -22,6 +22,21 @@ class NavAgent;
 class NavmeshCut;
 class NavMeshSource;
 
+/// Time the navigation spent, summed since the world began: developer figures for benchmarks and
+/// profiling (reading them costs nothing; taking them, two clock reads per phase).
+struct NavigationCost {
+  double avoidanceSeconds = 0;  ///< Agent updates: syncing, neighbours, avoidance, moving.
+  double pathSeconds = 0;       ///< Path searches answered from the queue.
+  double nearestSeconds = 0;    ///< Nearest walkable point queries.
+  int64_t pathRequests = 0;     ///< Path searches answered.
+  int64_t nearestQueries = 0;   ///< GetNearest calls.
+  NavigationCost operator-(const NavigationCost& o) const {
+    return {avoidanceSeconds - o.avoidanceSeconds, pathSeconds - o.pathSeconds,
+            nearestSeconds - o.nearestSeconds, pathRequests - o.pathRequests,
+            nearestQueries - o.nearestQueries};
+  }
+};
+
 class NavigationWorld : public EngineModule {
  public:
   /// Most path requests answered in one frame. [> 0]
@@ -107,6 +122,15 @@ class NavigationWorld : public EngineModule {
   void Neighbours(const NavAgent& agent, std::vector<const NavAgent*>& out) const;
   /// Answers queued requests within the frame budget.
   void ProcessPathRequests();
+  /// The time spent so far, by phase.
+  const NavigationCost& cost() const;
+
+  /// See NavAgent::MoveOnMesh.
+  bool MoveOnMesh(NavAgent& agent, const glm::vec3& target, glm::vec3& out);
+  /// Where a mover's step to `target` lands on the mesh: walked from the agent's place on its
+  /// crowd when the agent's graph is one of the constraint's, else the nearest walkable point.
+  NearestResult StepOntoMesh(NavAgent& agent, const glm::vec3& target,
+                             const NearestConstraint& constraint);
 
   // Registration used by the components --------------------------------------------------------
   void RegisterAgent(NavAgent& agent);

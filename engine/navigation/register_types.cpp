@@ -26,6 +26,8 @@ void NavGraph::Describe(Fields<NavGraph>& f) {
   f.Field("cellSize", &NavGraph::cellSize);
   f.Field("cellHeight", &NavGraph::cellHeight);
   f.Field("tileSize", &NavGraph::tileSize);
+  f.Field("maxAgents", &NavGraph::maxAgents);
+  f.Field("avoidanceQuality", &NavGraph::avoidanceQuality);
 }
 
 void Seeker::Describe(Fields<Seeker>& f) { f.Field("graphs", &Seeker::graphs); }
@@ -53,6 +55,10 @@ void RegisterNavigationTypes(TypeRegistry& r) {
   r.Component<Seeker>("Seeker");
   r.Component<NavAgent>("NavAgent");
   r.Component<NavmeshCut>("NavmeshCut");
+  r.Enum<AvoidanceQuality>({{"Low", AvoidanceQuality::Low},
+                            {"Medium", AvoidanceQuality::Medium},
+                            {"Good", AvoidanceQuality::Good},
+                            {"High", AvoidanceQuality::High}});
   r.Enum<NavmeshCut::Shape>(
       {{"Box", NavmeshCut::Shape::Box}, {"Cylinder", NavmeshCut::Shape::Cylinder}});
 }

@@ -18,11 +18,11 @@ constexpr int kCollisionPasses = 4;
 constexpr int kMaxAvoidanceCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxAvoidanceSegments = 8;
 
-int64_t CellKey(int x, int z) {
-  return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));
-}
-
-int CellOf(float v, float size) { return static_cast<int>(std::floor(v / size)); }
+/// Cells of the neighbour grid at most; a crowd spread wider gets coarser cells.
+constexpr int64_t kMaxGridCells = 1 << 16;
+/// Grid cells across the widest query range: finer cells measure fewer candidates far outside an
+/// agent's range, at the cost of more cells to visit.
+constexpr float kCellsPerRange = 2;
 
 }  // namespace
 
@@ -34,55 +34,76 @@ CrowdStep::CrowdStep() {
 CrowdStep::~CrowdStep() { dtFreeObstacleAvoidanceQuery(query_); }
 
 void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members, float dt) {
-  // A grid with cells as large as the widest query range: the 3 x 3 cells around an agent hold
-  // everything it can see, and every candidate is measured, so the nearest are never missed.
+  // A grid with cells half as large as the widest query range: the 5 x 5 cells around an agent
+  // hold everything it can see, and every candidate is measured, so the nearest are never
+  // missed. What the search reads is copied out of the crowd once, into arrays in member order.
+  const int count = static_cast<int>(members.size());
+  flat_.resize(members.size());
   float cell = 0.1f;
-  for (const CrowdMember& m : members) {
-    const dtCrowdAgent* ca = crowd.getAgent(m.index);
-    if (ca) cell = std::max(cell, ca->params.collisionQueryRange);
-  }
-  cells_.clear();
-  for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+  glm::vec2 lo(kInfinity), hi(-kInfinity);
+  for (int i = 0; i < count; ++i) {
     const dtCrowdAgent* ca = crowd.getAgent(members[i].index);
-    cells_.push_back({CellKey(CellOf(ca->npos[0], cell), CellOf(ca->npos[2], cell)), i});
+    Flat& f = flat_[i];
+    f.pos = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
+    f.halfHeight = ca->params.height / 2.0f;
+    f.radius = ca->params.radius;
+    f.index = members[i].index;
+    cell = std::max(cell, ca->params.collisionQueryRange);
+    lo = glm::min(lo, glm::vec2(f.pos.x, f.pos.z));
+    hi = glm::max(hi, glm::vec2(f.pos.x, f.pos.z));
   }
-  std::sort(cells_.begin(), cells_.end(),
-            [](const Cell& a, const Cell& b) { return a.key < b.key || (a.key == b.key && a.member < b.member); });
+  if (count == 0) return;
+  cell /= kCellsPerRange;
+  // A dense grid over the crowd's extent (coarser cells for a crowd spread very wide).
+  int nx = 0, nz = 0;
+  for (;; cell *= 2) {
+    nx = static_cast<int>((hi.x - lo.x) / cell) + 1;
+    nz = static_cast<int>((hi.y - lo.y) / cell) + 1;
+    if (static_cast<int64_t>(nx) * nz <= kMaxGridCells) break;
+  }
+  cellStart_.assign(static_cast<size_t>(nx) * nz + 1, 0);
+  for (Flat& f : flat_) {
+    f.cx = std::min(nx - 1, static_cast<int>((f.pos.x - lo.x) / cell));
+    f.cz = std::min(nz - 1, static_cast<int>((f.pos.z - lo.y) / cell));
+    ++cellStart_[static_cast<size_t>(f.cz) * nx + f.cx + 1];
+  }
+  for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+  inCell_.resize(members.size());
+  for (int i = 0; i < count; ++i)  // in member order within each cell
+    inCell_[static_cast<size_t>(cellFill_[static_cast<size_t>(flat_[i].cz) * nx + flat_[i].cx]++)] = i;
 
-  for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+  for (int i = 0; i < count; ++i) {
     CrowdMember& m = members[i];
     m.standingNear.clear();
     dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
     ca->nneis = 0;
     if (m.proxy || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const Flat& self = flat_[i];
     const float range = ca->params.collisionQueryRange;
     const float rangeSqr = range * range;
     // Standing agents this step could reach: the walker's step is kept out of them later.
     const float reach = std::max(ca->params.maxSpeed, dtVlen(&m.desired.x)) * dt * 2 + 0.25f;
-    const int cx = CellOf(ca->npos[0], cell), cz = CellOf(ca->npos[2], cell);
     dtCrowdNeighbour* neis = ca->neis;
     int n = 0;
-    for (int dz = -1; dz <= 1; ++dz) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int64_t key = CellKey(cx + dx, cz + dz);
-        auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
-                                   [](const Cell& c, int64_t k) { return c.key < k; });
-        for (; it != cells_.end() && it->key == key; ++it) {
-          const int j = it->member;
+    const int span = static_cast<int>(std::ceil(range / cell));
+    for (int z = std::max(0, self.cz - span); z <= std::min(nz - 1, self.cz + span); ++z) {
+      for (int x = std::max(0, self.cx - span); x <= std::min(nx - 1, self.cx + span); ++x) {
+        const size_t c = static_cast<size_t>(z) * nx + x;
+        for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+          const int j = inCell_[static_cast<size_t>(k)];
           if (j == i) continue;
-          const dtCrowdAgent* other = crowd.getAgent(members[j].index);
-          float diff[3];
-          dtVsub(diff, other->npos, ca->npos);
-          if (std::fabs(diff[1]) >= (ca->params.height + other->params.height) / 2.0f) continue;
-          diff[1] = 0;
-          const float d2 = dtVlenSqr(diff);
+          const Flat& other = flat_[j];
+          const glm::vec3 diff = other.pos - self.pos;
+          if (std::fabs(diff.y) >= self.halfHeight + other.halfHeight) continue;
+          const float d2 = diff.x * diff.x + diff.z * diff.z;
           if (d2 > rangeSqr) continue;
           if (members[j].standing) {
-            const float touch = ca->params.radius + other->params.radius + reach;
+            const float touch = self.radius + other.radius + reach;
             if (d2 < touch * touch) m.standingNear.push_back(j);
           }
           // Keep the nearest, in ascending order (ties by crowd index, so the list is stable).
-          const dtCrowdNeighbour entry{members[j].index, d2};
+          const dtCrowdNeighbour entry{other.index, d2};
           auto closer = [](const dtCrowdNeighbour& a, const dtCrowdNeighbour& b) {
             return a.dist < b.dist || (a.dist == b.dist && a.idx < b.idx);
           };

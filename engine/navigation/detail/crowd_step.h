@@ -44,11 +44,18 @@ class CrowdStep {
   void FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members, float dt);
 
   dtObstacleAvoidanceQuery* query_ = nullptr;
-  struct Cell {
-    int64_t key;
-    int member;
+  /// What the neighbour search reads of a member, copied out of the crowd once per step.
+  struct Flat {
+    glm::vec3 pos{0};
+    float halfHeight = 0;
+    float radius = 0;
+    int index = -1;  ///< Crowd index.
+    int cx = 0, cz = 0;  ///< Grid cell.
   };
-  std::vector<Cell> cells_;
+  std::vector<Flat> flat_;
+  std::vector<int> cellStart_;  ///< Per cell: its first entry in inCell_ (one extra at the end).
+  std::vector<int> cellFill_;
+  std::vector<int> inCell_;     ///< Members, grouped by cell, in member order within a cell.
   std::vector<glm::vec3> disp_;
   std::vector<int> memberOf_;  ///< Per crowd index: its member, -1 for none.
 };

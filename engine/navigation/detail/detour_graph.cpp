@@ -216,32 +216,55 @@ bool DetourGraph::Build(const NavGeometry& geometry, std::string& error) {
     }
   }
 
-  crowd_ = dtAllocCrowd();
-  if (!crowd_ ||
-      !crowd_->init(std::max(1, s.maxAgents), std::max(0.1f, s.agentRadius * 4), navMesh_)) {
+  crowd_ = MakeCrowd(std::max(1, s.maxAgents));
+  if (!crowd_) {
     error = "could not initialise the avoidance crowd";
     Release();
     return false;
   }
+  tilesUpToDate_ = true;
+  return true;
+}
+
+dtCrowd* DetourGraph::MakeCrowd(int capacity) const {
+  const NavGraphSettings& s = settings_;
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(capacity, std::max(0.1f, s.agentRadius * 4), navMesh_)) {
+    dtFreeCrowd(crowd);
+    return nullptr;
+  }
   // Avoidance settings by how much an agent yields (see NavigationWorld's priority grading):
   // 0 ordinary, 1 yields more, 2 yields less. Keeping its line entirely turns avoidance off.
-  dtObstacleAvoidanceParams base = *crowd_->getObstacleAvoidanceParams(0);
+  dtObstacleAvoidanceParams base = *crowd->getObstacleAvoidanceParams(0);
   base.velBias = 0.5f;
-  base.adaptiveDivs = 7;
-  base.adaptiveRings = 2;
-  base.adaptiveDepth = 3;
+  // The sampling pattern of each AvoidanceQuality: divisions, rings, refinements.
+  struct Sampling {
+    unsigned char divs, rings, depth;
+  };
+  static constexpr Sampling kSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+  const Sampling& q = kSampling[std::clamp(static_cast<int>(s.avoidanceQuality), 0, 3)];
+  base.adaptiveDivs = q.divs;
+  base.adaptiveRings = q.rings;
+  base.adaptiveDepth = q.depth;
   dtObstacleAvoidanceParams more = base;
   more.weightDesVel = 1.0f;
   more.weightToi = 3.5f;
   dtObstacleAvoidanceParams less = base;
   less.weightDesVel = 4.0f;
   less.weightToi = 1.5f;
-  crowd_->setObstacleAvoidanceParams(0, &base);
-  crowd_->setObstacleAvoidanceParams(1, &more);
-  crowd_->setObstacleAvoidanceParams(2, &less);
-  *crowd_->getEditableFilter(0) = filter_;
-  tilesUpToDate_ = true;
-  return true;
+  crowd->setObstacleAvoidanceParams(0, &base);
+  crowd->setObstacleAvoidanceParams(1, &more);
+  crowd->setObstacleAvoidanceParams(2, &less);
+  *crowd->getEditableFilter(0) = filter_;
+  return crowd;
+}
+
+dtCrowd* DetourGraph::ReplaceCrowd(int capacity) {
+  dtCrowd* fresh = MakeCrowd(capacity);
+  if (!fresh) return nullptr;
+  dtCrowd* old = crowd_;
+  crowd_ = fresh;
+  return old;
 }
 
 bool DetourGraph::BuildTileLayers(const NavGeometry& geometry, const std::vector<float>& triBounds,

@@ -79,6 +79,10 @@ class DetourGraph {
   bool tilesUpToDate() const;
 
   dtCrowd* crowd() const { return crowd_; }
+  /// Puts a new, empty crowd with room for `capacity` agents in place of the current one and
+  /// hands the old one back (the caller moves its agents over and frees it with dtFreeCrowd);
+  /// null, changing nothing, when the new one cannot be made.
+  dtCrowd* ReplaceCrowd(int capacity);
   dtNavMeshQuery* query() const { return query_; }
   const dtQueryFilter& filter() const { return filter_; }
   int tileCount() const;
@@ -90,6 +94,8 @@ class DetourGraph {
   bool BuildTileLayers(const NavGeometry& geometry, const std::vector<float>& triBounds, int tx,
                        int ty, const float* bmin, const float* bmax, std::string& error);
   void Release();
+  /// A crowd over this graph's mesh with its avoidance grades and filter.
+  dtCrowd* MakeCrowd(int capacity) const;
 
   NavGraphSettings settings_;
   std::unique_ptr<Builders> builders_;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/navigation/seeker.h"
@@ -291,6 +293,116 @@ TEST(NavAgentGraphs, AnAgentTakesTheFirstGraphOfItsSeeker) {
   go->AddComponent<Seeker>()->graphs = {"Other"};
   auto* agent = go->AddComponent<NavAgent>();
   EXPECT_EQ(agent->graphIndex(), 1);
+}
+
+// Two files of ten walkers crossing each other at right angles, on each grade of avoidance: the
+// spacing and the arrival the grades keep (the closest pair is logged for tuning).
+TEST(NavAgentAvoidance, EveryGradeCrossesTwoFilesWithoutOverlapsAndArrives) {
+  for (AvoidanceQuality quality : {AvoidanceQuality::Low, AvoidanceQuality::Medium,
+                                   AvoidanceQuality::Good, AvoidanceQuality::High}) {
+    NavLevel level(false);
+    NavGraphSettings ground;
+    ground.name = "Ground";
+    ground.avoidanceQuality = quality;
+    level.world->AddGraph(ground);
+    level.Floor({0, 0, 0}, {30, 30});
+    ASSERT_TRUE(level.world->Build());
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 10; ++i) {
+      const float lane = -4.5f + static_cast<float>(i);
+      for (const bool across : {false, true}) {
+        GameObject* go = level.harness.scene().CreateGameObject("Walker");
+        go->transform().SetPosition(across ? glm::vec3(lane, 0, -10) : glm::vec3(-10, 0, lane));
+        go->AddComponent<NavAgent>()->radius = 0.4f;
+        auto* w = go->AddComponent<Walker>();
+        w->goal = across ? glm::vec3(lane, 0, 10) : glm::vec3(10, 0, lane);
+        walkers.push_back(w);
+      }
+    }
+    float closest = 1e9f;
+    for (int f = 0; f < 900; ++f) {
+      level.harness.Step();
+      for (size_t i = 0; i < walkers.size(); ++i)
+        for (size_t j = i + 1; j < walkers.size(); ++j)
+          closest = std::min(closest, Distance(walkers[i]->transform().position(),
+                                               walkers[j]->transform().position()));
+    }
+    int arrived = 0;
+    for (Walker* w : walkers) arrived += Distance(w->transform().position(), w->goal) < 0.5f;
+    std::printf("avoidance grade %d: closest pair %.3f, %d of 20 arrived\n",
+                static_cast<int>(quality), closest, arrived);
+    EXPECT_GE(closest, 0.6f) << static_cast<int>(quality);  // bodies of 0.4: at most a light touch
+    EXPECT_EQ(arrived, 20) << static_cast<int>(quality);
+  }
+}
+
+// A crowd starts small and doubles as agents join: none is refused, and the ones already in keep
+// walking where they were.
+TEST(NavAgentCrowd, TheCrowdGrowsAsAgentsJoin) {
+  NavLevel level(false);
+  NavGraphSettings ground;
+  ground.name = "Ground";
+  ground.maxAgents = 4;
+  level.world->AddGraph(ground);
+  level.Floor({0, 0, 0}, {30, 30});
+  ASSERT_TRUE(level.world->Build());
+  ScopedLogCapture log;
+  std::vector<Walker*> walkers;
+  for (int i = 0; i < 37; ++i) {
+    GameObject* go = level.harness.scene().CreateGameObject("Walker");
+    go->transform().SetPosition({-12.0f + static_cast<float>(i % 12) * 2, 0, -8.0f + static_cast<float>(i / 12) * 3});
+    go->AddComponent<NavAgent>()->radius = 0.4f;
+    auto* w = go->AddComponent<Walker>();
+    w->goal = go->transform().position() + glm::vec3(0, 0, 12);
+    walkers.push_back(w);
+    level.harness.Step();  // joins while the others walk
+  }
+  level.harness.Step(400);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  for (Walker* w : walkers) {
+    EXPECT_TRUE(w->GetComponent<NavAgent>()->inCrowd());
+    EXPECT_LT(Distance(w->transform().position(), w->goal), 0.5f);
+  }
+  std::vector<const NavAgent*> seen;
+  level.world->Neighbours(*walkers[0]->GetComponent<NavAgent>(), seen);
+  EXPECT_FALSE(seen.empty());
+}
+
+// The same start and the same goals give the same positions, bit for bit, after 2,000 frames of
+// a crowd that grows, crosses and turns (a new goal for everyone every 250 frames).
+TEST(NavAgentCrowd, TheSameStartGivesTheSamePositionsAfterTwoThousandFrames) {
+  auto run = [] {
+    NavLevel level(false);
+    NavGraphSettings ground;
+    ground.name = "Ground";
+    ground.maxAgents = 8;
+    level.world->AddGraph(ground);
+    level.Floor({0, 0, 0}, {30, 30});
+    level.Wall({0, 1, 0}, {10, 2, 1});
+    EXPECT_TRUE(level.world->Build());
+    SeededRandom rng(11);
+    auto range = [&](float lo, float hi) {
+      return lo + (hi - lo) * static_cast<float>(rng.NextDouble());
+    };
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 30; ++i) {
+      GameObject* go = level.harness.scene().CreateGameObject("Walker");
+      go->transform().SetPosition({range(-12, 12), 0, range(-12, 12)});
+      go->AddComponent<NavAgent>()->radius = 0.4f;
+      walkers.push_back(go->AddComponent<Walker>());
+      walkers.back()->goal = {range(-12, 12), 0, range(-12, 12)};
+    }
+    for (int f = 0; f < 2000; ++f) {
+      if (f % 250 == 249)
+        for (Walker* w : walkers) w->goal = {range(-12, 12), 0, range(-12, 12)};
+      level.harness.Step();
+    }
+    std::vector<glm::vec3> at;
+    for (Walker* w : walkers) at.push_back(w->transform().position());
+    return at;
+  };
+  const std::vector<glm::vec3> first = run();
+  EXPECT_EQ(first, run());
 }
 
 }  // namespace
