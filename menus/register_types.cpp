@@ -4,6 +4,7 @@
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/end_of_match/endscreen_retry_helper.h"
+#include "menus/hud/apply_upgrade_indicator_color.h"
 #include "menus/hud/attack_cooldown_animation.h"
 #include "menus/hud/building_range_indicator.h"
 #include "menus/hud/control_group_ui_helper.h"
@@ -47,6 +48,7 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<DisableButtonInWaveZero>("DisableButtonInWaveZero");
   r.Component<BuildingRangeIndicator>("BuildingRangeIndicator");
   r.Component<RangeIndicatorHandler>("RangeIndicatorHandler");
+  r.Component<ApplyUpgradeIndicatorColor>("ApplyUpgradeIndicatorColor");
   r.Enum<RangeIndicatorHandler::IndicatorType>({{"Built", RangeIndicatorHandler::IndicatorType::Built},
                                                 {"Preview", RangeIndicatorHandler::IndicatorType::Preview},
                                                 {"Special", RangeIndicatorHandler::IndicatorType::Special},

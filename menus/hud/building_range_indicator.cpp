@@ -108,14 +108,14 @@ void BuildingRangeIndicator::Subscribe() {
 }
 
 void BuildingRangeIndicator::Activate() {
-  StopCoroutine(tick_);
+  StopCoroutine(tickRoutine);
   Subscribe();
-  if (isActiveAndEnabled()) tick_ = StartCoroutine(Tick());
+  if (isActiveAndEnabled()) tickRoutine = StartCoroutine(Tick());
   onActivate.Invoke();
 }
 
 void BuildingRangeIndicator::Deactivate() {
-  StopCoroutine(tick_);
+  StopCoroutine(tickRoutine);
   if (RangeIndicatorHandler* rings = RangeIndicatorHandler::instance.get()) {
     if (RangesOnInteract()) rings->HideIndicator(this, Kind::BuiltAll);
     rings->HideIndicator(this, Kind::Built);
@@ -135,7 +135,7 @@ void BuildingRangeIndicator::OnUnfocus() {
   Deactivate();
 }
 
-void BuildingRangeIndicator::OnDisable() { StopCoroutine(tick_); }
+void BuildingRangeIndicator::OnDisable() { StopCoroutine(tickRoutine); }
 
 void BuildingRangeIndicator::OnDestroy() {
   upgraded_.Disconnect();

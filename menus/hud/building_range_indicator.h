@@ -42,7 +42,7 @@ class BuildingRangeIndicator : public eng::Behaviour {
   void OnUnfocus();
   /// The all-towers ring of this slot (with the option to show tower ranges on interaction).
   void DisplayAllTowerRange();
-  bool IsActive() const { return tick_.running(); }
+  bool IsActive() const { return tickRoutine.running(); }
 
   /// One frame of the sequence: works out the ranges and shows or hides the rings.
   void TickOnce();
@@ -63,7 +63,7 @@ class BuildingRangeIndicator : public eng::Behaviour {
   bool SlotBuilt();
   bool InteractorFocused();
   void Subscribe();
-  eng::CoroutineHandle tick_;
+  eng::CoroutineHandle tickRoutine;
   float builtRange_ = 0, previewRange_ = 0;
   eng::Connection upgraded_, loaded_, option_, timeChange_;
   eng::Ref<DayNightCycle> subscribedCycle_;

@@ -47,9 +47,29 @@ static bool ValidType(RangeIndicatorHandler::IndicatorType type) {
   return t >= 0 && t < RangeIndicatorHandler::kTypeCount;
 }
 
+std::vector<RangeIndicatorHandler::Entry>& RangeIndicatorHandler::Indicators(IndicatorType type) {
+  switch (type) {
+    case IndicatorType::Preview: return previewIndicators;
+    case IndicatorType::Special: return specialIndicators;
+    case IndicatorType::BuiltAll: return builtAllIndicators;
+    case IndicatorType::PreviewAll: return previewAllIndicators;
+    default: return builtIndicators;
+  }
+}
+
+std::vector<size_t>& RangeIndicatorHandler::Removals(IndicatorType type) {
+  switch (type) {
+    case IndicatorType::Preview: return removeFromPreview;
+    case IndicatorType::Special: return removeFromSpecial;
+    case IndicatorType::BuiltAll: return removeFromBuiltAll;
+    case IndicatorType::PreviewAll: return removeFromPreviewAll;
+    default: return removeFromBuilt;
+  }
+}
+
 RangeIndicatorHandler::Entry* RangeIndicatorHandler::FindEntry(const eng::Object* sender, IndicatorType type) {
   if (!ValidType(type) || !sender) return nullptr;
-  for (Entry& e : indicators_[static_cast<int>(type)])
+  for (Entry& e : Indicators(type))
     if (e.senderKey == sender && e.sender) return &e;
   return nullptr;
 }
@@ -61,9 +81,8 @@ const RangeIndicatorHandler::IndicatorHandle* RangeIndicatorHandler::Find(const 
 }
 
 int RangeIndicatorHandler::RingCount() const {
-  int n = 0;
-  for (const auto& list : indicators_) n += static_cast<int>(list.size());
-  return n;
+  return static_cast<int>(builtIndicators.size() + previewIndicators.size() + specialIndicators.size() +
+                          builtAllIndicators.size() + previewAllIndicators.size());
 }
 
 void RangeIndicatorHandler::WriteStrength(IndicatorHandle& h) {
@@ -99,7 +118,7 @@ void RangeIndicatorHandler::ShowIndicator(const glm::vec3& position, float range
     e->handle = h;  // its ring was destroyed from outside: a fresh one in its place
     return;
   }
-  indicators_[static_cast<int>(type)].push_back({eng::Ref<eng::Object>(const_cast<eng::Object*>(sender)), sender, h});
+  Indicators(type).push_back({eng::Ref<eng::Object>(const_cast<eng::Object*>(sender)), sender, h});
 }
 
 void RangeIndicatorHandler::HideIndicator(const eng::Object* sender, IndicatorType type) {
@@ -108,14 +127,17 @@ void RangeIndicatorHandler::HideIndicator(const eng::Object* sender, IndicatorTy
 
 void RangeIndicatorHandler::Update() {
   const float step = FADE_SPEED * eng::Time::deltaTime();
-  for (auto& list : indicators_) {
+  for (int t = 0; t < kTypeCount; ++t) {
+    const auto type = static_cast<IndicatorType>(t);
+    std::vector<Entry>& list = Indicators(type);
     if (list.empty()) continue;
-    removals_.clear();
+    std::vector<size_t>& removals = Removals(type);
+    removals.clear();
     for (size_t i = 0; i < list.size(); ++i) {
       Entry& e = list[i];
       IndicatorHandle& h = e.handle;
       if (!h.targetObject) {
-        removals_.push_back(i);
+        removals.push_back(i);
         continue;
       }
       if (!e.sender) h.targetFade = 0;  // its sender is gone: fade out
@@ -125,10 +147,10 @@ void RangeIndicatorHandler::Update() {
         WriteStrength(h);
       } else {
         eng::Destroy(h.targetObject.get());
-        removals_.push_back(i);
+        removals.push_back(i);
       }
     }
-    for (auto it = removals_.rbegin(); it != removals_.rend(); ++it)
+    for (auto it = removals.rbegin(); it != removals.rend(); ++it)
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
   }
 }
@@ -136,9 +158,10 @@ void RangeIndicatorHandler::Update() {
 void RangeIndicatorHandler::OnDisable() {
   for (int t = 0; t < kTypeCount; ++t) {
     if (t == static_cast<int>(IndicatorType::Special)) continue;
-    for (Entry& e : indicators_[t])
+    std::vector<Entry>& list = Indicators(static_cast<IndicatorType>(t));
+    for (Entry& e : list)
       if (e.handle.targetObject) eng::Destroy(e.handle.targetObject.get());
-    indicators_[t].clear();
+    list.clear();
   }
 }
 

@@ -68,8 +68,13 @@ class RangeIndicatorHandler : public eng::Behaviour {
   const eng::Template& TemplateOf(IndicatorType type) const;
   Entry* FindEntry(const eng::Object* sender, IndicatorType type);
   static void WriteStrength(IndicatorHandle& h);
-  std::vector<Entry> indicators_[kTypeCount];
-  std::vector<size_t> removals_;
+  /// The rings of a kind, and the reusable list of the ones to forget after a fade step.
+  std::vector<Entry>& Indicators(IndicatorType type);
+  std::vector<size_t>& Removals(IndicatorType type);
+  std::vector<Entry> builtIndicators, previewIndicators, specialIndicators, builtAllIndicators,
+      previewAllIndicators;
+  std::vector<size_t> removeFromBuilt, removeFromPreview, removeFromSpecial, removeFromBuiltAll,
+      removeFromPreviewAll;
 };
 
 }  // namespace vostamar
