@@ -8,6 +8,8 @@
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/choice_manager.h"
+#include "economy/shrine.h"
+#include "economy/tower_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -44,6 +46,7 @@ void BuildingRangeIndicator::Describe(eng::Fields<BuildingRangeIndicator>& f) {
   f.Field("weaponsParent", &BuildingRangeIndicator::weaponsParent);
   f.Field("buildSlot", &BuildingRangeIndicator::buildSlot);
   f.Field("interactor", &BuildingRangeIndicator::interactor);
+  f.Field("optionalShrine", &BuildingRangeIndicator::optionalShrine);
   f.Field("onActivate", &BuildingRangeIndicator::onActivate);
   f.Field("onDeactivate", &BuildingRangeIndicator::onDeactivate);
   f.Method("Activate", &BuildingRangeIndicator::Activate);
@@ -66,6 +69,13 @@ BuildingInteractor* BuildingRangeIndicator::Interactor() {
       interactor = parent->gameObject().GetComponentInChildren<BuildingInteractor>(true);
   if (!interactor) interactor = gameObject().GetComponent<BuildingInteractor>();
   return interactor.get();
+}
+
+// Rings centre on the slot (its interactor may stand aside, as a shrine's does).
+glm::vec3 BuildingRangeIndicator::RingPosition() {
+  const BuildSlot* slot = Slot();
+  const eng::Transform& at = slot ? slot->transform() : transform();
+  return at.position() + glm::vec3(0, kLift, 0);
 }
 
 bool BuildingRangeIndicator::SlotBuilt() {
@@ -121,6 +131,7 @@ void BuildingRangeIndicator::Deactivate() {
     rings->HideIndicator(this, Kind::Built);
     rings->HideIndicator(this, Kind::Preview);
     rings->HideIndicator(this, Kind::PreviewAll);
+    if (optionalShrine) rings->HideIndicator(this, Kind::Special);
   }
   onDeactivate.Invoke();
 }
@@ -175,18 +186,31 @@ void BuildingRangeIndicator::TickOnce() {
       for (const eng::Ref<eng::GameObject>& go :
            slot->GetGameObjectsThatWillUnlockWhenUpgraded(
                BuildingInteractor::CurrentUpgradePreviewBranchNumber())) {
-        if (!go) continue;
-        const float r = RangeOf(*go);
-        if (r <= 0) continue;
-        preview = std::max(preview, r);
-        previewing = true;
+        if (!go || GoingToBeDestroyed(*go)) continue;
+        if (const float r = RangeOf(*go); r > 0) {
+          preview = std::max(preview, r);
+          previewing = true;
+        }
+        // A tower upgrade scales the branch's reach; the walk ends with the first one.
+        if (const TowerUpgrade* upgrade = go->GetComponent<TowerUpgrade>()) {
+          preview *= upgrade->RangeMulti();
+          previewing = true;
+          break;
+        }
       }
     }
   }
   builtRange_ = built;
   previewRange_ = preview;
   if (!rings) return;
-  const glm::vec3 at = transform().position() + glm::vec3(0, kLift, 0);
+  const glm::vec3 at = RingPosition();
+  // A shrine's collection reach shows until it wakes.
+  if (const Shrine* shrine = optionalShrine.get()) {
+    if (!shrine->ShrineHasBeenActivated())
+      rings->ShowIndicator(at, shrine->CollectionRange(), this, Kind::Special);
+    else
+      rings->HideIndicator(this, Kind::Special);
+  }
   if (somethingBuilt)
     rings->ShowIndicator(at, built, this, Kind::Built);
   else
@@ -225,7 +249,7 @@ void BuildingRangeIndicator::DisplayAllTowerRange() {
   if (!option || night)
     rings->HideIndicator(this, Kind::BuiltAll);
   else if (range > 0)
-    rings->ShowIndicator(transform().position() + glm::vec3(0, kLift, 0), range, this, Kind::BuiltAll);
+    rings->ShowIndicator(RingPosition(), range, this, Kind::BuiltAll);
 }
 
 }  // namespace vostamar

@@ -4,12 +4,15 @@
 // ranges come from the direct children of `weaponsParent` that carry an auto-attack (a child a
 // perk is about to remove does not count): children active in the scene make the built range,
 // children active themselves under an inactive parent (a blueprint's weapons) the preview, and the
-// objects the previewed branch would activate add to the preview. The hero's interaction calls
-// Activate and Deactivate as the slot nearest to it changes.
+// objects the previewed branch would activate add to the preview (a tower upgrade among them
+// scales it by its range factor). A shrine's slot also shows, until the shrine wakes, the reach
+// within which it collects. The hero's interaction calls Activate and Deactivate as the slot
+// nearest to it changes.
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
@@ -23,12 +26,14 @@ class BuildSlot;
 class BuildingInteractor;
 class DayNightCycle;
 class SettingsManager;
+class Shrine;
 
 class BuildingRangeIndicator : public eng::Behaviour {
  public:
   eng::Ref<eng::Transform> weaponsParent;  ///< Its direct children carry the slot's weapons.
   eng::Ref<BuildSlot> buildSlot;           ///< The slot; none: found on the parent.
   eng::Ref<BuildingInteractor> interactor;  ///< The slot's interactor; none: found on the parent.
+  eng::Ref<Shrine> optionalShrine;          ///< A shrine's slot: its collection ring; none.
   bool focused = false;
   eng::Event<> onActivate;    ///< Raised by Activate.
   eng::Event<> onDeactivate;  ///< Raised by Deactivate.
@@ -61,6 +66,7 @@ class BuildingRangeIndicator : public eng::Behaviour {
   BuildSlot* Slot();
   BuildingInteractor* Interactor();
   bool SlotBuilt();
+  glm::vec3 RingPosition();
   bool InteractorFocused();
   void Subscribe();
   eng::CoroutineHandle tickRoutine;

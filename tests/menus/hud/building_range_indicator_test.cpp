@@ -11,6 +11,8 @@
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/choice_manager.h"
+#include "economy/shrine.h"
+#include "economy/tower_upgrade.h"
 #include "core/perk_system/equippable.h"
 #include "core/perk_system/perk_manager.h"
 #include "engine/services/scoped_save_folder.h"
@@ -41,6 +43,7 @@ struct SlotWorld {
     rings = h.scene().CreateGameObject("Rings")->AddComponent<RangeIndicatorHandler>();
     rings->builtIndicatorTemplate = content.LoadTemplate("templates/ui/range_rings/built.json");
     rings->previewIndicatorTemplate = content.LoadTemplate("templates/ui/range_rings/preview.json");
+    rings->specialIndicatorTemplate = content.LoadTemplate("templates/ui/range_rings/special.json");
     cycle = h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
     eng::GameObject* go = h.scene().CreateGameObject("Slot");
     go->SetActive(false);  // authored first, woken together
@@ -155,6 +158,49 @@ TEST(BuildingRangeIndicator, AnEquippedRangePerkWidensBothRings) {
     EXPECT_FLOAT_EQ(w.indicator->BuiltRange(), 8 * f);
     EXPECT_FLOAT_EQ(w.indicator->PreviewRange(), 12 * f);
   }
+}
+
+// The branch's tower upgrade scales the reach of the weapons the branch switches on.
+TEST(BuildingRangeIndicator, ABranchsRangeFactorScalesItsPreview) {
+  SlotWorld w;
+  w.Weapon(w.weapons->transform(), 8);
+  eng::GameObject* marksmen = w.Weapon(w.weapons->transform(), 10);
+  marksmen->SetActive(false);
+  eng::GameObject* drill = eng::CreateGameObject("Drill", &w.weapons->transform());
+  drill->SetActive(false);
+  drill->AddComponent<TowerUpgrade>()->rangeMulti = 1.2f;
+  w.slot->level = 1;
+  w.slot->upgrades.resize(2);
+  w.slot->upgrades[1].upgradeBranches.resize(1);
+  w.slot->upgrades[1].upgradeBranches[0].objectsToActivate = {marksmen, drill};
+  w.Start();
+  w.indicator->Activate();
+  w.h.Step();
+  EXPECT_FLOAT_EQ(w.indicator->BuiltRange(), 8);
+  EXPECT_FLOAT_EQ(w.indicator->PreviewRange(), 12);
+  EXPECT_FLOAT_EQ(w.RingScale(Kind::Preview), 24);
+}
+
+TEST(BuildingRangeIndicator, AShrinesCollectionRingShowsUntilItWakes) {
+  SlotWorld w;
+  eng::GameObject* stone = eng::CreateGameObject("Shrine", &w.slot->transform());
+  auto* shrine = stone->AddComponent<Shrine>();
+  shrine->collectionRange = 10;
+  w.indicator->optionalShrine = shrine;
+  w.Start();
+  w.indicator->Activate();
+  w.h.Step();
+  EXPECT_FLOAT_EQ(w.RingScale(Kind::Special), 20);
+  shrine->shrineHasBeenActivated = true;
+  w.h.StepSeconds(1);
+  EXPECT_EQ(w.rings->Find(w.indicator, Kind::Special), nullptr) << "faded out and gone";
+  // Leaving the slot hides it as well.
+  shrine->shrineHasBeenActivated = false;
+  w.h.Step();
+  ASSERT_NE(w.rings->Find(w.indicator, Kind::Special), nullptr);
+  w.indicator->Deactivate();
+  w.h.StepSeconds(1);
+  EXPECT_EQ(w.rings->Find(w.indicator, Kind::Special), nullptr);
 }
 
 TEST(BuildingRangeIndicator, NoRingsByNight) {
