@@ -2,7 +2,7 @@
 // over steps (ranges and their squares included, so the tower really shoots further); the
 // extra-arrow perk adds a target per volley; an inserted rule takes the first rule's range, and
 // a tower without rules refuses the insert with an error naming it; a healing change retargets
-// the tower to the player's standing units.
+// the tower to the player's standing units; the demo's tower slot steps carry their upgrades.
 #include "economy/tower_upgrade.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@
 #include "combat/weapon.h"
 #include "core/perk_system/equippable.h"
 #include "core/perk_system/perk_manager.h"
+#include "core/game_start.h"
 #include "economy/build_slot.h"
+#include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/log.h"
 #include "tests/combat/combat_test_world.h"
 
@@ -175,6 +178,55 @@ TEST(TowerUpgrade, AHealingTowerAimsAtThePlayersStandingUnitsOnly) {
   EXPECT_FLOAT_EQ(enemy->hp, 50);
   EXPECT_FLOAT_EQ(wall->hp, 50) << "buildings are left out";
   EXPECT_FLOAT_EQ(farSoldier->hp, 50) << "out of reach";
+}
+
+/// The attack named `name` in the slot's built look.
+AutoAttackTower* AttackNamed(eng::GameObject& slot, const std::string& name) {
+  for (AutoAttackTower* a : slot.GetComponentsInChildren<AutoAttackTower>(true))
+    if (a->gameObject().name() == name) return a;
+  return nullptr;
+}
+
+TEST(TowerSlotContent, TheDemoTowersStepsUpgradeTheAttackTheyBring) {
+  eng::EngineHarness h;
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  h.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  const eng::Template tower = content.LoadTemplate("templates/buildings/tower_slot.json");
+  struct Path {
+    int second, third;
+  };
+  for (const Path& p : {Path{0, 0}, Path{1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "branches 0, " << p.second << ", " << p.third);
+    eng::GameObject* root = eng::Instantiate(tower, glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(root, nullptr);
+    h.Step();
+    EXPECT_EQ(content.TakeErrorCount(), 0);
+    BuildSlot* slot = root->GetComponent<BuildSlot>();
+    eng::Transform* roof = nullptr;
+    for (eng::Transform* t : root->GetComponentsInChildren<eng::Transform>(true))
+      if (t->gameObject().name() == "Roof") roof = t;
+    ASSERT_NE(roof, nullptr);
+    const float roofHeight = roof->position().y;
+    for (int branch : {0, p.second, p.third}) slot->ForceManualUpgradeWithoutFeedbackEffects(branch);
+    h.StepSeconds(1);  // the built look's punch is over
+    AutoAttackTower* a = AttackNamed(*root, p.second == 0 ? "Archer Marksmen" : "Cannon");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isActiveAndEnabled());
+    EXPECT_FLOAT_EQ(a->cooldownDuration, (p.second == 0 ? 0.45f : 1.6f) * 0.85f);
+    for (const TargetPriority& r : a->targetPriorities) EXPECT_FLOAT_EQ(r.range, 18 * 1.1f);
+    if (p.third == 0) {
+      EXPECT_FLOAT_EQ(a->damageMultiplyer, 1.3f);
+      EXPECT_EQ(a->simultaneousProjectiles, 2);
+      EXPECT_FLOAT_EQ(roof->position().y, roofHeight + 1.5f) << "the spire goes up";
+    } else {
+      EXPECT_EQ(a->targetingMode, AutoAttackTower::ETargetingMode::TargetLowestHealthHealing);
+      EXPECT_EQ(a->targetPriorities[0].mustHaveTags,
+                (std::vector<ETag>{ETag::PlayerOwned, ETag::AUTO_Alive}));
+      ASSERT_NE(a->weapon, nullptr);
+      EXPECT_LT(a->weapon->directDamage[0].damageAdded, 0) << "the healers' weapon heals";
+    }
+  }
 }
 
 }  // namespace
