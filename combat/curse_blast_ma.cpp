@@ -7,14 +7,22 @@
 #include "core/tagged_object.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
 
 namespace vostamar {
 
 eng::Ref<CurseBlastMA> CurseBlastMA::instance;
 
 void CurseBlastMA::Describe(eng::Fields<CurseBlastMA>& f) {
+  f.template Base<ManualAttack>();
   f.Field("cursedMarkerTemplate", &CurseBlastMA::cursedMarkerTemplate);
+  f.Field("curseBlastFX", &CurseBlastMA::curseBlastFX);
+  f.Field("activatePlayerFX", &CurseBlastMA::activatePlayerFX);
+  f.Field("playerFXOrigin", &CurseBlastMA::playerFXOrigin);
+  f.Field("blastAudio", &CurseBlastMA::blastAudio);
 }
 
 void CurseBlastMA::Awake() { instance = this; }
@@ -50,6 +58,32 @@ void CurseBlastMA::AddCursedHp(Hp* hp, Weapon* immediatelyDamageEverybodyWith,
       cursedMarkers.emplace_back(marker);
     }
   }
+}
+
+void CurseBlastMA::Attack() {
+  eng::Transform* origin = playerFXOrigin ? playerFXOrigin.get() : &transform();
+  if (activatePlayerFX.valid()) {
+    if (eng::GameObject* fx = eng::Instantiate(activatePlayerFX, origin))
+      fx->transform().SetLocalPosition(glm::vec3(0));
+  }
+  if (eng::AudioSource* audio = blastAudio.get()) {
+    audio->pitch = RandomPitch(0.9f, 1.1f);
+    audio->Play();
+  }
+  // The damage may curse again or destroy targets: a snapshot is walked, each entry checked.
+  walking_ = true;
+  const std::vector<eng::Ref<Hp>> snapshot = cursedHps;
+  const float multiplyer = AttackDamageMultiplyer();
+  for (const eng::Ref<Hp>& ref : snapshot) {
+    Hp* cursed = ref.get();
+    if (!cursed) continue;
+    if (Weapon* w = weapon.get()) w->DealDamage(cursed, multiplyer, nullptr, false);
+    if (Hp* standing = ref.get(); standing && curseBlastFX.valid())
+      if (eng::GameObject* fx = eng::Instantiate(curseBlastFX, &standing->transform()))
+        fx->transform().SetLocalPosition(glm::vec3(0));
+  }
+  walking_ = false;
+  ClearCurses();
 }
 
 void CurseBlastMA::ClearCurses() {

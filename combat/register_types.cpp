@@ -9,16 +9,24 @@
 #include "combat/command_indicators.h"
 #include "combat/command_units.h"
 #include "combat/curse_blast_ma.h"
+#include "combat/delay_manual_attack_while_moving.h"
+#include "combat/falcion_ma.h"
+#include "combat/heal_boost_ma.h"
 #include "combat/hp.h"
+#include "combat/lightning_wand_ma.h"
 #include "combat/manual_attack.h"
 #include "combat/movement_follow_path.h"
 #include "combat/pathfind_movement.h"
 #include "combat/pathfind_movement_enemy.h"
 #include "combat/pathfind_movement_playerunit.h"
+#include "combat/player_attack.h"
+#include "combat/player_shield_ma.h"
+#include "combat/potion_vial_auto_cast.h"
 #include "combat/projectiles/aimbot_projectile.h"
 #include "combat/projectiles/block_projectiles.h"
 #include "combat/projectiles/launchable_projectile.h"
 #include "combat/sharp_corner_midigator.h"
+#include "combat/spawn_ma.h"
 #include "combat/stab_ma.h"
 #include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/spawned_attacks/spawn_attack_on_collision.h"
@@ -59,8 +67,18 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Record<AimbotProjectile::LingeringObject>("AimbotProjectile.LingeringObject");
 
   r.Component<ManualAttack>("ManualAttack");
+  r.Component<FalcionMA>("FalcionMA");
+  r.Component<HealBoostMA>("HealBoostMA");
+  r.Component<LightningWandMA>("LightningWandMA");
+  r.Component<PlayerShieldMA>("PlayerShieldMA");
+  r.Component<CurseBlastMA>("CurseBlastMA");
+  r.Component<PotionVialAutoCast>("PotionVialAutoCast");
+  r.Component<SpawnMA>("SpawnMA");
+  r.Component<SpawnWithFreeMA>("SpawnWithFreeMA");
   r.Component<StabMA>("StabMA");
+  r.Component<PlayerAttack>("PlayerAttack");
   r.Component<WeaponEquipper>("WeaponEquipper");
+  r.Component<DelayManualAttackWhileMoving>("DelayManualAttackWhileMoving");
   r.Component<AutoAttack>("AutoAttack");
   r.Component<AutoAttackHighestHealth>("AutoAttackHighestHealth");
   r.Component<AutoAttackLowestHealth>("AutoAttackLowestHealth");
@@ -90,7 +108,6 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Asset<BloodWandActiveAttEffect>("BloodWandActiveAttEffect");
   r.Asset<BloodWandPassiveAttEffect>("BloodWandPassiveAttEffect");
   r.Component<FireArcherBurn>("FireArcherBurn");
-  r.Component<CurseBlastMA>("CurseBlastMA");
 
   r.Component<HotOilTower>("HotOilTower");
   r.Component<BarricadeDamage>("BarricadeDamage");

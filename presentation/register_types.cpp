@@ -25,7 +25,9 @@
 #include "presentation/camera/camera_controller.h"
 #include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
+#include "presentation/hero/battle_axe_shield_fx.h"
 #include "presentation/hero/player_attack_animator.h"
+#include "presentation/hero/player_attack_target_facer.h"
 #include "presentation/lights/time_sensitive_lights.h"
 #include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
@@ -165,6 +167,8 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<LightningStriker>("LightningStriker");
   r.Component<ShadowAutoFallback>("ShadowAutoFallback");
   r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
+  r.Component<PlayerAttackTargetFacer>("PlayerAttackTargetFacer");
+  r.Component<BattleAxeShieldFX>("BattleAxeShieldFX");
 }
 
 }  // namespace vostamar

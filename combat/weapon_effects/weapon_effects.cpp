@@ -8,6 +8,7 @@
 #include "combat/pathfind_movement.h"
 #include "combat/weapon.h"
 #include "core/tagged_object.h"
+#include "economy/player_movement.h"
 #include "economy/player_upgrade_manager.h"
 #include "economy/upgrade_godly_curse.h"
 #include "engine/content/fields.h"
@@ -90,6 +91,7 @@ void BloodWandActiveAttEffect::Describe(eng::Fields<BloodWandActiveAttEffect>& f
 
 void BloodWandActiveAttEffect::Effect(Hp* hpHit, TaggedObject*, TaggedObject* attacker, Weapon*,
                                       float, bool, float) {
+  if (PlayerMovement* mover = PlayerMovement::instance.get()) mover->Slow(playerSlow);
   Hp* hero = AttackerHp(attacker);
   if (!hero || !hpHit || !hpHit->alive() || healthToDamageRate <= 0) return;
   const float spare = hero->hp - hero->maxHp * playerMinHp;

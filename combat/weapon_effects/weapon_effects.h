@@ -68,7 +68,7 @@ class BloodWandActiveAttEffect : public AdditionalWeaponEffectScript {
  public:
   float healthToDamageRate = 1;  ///< Target damage per hit point paid (1).
   float playerMinHp = 0.1f;      ///< Share of the maximum the hero never pays below (0.1).
-  float playerSlow = 3;          ///< Seconds the hero is slowed (3; needs the hero's mover).
+  float playerSlow = 3;          ///< Seconds the hero is slowed on each hit (3).
   static constexpr float kMinimumPaidShare = 0.05f;  ///< Least share of the maximum paid.
   static void Describe(eng::Fields<BloodWandActiveAttEffect>& f);
   void Effect(Hp* hpHit, TaggedObject* attacked, TaggedObject* attacker, Weapon* weapon,

@@ -8,6 +8,7 @@
 
 #include "combat/auto_attack.h"
 #include "combat/manual_attack.h"
+#include "combat/player_attack.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "economy/building_interactor.h"
 #include "economy/coin.h"
@@ -120,6 +121,9 @@ TEST(PlayerInteractionRouting, PressHoldReleaseGoToTheFocus) {
 TEST(PlayerInteractionRouting, APressWithoutFocusFiresTheAbilityOnce) {
   InteractionWorld w;
   auto* ability = w.hero->gameObject().AddComponent<ManualAttack>();
+  ability->autoAttack = false;
+  ability->allowAttackWithoutTarget = true;  // no enemy in this field
+  w.hero->gameObject().AddComponent<PlayerAttack>()->AssignManualAttack(ability);
   int fired = 0;
   auto c = ability->onAttack.Connect([&] { ++fired; });
   w.hero->EquipWeapon(ability, nullptr);

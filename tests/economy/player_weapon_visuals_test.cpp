@@ -34,7 +34,9 @@ TEST(PlayerWeaponVisuals, TheSwordShowsAtNightAndSwingsOnTheBasicAttack) {
   EXPECT_TRUE(model->activeSelf());
 
   auto* animator = model->GetComponent<PlayerAttackAnimator>();
-  ASSERT_TRUE(basic->TryToAttack());
+  basic->allowAttackWithoutTarget = true;  // no enemy in this field
+  basic->TryToAttack();
+  w.harness.Step();
   EXPECT_EQ(animator->swingsStarted, 1);
   EXPECT_TRUE(animator->Swinging());
   w.Run(0.3f);
