@@ -2,6 +2,7 @@
 // A small field for the hero's weapon attacks: a tag registry, a night (its own clock idle), the
 // input layer for "Lock Target", a hero with hit points, its stat hub and the driver of its
 // ability, a weapon object under it, and enemies placed by hand. Frames are 0.05 s.
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,9 +13,12 @@
 #include "combat/player_attack.h"
 #include "combat/weapon.h"
 #include "core/day_night_cycle.h"
+#include "core/game_start.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
 #include "economy/player_upgrade_manager.h"
+#include "engine/content/content.h"
+#include "engine/content/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -72,18 +76,44 @@ struct HeroAttackWorld {
   }
 
   /// An attack of type T on the weapon object hitting enemies within `range` for `damage`; an
-  /// ability (not `basic`) is driven by the hero's PlayerAttack. One frame runs.
+  /// ability (not `basic`) is driven by the hero's PlayerAttack. `setup` runs before it starts;
+  /// one frame runs.
   template <class T = ManualAttack>
-  T* Attack(bool basic, float range = 5, float damage = 1, float cooldownTime = 1) {
-    T* a = weaponObject->AddComponent<T>();
-    a->autoAttack = basic;
-    a->cooldownTime = cooldownTime;
-    a->targetPriorities = {Rule({ETag::EnemyOwned}, range)};
-    a->weapon = MakeWeapon(damage);
+  T* Attack(bool basic, float range = 5, float damage = 1, float cooldownTime = 1,
+            const std::function<void(T*)>& setup = {}) {
+    T* a = nullptr;
+    {
+      eng::ActivationBatch batch(harness.engine());
+      a = weaponObject->AddComponent<T>();
+      a->autoAttack = basic;
+      a->cooldownTime = cooldownTime;
+      a->targetPriorities = {Rule({ETag::EnemyOwned}, range)};
+      a->weapon = MakeWeapon(damage);
+      if (setup) setup(a);
+    }
     if (!basic) driver->AssignManualAttack(a);
     harness.Step();
     return a;
   }
+
+  /// The content folder with the game's types, for templates made in a test.
+  eng::Content& Content() {
+    if (!content) {
+      content = &eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+      RegisterAllGameTypes(content->types());
+    }
+    return *content;
+  }
+  /// A template of one object carrying `tag`, to count its copies through the registry.
+  eng::Template TaggedTemplate(const std::string& name, const std::string& tag,
+                               const std::string& rotation = "[0, 0, 0]") {
+    return Content().TemplateFromText(
+        R"({"objects": [{"id": 1, "name": ")" + name + R"(", "rotation": )" + rotation +
+            R"(, "components": [{"type": "TaggedObject", "fields": {"tags": [")" + tag +
+            R"("]}}]}]})",
+        name);
+  }
+  eng::Content* content = nullptr;
 
   /// A marker object for an attack's marker fields.
   eng::Transform* Marker(const char* name) {

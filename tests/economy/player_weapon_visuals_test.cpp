@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/manual_attack.h"
+#include "combat/player_attack.h"
 #include "combat/weapon_equipper.h"
 #include "economy/player_interaction.h"
 #include "economy/player_weapon_visuals.h"
@@ -56,6 +57,27 @@ TEST(WeaponEquipper, AWeaponThatIsNotInTheLoadoutRemovesItsObject) {
   EXPECT_FALSE(ref) << "not equipped: the weapon object goes";
   EXPECT_NE(w.hero->GetComponent<PlayerInteraction>()->GetAutoAttack(), nullptr)
       << "the sword stays the hero's";
+}
+
+TEST(WeaponEquipper, ALoadoutWithoutAWeaponFightsWithTheSwordAndAnotherWeaponReplacesIt) {
+  struct Case {
+    const char* equipped;  // none: a loadout without a weapon
+    const char* heroWeapon;
+  };
+  for (const Case c : {Case{nullptr, "Sword"}, Case{"assets/items/weapons/bow.json", "Bow"},
+                       Case{"assets/items/perks/interest.json", "Sword"}}) {
+    SCOPED_TRACE(c.heroWeapon);
+    HeroLifeWorld w(DayNightCycle::Timestate::Day,
+                    c.equipped ? std::initializer_list<const char*>{c.equipped}
+                               : std::initializer_list<const char*>{});
+    w.harness.Step();
+    auto* interaction = w.hero->GetComponent<PlayerInteraction>();
+    ManualAttack* basic = interaction->GetAutoAttack();
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(basic->gameObject().name(), c.heroWeapon);
+    EXPECT_EQ(w.hero->GetComponent<PlayerAttack>()->attack.get(), interaction->GetManualAttack());
+    EXPECT_EQ(w.hero->GetComponentsInChildren<WeaponEquipper>(true).size(), 0u);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mount's collider, and an enemy passed twice within the cooldown is hit and slowed once.
 #include <gtest/gtest.h>
 
+#include "combat/manual_attack.h"
 #include "combat/pathfind_movement.h"
 #include "economy/riding_damager.h"
 #include "tests/economy/hero_life_world.h"
@@ -21,6 +22,12 @@ class CountingMover : public PathfindMovement {
   void Slow(float) override { ++slows; }
   void GetAgroFromObject(TaggedObject*) override {}
 };
+
+/// Only the mount hurts here: the hero's weapon is put away.
+void PutTheWeaponAway(HeroLifeWorld& w) {
+  for (ManualAttack* attack : w.hero->GetComponentsInChildren<ManualAttack>(true))
+    attack->SetEnabled(false);
+}
 
 void Walk(HeroLifeWorld& w, float xAxis, float seconds) {
   w.Scripted().SetActionAxis("Move Horizontal", xAxis);
@@ -46,6 +53,7 @@ TEST(RidingDamager, TheBoxSearchedIsTwiceTheMountsCollider) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     HeroLifeWorld w(DayNightCycle::Timestate::Night, {kDamage});
+    PutTheWeaponAway(w);
     Hp* enemy = w.Unit({8, 0, c.offset}, 100);
     Walk(w, 1, 1);
     EXPECT_FLOAT_EQ(enemy->hp, c.hit ? 92 : 100);
@@ -55,6 +63,7 @@ TEST(RidingDamager, TheBoxSearchedIsTwiceTheMountsCollider) {
 
 TEST(RidingDamager, AnEnemyPassedTwiceWithinTheCooldownIsHitAndSlowedOnce) {
   HeroLifeWorld w(DayNightCycle::Timestate::Night, {kDamage, kSlow});
+  PutTheWeaponAway(w);
   Hp* enemy = w.Unit({8, 0, 1.3f}, 100);
   auto* mover = enemy->gameObject().AddComponent<CountingMover>();
   Walk(w, 1, 1);
