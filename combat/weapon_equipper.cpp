@@ -9,6 +9,7 @@
 #include "economy/royal_forge_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "presentation/hero/player_attack_target_facer.h"
 
 namespace vostamar {
@@ -40,6 +41,9 @@ void WeaponEquipper::Start() {
     eng::Destroy(&gameObject());
     return;
   }
+  eng::Log::Info("The hero fights with the " +
+                    (requiredWeapon ? requiredWeapon->displayName : gameObject().name()) + ".",
+                this);
   PlayerInteraction* hero = GetComponentInParent<PlayerInteraction>();
   if (!hero) hero = PlayerInteraction::instance.get();
   if (hero) hero->EquipWeapon(activeWeapon.get(), passiveWeapon.get());

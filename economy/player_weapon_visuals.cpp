@@ -20,7 +20,11 @@ void PlayerWeaponVisuals::Init(eng::GameObject* weaponVisuals, ManualAttack* att
   if (weaponVisuals)
     if (auto* animator = weaponVisuals->GetComponentInChildren<PlayerAttackAnimator>(true))
       animator->AssignAttack(attack);
-  if (TutorialManager::instance) Show(true);
+  // The tutorial shows the weapon at once; a level entered at night (a loaded match, a test
+  // field) shows it without waiting for the next dusk.
+  const DayNightCycle* cycle = DayNightCycle::instance.get();
+  const bool night = cycle && cycle->currentTimestate == DayNightCycle::Timestate::Night;
+  if (TutorialManager::instance || night) Show(true);
 }
 
 void PlayerWeaponVisuals::Show(bool shown) {
