@@ -41,8 +41,7 @@ void AttackCooldownAnimation::SetCurrentCooldownPercentage(float value) {
 
 float AttackCooldownAnimation::HeroCooldownShare(const PlayerInteraction* hero) {
   const ManualAttack* attack = hero ? hero->GetManualAttack() : nullptr;
-  if (!attack || attack->cooldownTime <= 0) return 0;
-  return std::clamp(attack->CooldownLeft() / attack->cooldownTime, 0.0f, 1.0f);
+  return attack ? attack->CooldownPercentage() : 0;
 }
 
 void AttackCooldownAnimation::Update() {

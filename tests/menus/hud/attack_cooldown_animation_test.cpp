@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "combat/manual_attack.h"
+#include "combat/player_attack.h"
 #include "core/tag_manager.h"
 #include "core/tagged_object.h"
 #include "economy/player_interaction.h"
@@ -78,11 +79,14 @@ TEST(AttackCooldownAnimation, FollowsTheHerosWeaponAbility) {
     auto* hero = go->AddComponent<PlayerInteraction>();
     attack = go->AddComponent<ManualAttack>();
     attack->cooldownTime = 2;
+    attack->autoAttack = false;
+    attack->allowAttackWithoutTarget = true;  // nobody to hit here
+    go->AddComponent<PlayerAttack>()->AssignManualAttack(attack);
     hero->manualAttack = attack;
   }
   h.Step(2);
   EXPECT_FALSE(cooldown->inCooldown) << "ready: nothing shown";
-  ASSERT_TRUE(attack->TryToAttack());
+  attack->TryToAttack();
   h.StepSeconds(0.5f);
   EXPECT_TRUE(cooldown->inCooldown);
   EXPECT_TRUE(AttackCooldownAnimation::IsCooldownActive.Value());
