@@ -170,6 +170,10 @@ void VOUIEquippable::Describe(eng::Fields<VOUIEquippable>& f) {
   f.Method("UnPick", &VOUIEquippable::UnPick);
 }
 
+eng::Color VOUIEquippable::GetDefaultOutlineColor() const {
+  return backgroundImg ? defaultStyle.outlineColor : eng::Color::White();
+}
+
 bool VOUIEquippable::isWeapon() const {
   return dynamic_cast<const EquippableWeapon*>(equippableData.get()) != nullptr;
 }

@@ -109,6 +109,8 @@ class VOUIEquippable : public VOUIOutlineTile {
   bool isMutator() const;
   eng::Color GetBackgroundColor() const { return selectedForLoadout ? highlightBGColor : defaultBGColor; }
   eng::Color GetIconColor() const { return selectedForLoadout ? highlightIconColor : defaultIconColor; }
+  /// The default style's outline colour as it stands (this tile does not build it on asking).
+  eng::Color GetDefaultOutlineColor() const;
 
   /// The level's loadout screen: the item in its type's colours when it may be taken (or
   /// `overrideShow`); an unlocked item the fixed loadout leaves out in locked colours, not

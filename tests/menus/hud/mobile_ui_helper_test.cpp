@@ -69,6 +69,18 @@ TEST(MobileUIHelper, ALevelLoadedByNightShowsTheNightButtonsAndEachCycleIsJoined
   EXPECT_FALSE(w.night->activeSelf());
 }
 
+TEST(MobileUIHelper, DuskSwapsTheDayAndNightButtons) {
+  TouchWorld w;
+  auto* cycle = w.h.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
+  w.h.Step(2);
+  EXPECT_TRUE(w.day->activeSelf());
+  EXPECT_FALSE(w.night->activeSelf());
+  cycle->SwitchToNight();
+  w.h.StepSeconds(1);
+  EXPECT_FALSE(w.day->activeSelf());
+  EXPECT_TRUE(w.night->activeSelf());
+}
+
 TEST(MobileUIHelper, HeroAndArmyButtonsFollowTheUnits) {
   TouchWorld w;
   w.h.Step();
