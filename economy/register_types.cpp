@@ -15,8 +15,12 @@
 #include "economy/coinslot.h"
 #include "economy/cost_display.h"
 #include "economy/empire_upgrade.h"
+#include "economy/fishing_harbour.h"
+#include "economy/income_modifyer.h"
+#include "economy/increase_income_daily.h"
 #include "economy/gate_opener.h"
 #include "economy/launchable_defense_mechanism_interactor.h"
+#include "economy/mine_shaft.h"
 #include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
 #include "economy/player_hp_regen.h"
@@ -81,6 +85,11 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<TowerUpgrade>("TowerUpgrade");
   r.Component<GateOpener>("GateOpener");
   r.Enum<GateOpener::Mode>({{"Door", GateOpener::Mode::Door}, {"Bars", GateOpener::Mode::Bars}});
+  r.Component<IncomeModifyer>("IncomeModifyer");
+  r.Component<IncreaseIncomeDaily>("IncreaseIncomeDaily");
+  r.Component<FishingHarbour>("FishingHarbour");
+  r.Component<FishingHarbourUpgrade>("FishingHarbourUpgrade");
+  r.Component<MineShaft>("MineShaft");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");
