@@ -20,6 +20,8 @@
 #include "economy/increase_income_daily.h"
 #include "economy/gate_opener.h"
 #include "economy/launchable_defense_mechanism_interactor.h"
+#include "economy/mill_improvements.h"
+#include "economy/mill_rotor.h"
 #include "economy/mine_shaft.h"
 #include "economy/nighthorn.h"
 #include "economy/player_ball_movement.h"
@@ -33,6 +35,7 @@
 #include "economy/riding_damager.h"
 #include "economy/shrine.h"
 #include "economy/royal_forge_upgrade.h"
+#include "economy/scarecrow.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
 #include "economy/tower_upgrade.h"
 #include "economy/upgrade_assassins_training.h"
@@ -90,6 +93,12 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<FishingHarbour>("FishingHarbour");
   r.Component<FishingHarbourUpgrade>("FishingHarbourUpgrade");
   r.Component<MineShaft>("MineShaft");
+  r.Component<MillRotor>("MillRotor");
+  r.Component<Mill_ImprovedPlow>("Mill_ImprovedPlow");
+  r.Component<Mill_ImprovementExplosiveTrap>("Mill_ImprovementExplosiveTrap");
+  r.Component<Mill_ImprovementWindSpirits>("Mill_ImprovementWindSpirits");
+  r.Component<Mill_Improvement_Scarecrows>("Mill_Improvement_Scarecrows");
+  r.Component<Scarecrow>("Scarecrow");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");

@@ -42,14 +42,20 @@ void BlockProjectiles::Update() {
 }
 
 bool BlockProjectiles::BlockOne() {
+  return BlockNearest(transform().position(), mustHaveTags, mayNotHaveTags, range,
+                      fxBlockProjectile);
+}
+
+bool BlockProjectiles::BlockNearest(const glm::vec3& here, std::span<const ETag> mustHaveTags,
+                                    std::span<const ETag> mayNotHaveTags, float range,
+                                    const eng::Template& fx) {
   TagManager* tags = TagManager::instance.get();
   if (!tags) return false;
-  const glm::vec3 here = transform().position();
   TaggedObject* nearest = tags->FindClosestTaggedObjectWithTags(here, mustHaveTags, mayNotHaveTags);
   if (!nearest || !(TagManager::MeasureDistanceToTaggedObject(*nearest, here).value < range))
     return false;
   const glm::vec3 at = nearest->transform().position();
-  if (fxBlockProjectile.valid()) eng::Instantiate(fxBlockProjectile, at, glm::quat(1, 0, 0, 0));
+  if (fx.valid()) eng::Instantiate(fx, at, glm::quat(1, 0, 0, 0));
   eng::GameObject& go = nearest->gameObject();
   if (go.GetComponent<ReturnGameObjectToPool>())
     ObjectPools::ReleasePooledItemByObject(&go);
