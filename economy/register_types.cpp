@@ -38,6 +38,12 @@
 #include "economy/scarecrow.h"
 #include "economy/suspend_player_collision_until_no_overlap.h"
 #include "economy/tower_upgrade.h"
+#include "economy/temple_blessing.h"
+#include "economy/temple_ice_and_fire.h"
+#include "economy/temple_overload.h"
+#include "economy/temple_sacrifice.h"
+#include "economy/temple_upgrade.h"
+#include "economy/temple_wisdom.h"
 #include "economy/upgrade_assassins_training.h"
 #include "economy/upgrade_builders_guild.h"
 #include "economy/upgrade_castle_up.h"
@@ -99,6 +105,15 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<Mill_ImprovementWindSpirits>("Mill_ImprovementWindSpirits");
   r.Component<Mill_Improvement_Scarecrows>("Mill_Improvement_Scarecrows");
   r.Component<Scarecrow>("Scarecrow");
+  r.Enum<TempleUpgrade::State>({{"NotEnabledYet", TempleUpgrade::State::NotEnabledYet},
+                                {"EnabledTonight", TempleUpgrade::State::EnabledTonight},
+                                {"NotEnabledAnymore", TempleUpgrade::State::NotEnabledAnymore}});
+  r.Component<TempleUpgrade>("TempleUpgrade");
+  r.Component<TempleBlessing>("TempleBlessing");
+  r.Component<TempleIceAndFire>("TempleIceAndFire");
+  r.Component<TempleOverload>("TempleOverload");
+  r.Component<TempleSacrifice>("TempleSacrifice");
+  r.Component<TempleWisdom>("TempleWisdom");
   // The hero.
   r.Component<PlayerManager>("PlayerManager");
   r.Component<PlayerMovement>("PlayerMovement");
