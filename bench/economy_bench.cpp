@@ -1,8 +1,10 @@
 // A day frame of the demo level with the hero at the castle (the castle's interactor in focus,
 // its price shown and the preview of its next step gathered every frame), and the same frame
 // with the hero out of every slot's reach; 200 deaths in one frame fed to the demo level's two
-// shrines; and a frame of the last night with both shrines awake, every tower built and the
-// south gate standing. "allocs/frame" counts heap allocations inside the timed loop.
+// shrines; a frame of the last night with both shrines awake, every tower built and the
+// south gate standing; and a night frame with every slot built, the temple's blessing and
+// overload running, the mill's wind spirits at their level-3 rate and the mines watching the
+// hero. "allocs/frame" counts heap allocations inside the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -158,5 +160,59 @@ void BM_DemoLevelNightFrameWithShrinesAndGate(benchmark::State& state) {
 BENCHMARK(BM_DemoLevelNightFrameWithShrinesAndGate)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(900);
+
+/// Every slot built along its first branches (the temple: the blessing, then the overload),
+/// the mill along the wind spirits.
+void BuildEverything() {
+  for (int pass = 0; pass < 4; ++pass)
+    for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>()) {
+      if (!s->gameObject().activeInHierarchy() || !s->CanBeUpgraded()) continue;
+      int branch = 0;
+      if (s->buildingName == "Mill" && s->Level() == 0) branch = 2;
+      s->ForceManualUpgradeWithoutFeedbackEffects(branch);
+    }
+}
+
+void BM_DemoLevelNightFrameWithTempleAndMill(benchmark::State& state) {
+  eng::Log::SetDefaultSinkLevel(eng::LogLevel::Error);
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("vostamar_economy_bench_" + std::to_string(::getpid()));
+  eng::Files::SetPersistentDataPath(data.string());
+  {
+    eng::EngineHarness h(1.0f / 60.0f);
+    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
+    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+    RegisterAllGameTypes(content.types());
+    h.engine().scenes().LoadScene("DemoLevel");
+    h.Step(5);
+    // A quiet night that does not end: no automatic day and no waves.
+    for (eng::Behaviour* b : eng::FindObjectsOfType<eng::Behaviour>()) {
+      const std::string type = b->typeName();
+      if (type == "AutoDayNight" || type == "EnemySpawner" || type == "EnemySpawnManager")
+        eng::Destroy(b);
+    }
+    h.Step();
+    BuildEverything();
+    h.Step(3);
+    if (!DayNightCycle::instance) {
+      state.SkipWithError("the demo level has no day/night cycle");
+      return;
+    }
+    DayNightCycle::instance->SwitchToNight();
+    h.Step(60);
+    if (DayNightCycle::instance->CurrentTimestate() != DayNightCycle::Timestate::Night) {
+      state.SkipWithError("the night ended at once");
+      return;
+    }
+    const long before = bench::Allocations();
+    for (auto _ : state) h.Step();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    h.engine().scenes().DestroyEverything();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_DemoLevelNightFrameWithTempleAndMill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
