@@ -41,6 +41,7 @@
 #include "economy/temple_blessing.h"
 #include "economy/temple_ice_and_fire.h"
 #include "economy/temple_overload.h"
+#include "economy/temple_prayers.h"
 #include "economy/temple_sacrifice.h"
 #include "economy/temple_upgrade.h"
 #include "economy/temple_wisdom.h"
@@ -112,6 +113,7 @@ void RegisterEconomyTypes(eng::TypeRegistry& r) {
   r.Component<TempleBlessing>("TempleBlessing");
   r.Component<TempleIceAndFire>("TempleIceAndFire");
   r.Component<TempleOverload>("TempleOverload");
+  r.Component<TemplePrayers>("TemplePrayers");
   r.Component<TempleSacrifice>("TempleSacrifice");
   r.Component<TempleWisdom>("TempleWisdom");
   // The hero.

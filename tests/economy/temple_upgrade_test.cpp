@@ -16,11 +16,14 @@
 #include "core/save_load/save_load_entity.h"
 #include "combat/register_types.h"
 #include "economy/blacksmith_upgrades.h"
+#include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "economy/player_upgrade_manager.h"
 #include "economy/temple_blessing.h"
 #include "economy/temple_ice_and_fire.h"
+#include "economy/shrine.h"
 #include "economy/temple_overload.h"
+#include "economy/temple_prayers.h"
 #include "economy/temple_sacrifice.h"
 #include "economy/temple_wisdom.h"
 #include "engine/content/content.h"
@@ -296,6 +299,57 @@ TEST(TempleWisdom, ABuildingGetsItsAuthoredDropBackAndTheDrainSparesShrines) {
   EXPECT_EQ(w.house->coin, authored) << "the authored drop is back";
   EXPECT_EQ(w.house->coinCount, 2);
   EXPECT_FLOAT_EQ(w.house->coinSpawnOffset, 1.5f);
+}
+
+TEST(TemplePrayers, AShrineOfReach10IsFedFrom14UntilSunriseAndPaysNoIncomeThatDay) {
+  TempleWorld w;
+  Shrine* shrine = nullptr;
+  BuildSlot* slot = nullptr;
+  BuildingInteractor* shrineSite = nullptr;
+  AutoAttack* attack = nullptr;
+  {
+    eng::ActivationBatch batch(w.harness.engine());
+    eng::GameObject* go = w.harness.scene().CreateGameObject("Shrine");
+    go->transform().SetPosition({0, 0, -30});
+    slot = go->AddComponent<BuildSlot>();
+    slot->startDeactivated = false;
+    slot->goldIncome = 2;
+    shrineSite = eng::CreateGameObject("Shrine Interactor", &go->transform())
+                     ->AddComponent<BuildingInteractor>();
+    slot->interactor = shrineSite;
+    eng::GameObject* stone = eng::CreateGameObject("Stone", &go->transform());
+    stone->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned, ETag::PlayerShrine};
+    shrine = stone->AddComponent<Shrine>();
+    shrine->maxXp = 1e6f;
+    shrine->collectionRange = 10;
+    shrine->parentBuildSlot = slot;
+    eng::GameObject* bow = eng::CreateGameObject("Shrine Bow", &stone->transform());
+    bow->SetActive(false);
+    attack = bow->AddComponent<AutoAttackTower>();
+    attack->targetPriorities.resize(1);
+    attack->targetPriorities[0].range = 12;
+  }
+  w.harness.Step();
+  auto* t = w.Branch<TemplePrayers>();
+  w.Buy(t);
+  EXPECT_FLOAT_EQ(shrine->collectionRange, 15);
+  EXPECT_FLOAT_EQ(attack->targetPriorities[0].range, 18);
+  EXPECT_FLOAT_EQ(attack->targetPriorities[0].rangeSqr, 324);
+  EXPECT_EQ(slot->GoldIncome(), 0) << "no shrine income at the purchase day's dawn";
+  Shrine::DeathOfUnitAt({14, 0, -30}, 40);
+  EXPECT_FLOAT_EQ(shrine->currentXp, 40) << "14 units out still feeds it";
+  t->OnDusk();
+  EXPECT_EQ(slot->GoldIncome(), 0) << "a sleeping shrine earns nothing";
+  w.harness.Step(3);
+  EXPECT_TRUE(shrineSite->KnockedOutTonight()) << "and pays nothing at the next dawn";
+  Shrine::DeathOfUnitAt({14, 0, -30}, 40);
+  EXPECT_FLOAT_EQ(shrine->currentXp, 80) << "all night long";
+  t->OnDawn_BeforeSunrise();
+  EXPECT_FLOAT_EQ(shrine->collectionRange, 10);
+  EXPECT_FLOAT_EQ(attack->targetPriorities[0].range, 12);
+  EXPECT_FLOAT_EQ(attack->targetPriorities[0].rangeSqr, 144);
+  Shrine::DeathOfUnitAt({14, 0, -30}, 40);
+  EXPECT_FLOAT_EQ(shrine->currentXp, 80) << "after sunrise the reach is 10 again";
 }
 
 }  // namespace
