@@ -107,6 +107,12 @@ void ChoiceUIFrameHelper::RecomputeNavigation() {
   if (UIFrame* f = frame.get()) f->firstSelected = n > 0 ? choices[0].get() : nullptr;
 }
 
+void ChoiceUIFrameHelper::OnDisable() {
+  ChoiceManager* manager = ChoiceManager::instance.get();
+  if (manager && manager->alive() && manager->ChoiceRunning() && manager->ChoiceWaiting())
+    manager->CancelChoice();
+}
+
 VOUIUpgradeChoice* ChoiceUIFrameHelper::CurrentTile() const {
   const UIFrame* f = frame.get();
   if (!f) return nullptr;

@@ -65,6 +65,9 @@ class ChoiceUIFrameHelper : public eng::Behaviour {
   VOUIUpgradeChoice* AddChoiceVOUI(eng::Transform* parent, Choice* choice);
   void RecomputeNavigation();
 
+  /// The frame hidden while its choice still waits (not through the frame manager): cancelled,
+  /// so the hero is never left frozen.
+  void OnDisable() override;
   static void Describe(eng::Fields<ChoiceUIFrameHelper>& f);
   const char* typeName() const override { return "ChoiceUIFrameHelper"; }
 

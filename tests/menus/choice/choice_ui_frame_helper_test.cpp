@@ -219,14 +219,16 @@ TEST(ChoiceFrame, EachOpeningBuildsFreshTilesAndAStaleApplyDoesNothing) {
 }
 
 TEST(ChoiceFrame, CancelOrLeavingTheFrameAnswersNone) {
-  for (bool byAction : {true, false}) {
-    SCOPED_TRACE(byAction ? "cancel action" : "frame closed");
+  for (int how : {0, 1, 2}) {
+    SCOPED_TRACE(how == 0 ? "cancel action" : how == 1 ? "frame closed" : "frame hidden");
     FrameWorld w;
     w.Open();
-    if (byAction)
+    if (how == 0)
       w.Press("Cancel");
-    else
+    else if (how == 1)
       w.frames->CloseActiveFrame();
+    else
+      w.uiFrame->gameObject().SetActive(false);
     w.Step(2);
     EXPECT_EQ(w.answers, 1);
     EXPECT_EQ(w.answer, nullptr);
