@@ -1,5 +1,5 @@
-// On-hit effects: life steal, the curse list and its re-entry, the passive blood wand, and the
-// burning patch.
+// On-hit effects: life steal, the curse list and its re-entry, both blood wands, and the burning
+// patch.
 #include "combat/weapon_effects/weapon_effects.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "combat/curse_blast_ma.h"
 #include "combat/weapon_effects/fire_archer_burn.h"
+#include "economy/player_movement.h"
 #include "economy/player_upgrade_manager.h"
 #include "economy/upgrade_godly_curse.h"
 #include "tests/combat/combat_test_world.h"
@@ -63,6 +64,21 @@ TEST(Curse, CursedTargetsAreHurtOnceAndACurseInsideTheWalkDoesNotWalkAgain) {
   curse->ClearCurses();
   EXPECT_FALSE(b->TaggedObj()->Contains(ETag::VodooCursed));
   EXPECT_TRUE(curse->cursedHps.empty());
+}
+
+TEST(BloodWandActive, EachHitSlowsTheHeroAndTradesItsSpareHealthForTheTargets) {
+  CombatWorld w;
+  Hp* hero = w.Unit({ETag::PlayerOwned, ETag::Player}, glm::vec3(0), 100);
+  auto* mover = hero->gameObject().AddComponent<PlayerMovement>();
+  mover->SetEnabled(false);
+  Hp* target = w.Unit({ETag::EnemyOwned}, glm::vec3(1), 1000);
+  target->hp = 50;
+  auto wand = CombatWorld::MakeWeapon(0.001f);
+  wand->additionalWeaponEffects.push_back(std::make_shared<BloodWandActiveAttEffect>());
+  wand->DealDamage(target, 1, hero->TaggedObj(), false);
+  EXPECT_GE(mover->slowedFor, 3) << "the hero is slowed on the hit";
+  EXPECT_NEAR(hero->hp, 100 - 50, 1e-3) << "the hero pays the target's remaining hit points";
+  EXPECT_FALSE(target->Alive());
 }
 
 TEST(GodlyCurse, EachVictimIsCursedOncePerNight) {
