@@ -54,7 +54,8 @@ TEST(StabMA, TheWeakestInReachIsStabbedAndAMissCountsNothing) {
 TEST(StabMA, AVictimWithoutAMaximumLeavesAFiniteCooldown) {
   HeroAttackWorld w;
   Hp* odd = w.Enemy({0, 0, 2}, 1000);
-  odd->maxHp = 0;
+  odd->maxHp = 0;  // 0 of 0: a share that is not a number
+  odd->hp = 0;
   auto* stab = w.Attack<StabMA>(false, 5, 1);
   stab->TryToAttack();
   w.Frames(1);
