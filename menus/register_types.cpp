@@ -28,6 +28,9 @@
 #include "menus/markers/screen_marker_canvas_helper.h"
 #include "menus/markers/screen_marker_icon.h"
 #include "menus/markers/screen_marker_manager.h"
+#include "menus/pause/night_preview_controls.h"
+#include "menus/pause/pause_ui_loadout_helper.h"
+#include "menus/pause/player_units_info.h"
 #include "menus/pause/resign_helpers.h"
 #include "menus/title/steam_info_overlay.h"
 #include "menus/title/title_screen_pop_up_helper.h"
@@ -75,6 +78,14 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<ChoiceUI>("ChoiceUI");
   r.Component<InGameResignUIHelper>("InGameResignUIHelper");
   r.Component<InMatchResignHelper>("InMatchResignHelper");
+  r.Component<PauseBackToMenuHelper>("PauseBackToMenuHelper");
+  r.Component<CancelOrOpenPauseMenu>("CancelOrOpenPauseMenu");
+  r.Component<OverworldPauseFrame>("OverworldPauseFrame");
+  r.Component<PauseUILoadoutHelper>("PauseUILoadoutHelper");
+  r.Component<NightWavePreviewCycleButton>("NightWavePreviewCycleButton");
+  r.Component<PlayerPauseInfoSwitcher>("PlayerPauseInfoSwitcher");
+  r.Component<PlayerUnitsInfo>("PlayerUnitsInfo");
+  r.Component<UnitStatsDisplayUI>("UnitStatsDisplayUI");
   r.Component<EndscreenRetryHelper>("EndscreenRetryHelper");
   r.Component<TitleScreenUIHelper>("TitleScreenUIHelper");
   r.Component<TitleScreenPopUpHelper>("TitleScreenPopUpHelper");
