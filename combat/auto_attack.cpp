@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "combat/hp.h"
+#include "combat/knockback/knockback_utils.h"
 #include "combat/weapon.h"
 #include "core/tagged_object.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/particle_system.h"
 
 namespace vostamar {
 
@@ -268,6 +271,38 @@ void AutoAttackWithWarning::OnAttack(TaggedObject* target) {
     return;
   }
   ShootMarked(target);
+}
+
+void AutoAttackWithKnockback::Describe(eng::Fields<AutoAttackWithKnockback>& f) {
+  f.Base<AutoAttack>();
+  f.Field("maxForce", &AutoAttackWithKnockback::maxForce);
+  f.Field("maxRange", &AutoAttackWithKnockback::maxRange);
+  f.Field("knockbackEffect", &AutoAttackWithKnockback::knockbackEffect);
+  f.Field("areaAngle", &AutoAttackWithKnockback::areaAngle);
+  f.Field("facer", &AutoAttackWithKnockback::facer);
+  f.Field("mustHaveTags", &AutoAttackWithKnockback::mustHaveTags);
+  f.Field("mayNotHaveTags", &AutoAttackWithKnockback::mayNotHaveTags);
+}
+
+void AutoAttackWithKnockback::Start() {
+  AutoAttack::Start();
+  knockbackRefused_ = !(maxRange > 0);
+  if (knockbackRefused_)
+    eng::Log::Error("AutoAttackWithKnockback on '" + gameObject().name() + "': maxRange " +
+                        std::to_string(maxRange) + " must be above 0; it attacks without a knockback.",
+                    this);
+}
+
+void AutoAttackWithKnockback::OnAttack(TaggedObject* target) {
+  AutoAttack::OnAttack(target);
+  if (knockbackRefused_ || !alive()) return;
+  eng::Transform* source = facer ? facer.get() : &transform();
+  const KnockbackUtils::KnockbackData data = KnockbackUtils::Radial(
+      nullptr, mustHaveTags, mayNotHaveTags, source, maxRange, maxRange, maxForce, areaAngle);
+  // Runs before any push, while this attacker is certainly alive.
+  KnockbackUtils::ApplyKnockback(data, [this, source] {
+    KnockbackUtils::PlayKnockbackEffect(knockbackEffect.get(), areaAngle, source);
+  });
 }
 
 void IncreaseAttackSpeedOverTime::Describe(eng::Fields<IncreaseAttackSpeedOverTime>& f) {

@@ -17,6 +17,7 @@
 namespace eng {
 class Transform;
 class GameObject;
+class ParticleSystem;
 }  // namespace eng
 
 namespace vostamar {
@@ -153,6 +154,26 @@ class AutoAttackWithWarning : public AutoAttack {
 
  private:
   void ShootMarked(TaggedObject* target);
+};
+
+/// The base attack, then a radial knockback around `facer`; its effect plays at every attack.
+class AutoAttackWithKnockback : public AutoAttack {
+ public:
+  float maxForce = 0;   ///< Push distance at the facer, units (0).
+  float maxRange = 10;  ///< Reach of the knockback; 0 or below is refused at start (10).
+  eng::Ref<eng::ParticleSystem> knockbackEffect;  ///< Shaped to the cone and played (none).
+  int areaAngle = 360;                 ///< Opening of the cone, degrees (360).
+  eng::Ref<eng::Transform> facer;      ///< Centre and facing of the cone; none: the attacker.
+  std::vector<ETag> mustHaveTags;      ///< Tags a thrown object carries (none: nobody).
+  std::vector<ETag> mayNotHaveTags;    ///< Tags a thrown object never carries.
+
+  static void Describe(eng::Fields<AutoAttackWithKnockback>& f);
+  void Start() override;
+  void OnAttack(TaggedObject* target) override;
+  const char* typeName() const override { return "AutoAttackWithKnockback"; }
+
+ private:
+  bool knockbackRefused_ = false;
 };
 
 /// Speeds an attacker up while it keeps firing at night; the extra speed drains when it stops.

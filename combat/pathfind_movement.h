@@ -2,6 +2,7 @@
 // The abstract base of the unit and enemy movers. Hit points, weapons, weapon effects, barricades
 // and knockback reach a mover only through these operations.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace eng {
 class NavAgent;
@@ -23,6 +24,9 @@ class PathfindMovement : public eng::Behaviour {
   virtual bool IsSlowed() const { return false; }
   /// The mover's local-avoidance agent; none when it has none.
   virtual eng::NavAgent* RVO() const { return nullptr; }
+  /// The walkable point nearest to `position` on the mover's graphs; `position` itself when no
+  /// graph answers (knockback and dash jumps land through it).
+  virtual glm::vec3 GetNearestGroundPosition(const glm::vec3& position) { return position; }
   const char* typeName() const override { return "PathfindMovement"; }
 };
 

@@ -13,6 +13,8 @@
 #include "combat/falcion_ma.h"
 #include "combat/heal_boost_ma.h"
 #include "combat/hp.h"
+#include "combat/knockback/knockback_behavior.h"
+#include "combat/knockback/knockback_triggered_auto.h"
 #include "combat/lightning_wand_ma.h"
 #include "combat/manual_attack.h"
 #include "combat/movement_follow_path.h"
@@ -36,6 +38,7 @@
 #include "combat/weapon_damage_dealer.h"
 #include "combat/weapon_equipper.h"
 #include "combat/weapon_effects/fire_archer_burn.h"
+#include "combat/weapon_effects/knockback_effect.h"
 #include "combat/weapon_effects/weapon_effects.h"
 #include "engine/content/type_registry.h"
 
@@ -94,6 +97,17 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<AutoAttackTwoTargets>("AutoAttackTwoTargets");
   r.Component<AutoAttackWithWarning>("AutoAttackWithWarning");
   r.Component<IncreaseAttackSpeedOverTime>("IncreaseAttackSpeedOverTime");
+  r.Component<AutoAttackWithKnockback>("AutoAttackWithKnockback");
+
+  // Knockback.
+  r.Component<KnockbackBehavior>("KnockbackBehavior");
+  r.Enum<KnockbackBehavior::KnockbackPhase>({{"None", KnockbackBehavior::KnockbackPhase::None},
+                                             {"Arc", KnockbackBehavior::KnockbackPhase::Arc},
+                                             {"Drop", KnockbackBehavior::KnockbackPhase::Drop},
+                                             {"Stagger", KnockbackBehavior::KnockbackPhase::Stagger},
+                                             {"Correction",
+                                              KnockbackBehavior::KnockbackPhase::Correction}});
+  r.Component<KnockbackTriggeredAuto>("KnockbackTriggeredAuto");
 
   r.Component<BlockProjectiles>("BlockProjectiles");
   r.Component<LaunchableProjectile>("LaunchableProjectile");
@@ -107,6 +121,7 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Asset<CurseEffect>("CurseEffect");
   r.Asset<BloodWandActiveAttEffect>("BloodWandActiveAttEffect");
   r.Asset<BloodWandPassiveAttEffect>("BloodWandPassiveAttEffect");
+  r.Asset<KnockbackEffect>("KnockbackEffect");
   r.Component<FireArcherBurn>("FireArcherBurn");
 
   r.Component<HotOilTower>("HotOilTower");

@@ -21,6 +21,7 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
   f.Field("playOnAwake", &ParticleSystem::playOnAwake);
   f.Field("emissionEnabled", &ParticleSystem::emissionEnabled);
   f.Field("maxParticles", &ParticleSystem::maxParticles);
+  f.Field("burstOnPlay", &ParticleSystem::burstOnPlay);
 }
 
 void ParticleSystem::OnEnable() {
@@ -32,7 +33,10 @@ void ParticleSystem::OnDisable() {
   particles_.clear();
 }
 
-void ParticleSystem::Play() { playing_ = true; }
+void ParticleSystem::Play() {
+  playing_ = true;
+  if (burstOnPlay > 0) Emit(burstOnPlay);
+}
 void ParticleSystem::Stop() { playing_ = false; }
 
 void ParticleSystem::Emit(int count) {

@@ -2,7 +2,7 @@
 // A small particle emitter: particles leave the object's position along an arc of directions in
 // the horizontal plane (turned by `shapeRotation` degrees about the up axis), slow down, shrink
 // and fade over their lifetime, and are drawn as flat discs with the immediate shapes. It plays,
-// stops, emits a steady rate while emission is on, and bursts on Emit(n).
+// stops, emits a steady rate while emission is on, and bursts on Emit(n) and on each Play.
 #include <vector>
 
 #include "engine/content/color.h"
@@ -24,9 +24,11 @@ class ParticleSystem : public Behaviour {
   bool playOnAwake = false;    ///< Plays when enabled. Default false.
   bool emissionEnabled = true;  ///< The steady rate runs while playing. Default true.
   int maxParticles = 1000;     ///< Most particles alive. Default 1000.
+  int burstOnPlay = 0;         ///< Particles emitted at once by each Play. Default 0.
 
   static void Describe(Fields<ParticleSystem>& f);
 
+  /// Starts the steady rate and emits burstOnPlay particles at once.
   void Play();
   /// Stops the steady rate; living particles run out.
   void Stop();

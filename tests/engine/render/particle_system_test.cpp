@@ -35,6 +35,18 @@ TEST(ParticleSystem, BurstsAndTheSteadyRateLiveTheirLifetimeAndStopStopsTheRate)
   EXPECT_EQ(ps->particleCount(), 10);
 }
 
+TEST(ParticleSystem, EachPlayBurstsItsBurstOnPlay) {
+  EngineHarness h(0.1f);
+  auto* ps = h.scene().CreateGameObject("Fx")->AddComponent<ParticleSystem>();
+  ps->startLifetime = 10;
+  ps->burstOnPlay = 12;
+  ps->Play();
+  ps->Play();
+  EXPECT_EQ(ps->particleCount(), 24) << "a playing system bursts again";
+  h.Step(2);
+  EXPECT_EQ(ps->particleCount(), 24) << "no steady rate without rateOverTime";
+}
+
 TEST(ParticleSystem, ParticlesLeaveAlongTheTurnedArc) {
   EngineHarness h(0.1f);
   auto* ps = h.scene().CreateGameObject("Fx")->AddComponent<ParticleSystem>();
