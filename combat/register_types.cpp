@@ -33,6 +33,7 @@
 #include "combat/spawned_attacks/spawn_attack_after.h"
 #include "combat/spawned_attacks/spawn_attack_on_collision.h"
 #include "combat/splash_damage_area.h"
+#include "combat/unit_dash_jump.h"
 #include "combat/unit_respawner_for_buildings.h"
 #include "combat/weapon.h"
 #include "combat/weapon_damage_dealer.h"
@@ -108,6 +109,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
                                              {"Correction",
                                               KnockbackBehavior::KnockbackPhase::Correction}});
   r.Component<KnockbackTriggeredAuto>("KnockbackTriggeredAuto");
+  r.Component<UnitDashJump>("UnitDashJump");
+  r.Component<UnitDashJumpEnemy>("UnitDashJumpEnemy");
 
   r.Component<BlockProjectiles>("BlockProjectiles");
   r.Component<LaunchableProjectile>("LaunchableProjectile");

@@ -7,6 +7,7 @@
 #include "combat/pathfind_movement.h"
 #include "combat/pathfind_movement_enemy.h"
 #include "combat/pathfind_movement_playerunit.h"
+#include "combat/unit_dash_jump.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -65,6 +66,8 @@ void KnockbackBehavior::ApplyKnockback(const glm::vec3& direction, float sqrDist
                                        float maxStunDuration,
                                        const eng::AnimationCurve* stunDurationByDistance) {
   if (knockingBack || refused_ || !pathfind || !rvo) return;
+  // A unit in the middle of a leap is not thrown: the leap owns its mover.
+  if (const auto* jump = GetComponent<DashJump>(); jump && jump->dashJumpAnimRunning) return;
   if (!(maxRange > 0) || !std::isfinite(sqrDistance) || !std::isfinite(maxForce)) return;
   auto* enemy = dynamic_cast<PathfindMovementEnemy*>(pathfind);
   auto* unit = dynamic_cast<PathfindMovementPlayerunit*>(pathfind);
