@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/line_shape.h"
 #include "engine/render/particle_system.h"
 
 namespace vostamar {
@@ -239,26 +240,39 @@ void AutoAttackWithWarning::Describe(eng::Fields<AutoAttackWithWarning>& f) {
 
 void AutoAttackWithWarning::Start() {
   AutoAttack::Start();
-  if (eng::GameObject* l = line.get()) {
+  if (eng::LineShape* l = line.get()) {
     // The line stays in the world rather than moving with the attacker.
     l->transform().SetParent(nullptr, false);
     l->transform().SetPosition(glm::vec3(0));
-    l->SetActive(false);
+    l->gameObject().SetActive(false);
   }
 }
 
 void AutoAttackWithWarning::Update() {
   TaggedObject* marked = targeting.get();
-  eng::GameObject* l = line.get();
+  eng::LineShape* l = line.get();
+  const glm::vec3 origin = OwnOrigin();
   if (marked && marked->Contains(ETag::AUTO_Alive) &&
-      TagManager::MeasureDistanceToTaggedObject(*marked, OwnOrigin()).value <=
-          breakTargetingDistance) {
-    if (l) l->SetActive(!marked->Contains(ETag::Building));
+      TagManager::MeasureDistanceToTaggedObject(*marked, origin).value <= breakTargetingDistance) {
+    if (l) {
+      l->SetPoints(origin, marked->transform().position() + eng::kUp);
+      l->gameObject().SetActive(!marked->Contains(ETag::Building));
+    }
   } else {
     targeting.reset();
-    if (l) l->SetActive(false);
+    if (l) l->gameObject().SetActive(false);
   }
   AutoAttack::Update();
+}
+
+void AutoAttackWithWarning::OnDisable() {
+  // A knocked-out or switched-off attacker shows no warning.
+  if (eng::LineShape* l = line.get()) l->gameObject().SetActive(false);
+}
+
+void AutoAttackWithWarning::OnDestroy() {
+  // The detached line is no longer in the attacker's hierarchy: it goes with the attacker.
+  if (eng::LineShape* l = line.get()) eng::Destroy(&l->gameObject());
 }
 
 void AutoAttackWithWarning::ShootMarked(TaggedObject* target) { Shoot(target, OwnOrigin(), 1); }

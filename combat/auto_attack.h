@@ -18,6 +18,7 @@ namespace eng {
 class Transform;
 class GameObject;
 class ParticleSystem;
+class LineShape;
 }  // namespace eng
 
 namespace vostamar {
@@ -141,14 +142,17 @@ class AutoAttackTwoTargets : public AutoAttack {
 
 class AutoAttackWithWarning : public AutoAttack {
  public:
-  /// The warning line object, shown while a non-building target is marked (none).
-  eng::Ref<eng::GameObject> line;
+  /// The warning line, shown from the attacker to a marked non-building target (none). It stays
+  /// in the world rather than moving with the attacker, and goes with the attacker.
+  eng::Ref<eng::LineShape> line;
   eng::Ref<TaggedObject> targeting;   ///< The marked target (internal).
   float breakTargetingDistance = 10;  ///< The mark drops beyond this distance, units (10).
 
   static void Describe(eng::Fields<AutoAttackWithWarning>& f);
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   void OnAttack(TaggedObject* target) override;
   const char* typeName() const override { return "AutoAttackWithWarning"; }
 

@@ -242,6 +242,10 @@ void Weapon::Attack(const glm::vec3& attackOrigin, Hp* target, const glm::vec3& 
     return;
   }
 
+  // A target the splash kills takes no direct damage, yet its on-hit effects still run, as they
+  // do for one already knocked out. Its memory lasts the frame; refs tell whether it is gone.
+  eng::Ref<Hp> targetRef(target);
+  TaggedObject* attacked = target ? target->TaggedObj() : nullptr;
   if (fxSpawnOnAttacker.valid()) {
     if (eng::GameObject* fx = GetFromPool(fxSpawnOnAttackerPool, fxSpawnOnAttacker))
       SpawnAttackFx(fx, attackOrigin, attackOrigin, target, aim, attacker, finalDamageMultiplyer,
@@ -250,13 +254,28 @@ void Weapon::Attack(const glm::vec3& attackOrigin, Hp* target, const glm::vec3& 
   if (fxSpawnOnVictim.valid() && target) {
     if (eng::GameObject* fx = GetFromPool(fxSpawnOnVictimPool, fxSpawnOnVictim)) {
       SpawnAttackFx(fx, aim, attackOrigin, target, aim, attacker, finalDamageMultiplyer, false);
-      if (followFxVictim && target->alive()) {
+      if (followFxVictim && targetRef) {
         if (auto* follow = fx->GetComponent<CustomPositionConstraint>())
           follow->followTransform = &target->transform();
       }
     }
   }
+  if (target && !targetRef) {
+    RunEffectsOnFallen(target, attacked, finalDamageMultiplyer, attacker);
+    return;
+  }
   DealDamage(target, finalDamageMultiplyer, attacker, false);
+}
+
+void Weapon::RunEffectsOnFallen(Hp* target, TaggedObject* attacked, float finalDamageMultiplyer,
+                                TaggedObject* attacker) {
+  if (!attacked) return;
+  if (attacker && !attacker->alive()) attacker = nullptr;
+  const float damage = DamageModifyer::CalculateDamageOnTarget(
+      attacked, directDamage, BlacksmithFactor(finalDamageMultiplyer));
+  if (damage == 0 || !std::isfinite(damage)) return;
+  for (auto& effect : additionalWeaponEffects)
+    if (effect) effect->Effect(target, attacked, attacker, this, finalDamageMultiplyer, false, damage);
 }
 
 void Weapon::SpawnAttackFx(eng::GameObject* fx, const glm::vec3& spawnPosition,

@@ -100,6 +100,10 @@ class Weapon : public eng::Asset, public std::enable_shared_from_this<Weapon> {
   Pool& ProjectilePool();
   Pool& FxPool(std::unique_ptr<Pool>& pool, const eng::Template& original);
   eng::GameObject* GetFromPool(std::unique_ptr<Pool>& pool, const eng::Template& original);
+  /// The direct hit's on-hit effects on a target the attack's own splash destroyed (no damage:
+  /// it is gone); `attacked` is its tag carrier, read before the splash.
+  void RunEffectsOnFallen(Hp* target, TaggedObject* attacked, float finalDamageMultiplyer,
+                          TaggedObject* attacker);
   /// The factor DealDamage uses; logs and falls back to 1 for a resistance of 0 or below.
   float BlacksmithFactor(float finalDamageMultiplyer);
 

@@ -5,6 +5,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/line_shape.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -88,6 +89,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
   types.Component<ParticleSystem>("ParticleSystem");
+  types.Component<LineShape>("LineShape");
   types.Component<Camera>("Camera");
   types.Component<Light>("Light");
   types.Component<IslandMesh>("IslandMesh");

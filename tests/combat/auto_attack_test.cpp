@@ -11,6 +11,7 @@
 #include "combat/area_damage/hot_oil_tower.h"
 #include "combat/projectiles/block_projectiles.h"
 #include "core/day_night_cycle.h"
+#include "engine/render/line_shape.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -159,6 +160,34 @@ TEST(AutoAttackWarning, AFreshTargetIsMarkedFirstAndLosesTheMarkBeyondTheBreakDi
   EXPECT_EQ(a->targeting.get(), nullptr);
   w.harness.StepSeconds(1.05f);
   EXPECT_EQ(shots, 1) << "the next volley marks again instead of shooting";
+}
+
+TEST(AutoAttackWarning, TheLineFollowsAttackerAndTargetAndGoesWithTheAttacker) {
+  CombatWorld w;
+  Hp* target = w.Unit({ETag::PlayerOwned, ETag::AUTO_Alive}, glm::vec3(0, 0, 3), 1000);
+  AutoAttackWithWarning* a = nullptr;
+  eng::LineShape* line = nullptr;
+  {
+    eng::ActivationBatch batch(w.harness.engine());
+    a = Attacker<AutoAttackWithWarning>(w, {Rule({ETag::PlayerOwned, ETag::AUTO_Alive}, 8)});
+    a->cooldownAfterSpawn = 0;
+    a->cooldownDuration = 100;
+    eng::GameObject* lineObject = w.harness.scene().CreateGameObject("Warning");
+    lineObject->transform().SetParent(&a->transform(), false);
+    line = lineObject->AddComponent<eng::LineShape>();
+    a->line = line;
+  }
+  w.harness.Step(2);
+  ASSERT_TRUE(line->gameObject().activeSelf());
+  EXPECT_EQ(line->transform().parent(), nullptr) << "detached into the world";
+  a->transform().SetPosition(glm::vec3(1, 0, 0));
+  target->transform().SetPosition(glm::vec3(2, 0, 4));
+  w.harness.Step();
+  EXPECT_EQ(line->start, glm::vec3(1, a->spawnAttackHeight, 0));
+  EXPECT_EQ(line->end, glm::vec3(2, 1, 4));
+  eng::Ref<eng::LineShape> ref(line);
+  eng::Destroy(&a->gameObject());
+  EXPECT_FALSE(ref) << "removed together with its attacker";
 }
 
 TEST(AutoAttackDay, TheTwoTargetAttackerFightsByDayAndTheOthersRest) {

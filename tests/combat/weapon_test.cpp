@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "combat/pathfind_movement.h"
+#include "combat/register_types.h"
 #include "combat/splash_damage_area.h"
 #include "combat/weapon_effects/additional_weapon_effect_script.h"
 #include "economy/blacksmith_upgrades.h"
 #include "economy/player_upgrade_manager.h"
 #include "economy/upgrade_magic_armor.h"
+#include "engine/content/content.h"
 #include "tests/combat/combat_test_world.h"
 
 namespace vostamar {
@@ -168,6 +170,32 @@ TEST(WeaponSplash, EachHpIsHitOnceAndAFullBufferHidesTheRest) {
     EXPECT_TRUE(u->hp == 100 || u->hp == 90) << "no unit is hit twice";
   }
   EXPECT_EQ(hit, SplashDamageArea::kColliderBufferSize);
+}
+
+TEST(WeaponAttack, ATargetTheSplashKillsStillGetsTheDirectHitsEffects) {
+  CombatWorld w;
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterCombatTypes(content.types());
+  auto weapon = CombatWorld::MakeWeapon(5);
+  weapon->fxSpawnOnVictim = content.TemplateFromText(
+      R"({"objects": [{"id": 1, "name": "Blast", "components": [{"type": "SplashDamageArea",
+          "fields": {"sphereRadius": 2, "layerMaskRecieveDamage": ["Enemies"]}}]}]})",
+      "blast");
+  weapon->splashDamage.push_back({{ETag::EnemyOwned}, 20, 1});
+  auto effect = std::make_shared<RecordingEffect>();
+  weapon->additionalWeaponEffects.push_back(effect);
+  for (bool knockOut : {true, false}) {
+    effect->damages.clear();
+    Hp* target = w.Unit({ETag::EnemyOwned}, glm::vec3(0), 10, knockOut, 0.5f);
+    eng::Ref<Hp> ref(target);
+    weapon->Attack(glm::vec3(0, 0, -3), target, glm::vec3(0), nullptr, 1, 1);
+    EXPECT_EQ(ref.get() == nullptr, !knockOut) << "a dying target is gone";
+    EXPECT_EQ(effect->damages, (std::vector<float>{20, 5}))
+        << (knockOut ? "knocked out" : "killed") << ": the splash's effects, then the hit's";
+    if (ref) eng::Destroy(&ref->gameObject());
+    w.harness.Step();
+  }
+  EXPECT_EQ(content.TakeErrorCount(), 0);
 }
 
 TEST(WeaponAttack, TheRaycastRetargetsToWhatStandsInTheLineOfFire) {

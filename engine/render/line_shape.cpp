@@ -1,0 +1,21 @@
+#include "engine/render/line_shape.h"
+
+#include "engine/content/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/render/draw.h"
+
+namespace eng {
+
+void LineShape::Describe(Fields<LineShape>& f) {
+  f.Field("start", &LineShape::start);
+  f.Field("end", &LineShape::end);
+  f.Field("color", &LineShape::color);
+  f.Field("thickness", &LineShape::thickness);
+}
+
+void LineShape::LateUpdate() {
+  if (!Draw::active()) return;
+  Draw::Line(start, end, color.vec4(), thickness, gameObject().layer());
+}
+
+}  // namespace eng
