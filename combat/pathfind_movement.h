@@ -27,6 +27,12 @@ class PathfindMovement : public eng::Behaviour {
   /// The walkable point nearest to `position` on the mover's graphs; `position` itself when no
   /// graph answers (knockback and dash jumps land through it).
   virtual glm::vec3 GetNearestGroundPosition(const glm::vec3& position) { return position; }
+  /// The same point into `ground`; false (and `position`) when no graph has one near it, so a
+  /// leap never aims at a point far off every graph.
+  virtual bool FindNearestGround(const glm::vec3& position, glm::vec3& ground) {
+    ground = GetNearestGroundPosition(position);
+    return true;
+  }
   const char* typeName() const override { return "PathfindMovement"; }
 };
 

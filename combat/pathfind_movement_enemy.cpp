@@ -171,6 +171,15 @@ glm::vec3 PathfindMovementEnemy::GetNearestGroundPosition(const glm::vec3& posit
   return position;
 }
 
+bool PathfindMovementEnemy::FindNearestGround(const glm::vec3& position, glm::vec3& ground) {
+  ground = position;
+  eng::NavigationWorld* world = World();
+  if (!world) return false;
+  const eng::NearestResult r = world->GetNearest(position, nearestConstraint);
+  if (r.found) ground = r.position;
+  return r.found;
+}
+
 void PathfindMovementEnemy::SnapToNavmesh() {
   eng::NavigationWorld* world = World();
   const glm::vec3 position = transform_->position();

@@ -146,6 +146,7 @@ class PathfindMovementEnemy : public PathfindMovement, public DayNightCycle::IDa
   /// The walkable point nearest to `position` under nearestConstraint; `position` itself (and a
   /// one-time warning) when no graph answers.
   glm::vec3 GetNearestGroundPosition(const glm::vec3& position) override;
+  bool FindNearestGround(const glm::vec3& position, glm::vec3& ground) override;
   /// Moves the enemy onto the nearest walkable point; leaves it where it is when none is found.
   void SnapToNavmesh();
   /// Chooses the target and requests a path to it on graphMaskOriginal.

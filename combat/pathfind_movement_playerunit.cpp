@@ -179,6 +179,15 @@ glm::vec3 PathfindMovementPlayerunit::GetNearestGroundPosition(const glm::vec3& 
   return position;
 }
 
+bool PathfindMovementPlayerunit::FindNearestGround(const glm::vec3& position, glm::vec3& ground) {
+  ground = position;
+  eng::NavigationWorld* world = World();
+  if (!world) return false;
+  const eng::NearestResult r = world->GetNearest(position, nearestConstraint);
+  if (r.found) ground = r.position;
+  return r.found;
+}
+
 void PathfindMovementPlayerunit::SnapToNavmesh() {
   if (!transform_) return;
   if (eng::NavigationWorld* world = World()) {

@@ -153,6 +153,7 @@ class PathfindMovementPlayerunit : public PathfindMovement,
   /// The walkable point nearest to `position` under nearestConstraint; `position` itself when no
   /// graph answers.
   glm::vec3 GetNearestGroundPosition(const glm::vec3& position) override;
+  bool FindNearestGround(const glm::vec3& position, glm::vec3& ground) override;
   /// Moves the unit onto the nearest walkable point; leaves it where it is when none is found.
   void SnapToNavmesh();
   /// Chooses the destination and requests a path to it on graphMaskOriginal.

@@ -112,8 +112,9 @@ void DashJump::StartJump(TaggedObject* target) {
 
   target_ = target;
   landing_ = target->transform().position();
-  const glm::vec3 ground = mover ? mover->GetNearestGroundPosition(landing_) : landing_;
-  if (eng::Distance(ground, landing_) >= SnapRange()) {
+  glm::vec3 ground = landing_;
+  const bool found = !mover || mover->FindNearestGround(landing_, ground);
+  if (!found || eng::Distance(ground, landing_) >= SnapRange()) {
     // Too far from the walkable ground: no jump, yet the cooldown and invulnerability are spent.
     Finish();
     return;

@@ -53,11 +53,6 @@ float KnockbackBehavior::CalculateDropDuration(float heightToFall) const {
   return std::sqrt(2 * heightToFall / gravity);
 }
 
-glm::vec3 KnockbackBehavior::NearestGround(const glm::vec3& p) const {
-  PathfindMovement* mover = behPathfind.get();
-  return mover ? mover->GetNearestGroundPosition(p) : p;
-}
-
 void KnockbackBehavior::ApplyKnockback(const glm::vec3& direction, float sqrDistance,
                                        float maxRange, float maxForce, Hp* targetHp,
                                        PathfindMovement* pathfind, eng::NavAgent* rvo,
@@ -172,8 +167,13 @@ void KnockbackBehavior::StepArc(float dt) {
   const float arcY = arcStart.y + (endpoint.y - arcStart.y) * t + std::sin(t * kPi) * arcHeight;
 
   if (!fakeFly) {
-    const glm::vec3 ground = NearestGround(glm::vec3(arcX, endpoint.y, arcZ));
-    if (HorizontalDistance(ground, glm::vec3(arcX, arcY, arcZ)) < kWalkableTolerance) {
+    const glm::vec3 probe(arcX, endpoint.y, arcZ);
+    glm::vec3 ground = probe;
+    PathfindMovement* mover = behPathfind.get();
+    // Far from every graph is no ground at all: it falls back to the start's height.
+    const bool found = !mover || mover->FindNearestGround(probe, ground);
+    if (!found) ground.y = arcStart.y;
+    if (found && HorizontalDistance(ground, glm::vec3(arcX, arcY, arcZ)) < kWalkableTolerance) {
       lastValidXZ.x = arcX;
       lastValidXZ.z = arcZ;
     } else {

@@ -93,7 +93,6 @@ class KnockbackBehavior : public eng::Behaviour {
   void StepDrop(float dt);
   /// Hands the unit its mover, attacks and hold back (a standing unit only) and ends the push.
   void Recover(bool placeBack);
-  glm::vec3 NearestGround(const glm::vec3& p) const;
 
   bool refused_ = false;
   bool holdPositionAtStart_ = false;

@@ -141,6 +141,18 @@ TEST_F(DashJumpTest, ATargetOffTheGroundCostsTheCooldownAndTheInvulnerabilityBut
   EXPECT_FALSE(own->invulnerable);
 }
 
+TEST_F(DashJumpTest, ATargetFarFromEveryGraphIsNoLandingPoint) {
+  // 8 beyond the walkable edge: no graph answers the nearest-point query there at all.
+  UnitDashJumpEnemy* jump = Raider({0, 0, 19});
+  jump->maxAttackJumpDistance = 20;
+  const glm::vec3 from = jump->transform().position();
+  Target({ETag::PlayerOwned}, glm::vec3(from.x, from.y, 27.5f));
+  CheckNow(jump);
+  EXPECT_FALSE(jump->dashJumpAnimRunning);
+  EXPECT_EQ(jump->transform().position(), from) << "no leap into the void";
+  EXPECT_FLOAT_EQ(jump->nextJumpPossibleIn, 12);
+}
+
 TEST_F(DashJumpTest, AJumpGivesBackTheInvulnerabilityItFound) {
   UnitDashJumpEnemy* jump = Raider({-5, 0, 0});
   Target({ETag::PlayerOwned}, jump->transform().position() + glm::vec3(6, 0, 0));
