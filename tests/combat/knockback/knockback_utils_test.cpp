@@ -153,3 +153,36 @@ TEST(KnockbackUtils, TriggersOnlyWithSomeoneWithinMinRangeAndNeedsCandidates) {
 
 }  // namespace
 }  // namespace vostamar
+
+namespace vostamar {
+namespace {
+
+TEST(KnockbackUtils, TheListFormsSkipTheShapeAndTheFallen) {
+  CombatWorld w;
+  eng::Transform* source = &w.harness.scene().CreateGameObject("Source")->transform();
+  Hp* standing = w.Unit({ETag::EnemyOwned}, {0, 0, 20}, 10);
+  Hp* down = w.Unit({ETag::EnemyOwned}, {0, 0, 2}, 10, /*knockOut=*/true);
+  down->TakeDamage(100, nullptr, false, false);
+  const KnockbackUtils::KnockbackData circle = KnockbackUtils::FullCircle(source, 5, 3);
+  int attempts = 0, applies = 0;
+  const auto attempt = [&] { ++attempts; };
+  const auto apply = [&] { ++applies; };
+  EXPECT_FALSE(KnockbackUtils::ApplyRadialKnockback(circle, {}, attempt, apply, 0, nullptr));
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(applies, 0) << "an empty list applies nothing";
+  TaggedObject* listed[] = {standing->TaggedObj(), down->TaggedObj()};
+  EXPECT_TRUE(KnockbackUtils::ApplyRadialKnockback(circle, listed, attempt, apply, 0, nullptr))
+      << "no shape test: 20 away of a circle of 5 is still listed";
+  EXPECT_EQ(applies, 1);
+  EXPECT_FALSE(KnockbackUtils::ApplyKnockbackOneTarget(circle, down->TaggedObj(), attempt, apply,
+                                                       0, nullptr))
+      << "a fallen target is not thrown";
+  EXPECT_EQ(applies, 1);
+  EXPECT_FALSE(KnockbackUtils::ApplyKnockbackOneTarget(circle, standing->TaggedObj(), attempt,
+                                                       apply, 0, nullptr))
+      << "standing, but without a KnockbackBehavior";
+  EXPECT_EQ(applies, 2);
+}
+
+}  // namespace
+}  // namespace vostamar
