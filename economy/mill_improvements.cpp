@@ -135,6 +135,21 @@ bool Mill_ImprovementWindSpirits::RefuseBadIntervals() {
   return sound;
 }
 
+std::string Mill_ImprovementWindSpirits::IntervalProblem() const {
+  std::string bad;
+  auto check = [&](float value, const char* name) {
+    if (value > 0) return;
+    bad += (bad.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(value);
+  };
+  check(blockIntervalLvl1, "blockIntervalLvl1");
+  check(blockIntervalLvl2, "blockIntervalLvl2");
+  check(blockIntervalLvl3, "blockIntervalLvl3");
+  check(blockInterval, "blockInterval");
+  if (bad.empty()) return {};
+  return "wind spirits '" + gameObject().name() + "' have block intervals not above 0 (" + bad +
+         "; the level-1 interval is used)";
+}
+
 void Mill_ImprovementWindSpirits::Awake() { RefuseBadIntervals(); }
 
 void Mill_ImprovementWindSpirits::SetIntervalByLevel() {

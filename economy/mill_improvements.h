@@ -10,8 +10,9 @@
 //   their pool);
 // - the scarecrows show each field's scarecrow and keep it in that field's build branch.
 // Each acts once in its component's lifetime. A mill with fewer than three steps is refused
-// with an error naming the improvement; a block interval of 0 or below is refused when the
-// spirits load (the level-1 interval is used, and 1 s when that one is bad too).
+// with an error naming the improvement; a block interval of 0 or below is refused (the level-1
+// interval is used, and 1 s when that one is bad too). The mill's slot names both faults when
+// the level loads.
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,8 @@ class Mill_ImprovementWindSpirits : public MillImprovement,
   static void Describe(eng::Fields<Mill_ImprovementWindSpirits>& f);
   /// Replaces intervals of 0 or below (logged); answers whether all were sound.
   bool RefuseBadIntervals();
+  /// The intervals of 0 or below, named, or empty.
+  std::string IntervalProblem() const;
   /// The interval of the mill's level (unchanged at other levels).
   void SetIntervalByLevel();
   /// Counts `seconds` off the cooldown and blocks while it is at 0 or below (an interval of 0

@@ -7,6 +7,7 @@
 #include "core/save_load/save_load_entity.h"
 #include "economy/building_interactor.h"
 #include "economy/empire_upgrade.h"
+#include "economy/mill_improvements.h"
 #include "economy/tower_upgrade.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
@@ -149,6 +150,12 @@ std::vector<std::string> UpgradeAuthoringProblems(const eng::GameObject& branchO
     if (std::string p = r->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
   for (const EmpireUpgrade* e : branchObject.GetComponentsInChildren<EmpireUpgrade>(true))
     if (std::string p = e->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
+  for (const MillImprovement* m : branchObject.GetComponentsInChildren<MillImprovement>(true))
+    if (std::string p = m->AuthoringProblem(); !p.empty())
+      problems.push_back(std::string(m->typeName()) + " '" + m->gameObject().name() + "' " + p +
+                         " and does nothing");
+  for (const auto* w : branchObject.GetComponentsInChildren<Mill_ImprovementWindSpirits>(true))
+    if (std::string p = w->IntervalProblem(); !p.empty()) problems.push_back(std::move(p));
   for (const TowerUpgrade* t : branchObject.GetComponentsInChildren<TowerUpgrade>(true))
     if (std::string p = t->AuthoringProblem(); !p.empty()) problems.push_back(std::move(p));
   return problems;

@@ -87,7 +87,8 @@ class ResearchUpgrade : public eng::Behaviour,
 
 /// The authoring faults of the upgrade objects below a branch object (research times and the
 /// empire's gold of 0 or below, tower upgrades without a tower or inserting a rule into a tower
-/// without rules), one line each; the build slot reports them at load.
+/// without rules, mill improvements on a mill of fewer than three steps, wind spirits' intervals
+/// of 0 or below), one line each; the build slot reports them at load.
 std::vector<std::string> UpgradeAuthoringProblems(const eng::GameObject& branchObject);
 
 }  // namespace vostamar

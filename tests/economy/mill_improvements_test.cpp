@@ -118,6 +118,10 @@ TEST(MillImprovements, TheScarecrowsStandOnTheFieldsAndComeBackWithTheirBuild) {
 TEST(MillImprovements, AMillWithFewerThanThreeStepsIsRefusedWithAnErrorNamingIt) {
   eng::ScopedLogCapture log;
   MillWorld<Mill_ImprovedPlow> w({{0}, {1}});
+  EXPECT_TRUE(log.Contains("BuildSlot 'Mill': Mill_ImprovedPlow 'Improvement' has a mill with 2 steps",
+                           eng::LogLevel::Error))
+      << "named when the level loads";
+  log.Clear();
   w.StepMill();
   EXPECT_TRUE(log.Contains("Mill_ImprovedPlow 'Improvement'", eng::LogLevel::Error));
   EXPECT_EQ(w.mill.slot->upgrades[1].upgradeBranches[0].goldIncomeChange, 1) << "no change";
@@ -205,6 +209,9 @@ TEST(MillWindSpirits, AnIntervalOfZeroOrBelowIsRefusedAtLoad) {
     s.blockIntervalLvl2 = 0;
     s.blockIntervalLvl3 = -1;
   });
+  EXPECT_TRUE(log.Contains("BuildSlot 'Mill': wind spirits 'Improvement' have block intervals",
+                           eng::LogLevel::Error))
+      << "named when the level loads";
   w.StepMill();
   w.h.Step();
   EXPECT_TRUE(log.Contains("blockIntervalLvl2", eng::LogLevel::Error));
