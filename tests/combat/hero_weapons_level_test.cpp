@@ -1,6 +1,7 @@
 // The hero's five weapons in the demo level, headless: with each weapon as the loadout (none for
 // the sword, the weapon owned from the start) a night is called, the hero walks up to the raiders,
-// its basic attack fights by itself and a press of "Interact" fires its ability.
+// its basic attack fights by itself and a press of "Interact" fires its ability (the spear's burst
+// throws the raiders back).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "combat/falcion_ma.h"
 #include "combat/heal_boost_ma.h"
 #include "combat/hp.h"
+#include "combat/knockback/knockback_behavior.h"
 #include "combat/lightning_wand_ma.h"
 #include "combat/manual_attack.h"
 #include "combat/player_shield_ma.h"
@@ -60,7 +62,13 @@ TEST(HeroWeaponsInTheDemoLevel, EachWeaponFightsByItselfAndItsAbilityFiresOnInte
       {"assets/items/weapons/bow.json", "Bow",
        [](ManualAttack* a) { return static_cast<StabMA*>(a)->TargetsStabeed() == 1; }},
       {"assets/items/weapons/spear.json", "Spear",
-       [](ManualAttack* a) { return static_cast<FalcionMA*>(a)->attackNr >= 1; }},
+       [](ManualAttack* a) {
+         // The burst has begun and its thrust throws the raiders around the hero back.
+         bool thrown = false;
+         for (KnockbackBehavior* k : eng::FindObjectsOfType<KnockbackBehavior>())
+           thrown = thrown || k->knockingBack;
+         return static_cast<FalcionMA*>(a)->attackNr >= 1 && thrown;
+       }},
       {"assets/items/weapons/lightning_wand.json", "Lightning Wand",
        [](ManualAttack* a) { return a->cooldown > 5; }},
       {"assets/items/weapons/axe.json", "Axe",
