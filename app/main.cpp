@@ -1,6 +1,7 @@
 // vostamar: the game. Parses the options, builds the engine and runs frames until quit.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,38 @@ int main(int argc, char** argv) {
   // scripted device.
   eng::InputSystem& input = eng::InputSystem::Install(engine);
   if (platform) input.AttachPlatform(*platform);
+  if (!options->inputScript.empty()) {
+    std::string script, why;
+    if (!eng::Files::ReadText(options->inputScript, script)) {
+      std::fprintf(stderr, "vostamar: the input script '%s' cannot be read.\n",
+                   options->inputScript.c_str());
+      return 1;
+    }
+    // Beyond the device's own commands: "screenshot FILE" (with a window) and "quit".
+    auto extra = [&](std::string_view command, std::string_view argument,
+                     std::function<void()>& action, std::string& error) {
+      if (command == "quit") {
+        action = [&engine] { engine.application().Quit(); };
+        return true;
+      }
+      if (command != "screenshot") return false;
+      if (argument.empty()) {
+        error = "screenshot needs a file name";
+        return false;
+      }
+      if (!renderer) {
+        error = "screenshot needs a window (run under a display or xvfb-run)";
+        return false;
+      }
+      action = [renderer, file = std::string(argument)] { renderer->RequestScreenshot(file); };
+      return true;
+    };
+    if (!input.scripted().Schedule(script, why, extra)) {
+      std::fprintf(stderr, "vostamar: the input script '%s': %s.\n",
+                   options->inputScript.c_str(), why.c_str());
+      return 1;
+    }
+  }
   eng::Fonts::CheckDefault();  // labels need DejaVu; a clear error when it is missing
   engine.AddModule(std::make_unique<eng::CanvasUpdater>());
   vostamar::RegisterAllGameTypes(content.types());
@@ -136,9 +169,8 @@ int main(int argc, char** argv) {
       !options->scene.empty() && !vostamar::EntersThroughStartUp(engine, options->scene);
   if (!direct && !options->scene.empty()) {
     // A scene of the build list whose file is missing would fail only after the start-up chain.
-    const std::string name = content.NameAtBuildIndex(content.BuildIndexOf(options->scene));
-    const std::string file = content.ResolvePath(eng::Content::ScenePath(name));
-    if (file.empty() || !eng::Files::Exists(file)) {
+    if (!content.IsBuilt(options->scene)) {
+      const std::string name = content.NameAtBuildIndex(content.BuildIndexOf(options->scene));
       std::fprintf(stderr,
                    "vostamar: scene '%s' cannot be loaded: no file '%s' (content folder '%s').\n",
                    options->scene.c_str(), eng::Content::ScenePath(name).c_str(),
@@ -170,7 +202,8 @@ int main(int argc, char** argv) {
         (options->frames < 0 ? frame == 0 : frame == options->frames - 1))
       renderer->RequestScreenshot(options->screenshot);
     float delta = kHeadlessDelta;
-    if (window) {
+    // A script's frames are the same moments of game time in every run.
+    if (window && options->inputScript.empty()) {
       auto now = std::chrono::steady_clock::now();
       delta = std::chrono::duration<float>(now - last).count();
       last = now;

@@ -21,6 +21,8 @@ const char* UsageText() {
          "  --cross-promo-manifest URL  fetch the promotion manifest from URL (a try; this build\n"
          "                      names no server)\n"
          "  --cross-promo-stats URL     post promotion statistics to URL (a try)\n"
+         "  --input-script FILE play the input script FILE through the scripted input device;\n"
+         "                      every frame then advances 1/60 s, window or not\n"
          "  --help              show this text\n";
 }
 
@@ -54,6 +56,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--input-script") {
+      if (!value(o.inputScript)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--fullscreen") {

@@ -20,6 +20,7 @@ struct Options {
   std::string devProfile;      ///< "empty" or "maxed": a test profile, and no profile saved.
   std::string crossPromoManifest;  ///< A promotion manifest's address to try (none in this build).
   std::string crossPromoStats;     ///< A statistics server's address to try (none in this build).
+  std::string inputScript;     ///< A script file for the scripted input device (test runs).
   bool help = false;
 };
 

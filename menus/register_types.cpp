@@ -23,6 +23,7 @@
 #include "menus/hud/treasury_ui.h"
 #include "menus/hud/wave_count_pop_up.h"
 #include "menus/hud/wave_description_ui.h"
+#include "menus/level_select/level_select_button_list.h"
 #include "menus/markers/enemy_screen_marker_ui_helper.h"
 #include "menus/markers/screen_marker.h"
 #include "menus/markers/screen_marker_canvas_helper.h"
@@ -42,6 +43,7 @@ namespace vostamar {
 
 void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
+  r.Component<LevelSelectButtonList>("LevelSelectButtonList");
   r.Component<NightscoreUI>("NightscoreUI");
   r.Component<NightCall>("NightCall");
   r.Component<WaveCountPopUp>("WaveCountPopUp");

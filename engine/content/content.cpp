@@ -519,6 +519,13 @@ bool Content::CanLoad(const std::string& name) const {
   return !full.empty() && Files::Exists(full);
 }
 
+bool Content::IsBuilt(const std::string& name) const {
+  const int index = BuildIndexOf(name);
+  if (index < 0) return false;
+  const std::string full = ResolvePath(ScenePath(NameAtBuildIndex(index)));
+  return !full.empty() && Files::Exists(full);
+}
+
 bool Content::Populate(Scene& scene, const std::string& name) {
   std::string key = ScenePath(name);
   std::string full = ResolvePath(key);

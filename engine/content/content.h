@@ -115,6 +115,8 @@ class Content final : public EngineModule, public SceneSource {
   int BuildCount() const override;
   /// In the build list, or a file scenes/NAME.json exists (scenes for tests and tools).
   bool CanLoad(const std::string& name) const override;
+  /// In the build list (case-insensitive) and its file scenes/NAME.json exists.
+  bool IsBuilt(const std::string& name) const override;
 
   // EngineModule: advances asynchronous scene operations.
   void PreFrame() override;

@@ -343,6 +343,10 @@ bool SceneManager::SceneExists(const std::string& name) const {
   return source_ && source_->Exists(name);
 }
 
+bool SceneManager::SceneIsBuilt(const std::string& name) const {
+  return source_ && source_->IsBuilt(name);
+}
+
 int SceneManager::sceneCountInBuildSettings() const { return source_ ? source_->BuildCount() : 0; }
 
 void SceneManager::Finish(AsyncOperation& op) {

@@ -77,6 +77,8 @@ class SceneSource {
   virtual int BuildCount() const { return 0; }
   /// Whether a scene file can be loaded by that name (in the build list or not).
   virtual bool CanLoad(const std::string& name) const { return Exists(name); }
+  /// Whether a scene of the build list has its file (the build may name scenes not made yet).
+  virtual bool IsBuilt(const std::string& name) const { return Exists(name); }
 };
 
 /// A scene load or unload in progress. Loads stop at 0.9 while allowSceneActivation is false;
@@ -147,6 +149,8 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
   /// Whether the build list names the scene (case-insensitive).
   bool SceneExists(const std::string& name) const;
+  /// Whether the build list names the scene and its file exists.
+  bool SceneIsBuilt(const std::string& name) const;
   int sceneCountInBuildSettings() const;
   /// Advances the pending operations (the content layer calls it at the start of each frame).
   void TickOperations();

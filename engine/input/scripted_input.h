@@ -65,6 +65,20 @@ class ScriptedInput {
   void ReleasePadButton(int controllerId, int elementId);
   void SetPadAxis(int controllerId, int elementId, float value);
 
+  /// A script command this device does not know, handed to the caller while the script is
+  /// read: it answers false (and may fill `error`) to refuse it, or sets `action`, which runs at
+  /// the line's frame, and answers true.
+  using ExtraCommand = std::function<bool(std::string_view command, std::string_view argument,
+                                          std::function<void()>& action, std::string& error)>;
+  /// Schedules a script: one step a line, "FRAME COMMAND ARGUMENT", '#' starts a comment.
+  ///   press KEY / release KEY / tap KEY      (key names as KeyName gives them: "Space", "Up Arrow")
+  ///   hold ACTION / release-action ACTION    (action names: "Call Night")
+  ///   axis VALUE ACTION                      (-1..1; 0 hands the axis back to the maps)
+  ///   mouse-press N / mouse-release N / pointer X Y / scroll NOTCHES
+  /// Frames count samples as At() does. The whole script is checked first: on the first bad
+  /// line nothing is scheduled and `error` names the line.
+  bool Schedule(std::string_view script, std::string& error, const ExtraCommand& extra = {});
+
   /// Called by the input system before each sample.
   void RunDueSteps();
 
