@@ -27,6 +27,8 @@ std::shared_ptr<Mesh> MeshFilter::Builtin(const std::string& name) {
     m = MeshBuilder::Plane(1, 1, 1);
   else if (name == "Disc")
     m = MeshBuilder::Disc();
+  else if (name == "Rock")
+    m = MeshBuilder::Rock();
   else if (name == "Pyramid") {
     // A four-sided cone turned so its base fills the unit square, for roofs.
     auto cone = MeshBuilder::Cone(0.70710678f, 1, 4);

@@ -1,6 +1,8 @@
 #include "engine/render/procedural_mesh.h"
 
 #include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/triangle_mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_settings.h"
 
@@ -10,6 +12,11 @@ void IslandMesh::Rebuild() {
   MeshFilter* f = GetComponent<MeshFilter>();
   if (!f) f = gameObject().AddComponent<MeshFilter>();
   f->SetSharedMesh(MeshBuilder::Island(settings));
+  if (MeshCollider* ground = GetComponent<MeshCollider>()) {
+    auto triangles = std::make_shared<TriangleMesh>();
+    MeshBuilder::IslandGround(settings, shoreWallHeight, triangles->positions, triangles->indices);
+    ground->sharedMesh = std::move(triangles);
+  }
 }
 
 namespace {

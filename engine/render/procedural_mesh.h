@@ -6,10 +6,13 @@
 
 namespace eng {
 
-/// Builds a height-field island into the MeshFilter on the same object (added when missing).
+/// Builds a height-field island into the MeshFilter on the same object (added when missing),
+/// and its ground (`MeshBuilder::IslandGround`) into the object's MeshCollider when it has one, so
+/// the hero walks on it and the navigation graphs of its layer are built from it.
 class IslandMesh : public Behaviour {
  public:
-  IslandSettings settings;  ///< Shape and colours of the island.
+  IslandSettings settings;     ///< Shape and colours of the island.
+  float shoreWallHeight = 3;   ///< Height of the ground's unseen walls along the shore (3).
 
   /// Rebuilds the mesh from `settings`.
   void Rebuild();

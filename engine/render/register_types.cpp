@@ -54,15 +54,30 @@ void IslandSettings::Describe(Fields<IslandSettings>& f) {
   f.Field("margin", &IslandSettings::margin);
   f.Field("roughness", &IslandSettings::roughness);
   f.Field("bumps", &IslandSettings::bumps);
+  f.Field("squareness", &IslandSettings::squareness);
+  f.Field("flatRadius", &IslandSettings::flatRadius);
   f.Field("resolution", &IslandSettings::resolution);
   f.Field("seed", &IslandSettings::seed);
+  f.Field("rivers", &IslandSettings::rivers);
+  f.Field("roads", &IslandSettings::roads);
   f.Field("grassColor", &IslandSettings::grassColor);
   f.Field("sandColor", &IslandSettings::sandColor);
   f.Field("rockColor", &IslandSettings::rockColor);
   f.Field("seabedColor", &IslandSettings::seabedColor);
+  f.Field("roadColor", &IslandSettings::roadColor);
+  f.Field("waterColor", &IslandSettings::waterColor);
 }
 
-void IslandMesh::Describe(Fields<IslandMesh>& f) { f.Field("settings", &IslandMesh::settings); }
+void IslandStroke::Describe(Fields<IslandStroke>& f) {
+  f.Field("points", &IslandStroke::points);
+  f.Field("width", &IslandStroke::width);
+  f.Field("depth", &IslandStroke::depth);
+}
+
+void IslandMesh::Describe(Fields<IslandMesh>& f) {
+  f.Field("settings", &IslandMesh::settings);
+  f.Field("shoreWallHeight", &IslandMesh::shoreWallHeight);
+}
 
 void RenderEnvironment::Describe(Fields<RenderEnvironment>& f) {
   f.Field("ambientLight", &RenderEnvironment::ambientLight);
@@ -82,6 +97,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Enum<Light::Shadows>({{"None", Light::Shadows::None},
                               {"Hard", Light::Shadows::Hard},
                               {"Soft", Light::Shadows::Soft}});
+  types.Record<IslandStroke>("IslandStroke");
   types.Record<IslandSettings>("IslandSettings");
   types.Record<Animator::BoolParameter>("Animator.BoolParameter");
   types.Record<Animator::Track>("Animator.Track");

@@ -14,6 +14,7 @@
 #include "core/register_types.h"
 #include "core/tagged_object.h"
 #include "core/target_priority.h"
+#include "economy/build_slot.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/log.h"
@@ -430,19 +431,40 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     h.Step(2);
     TagManager* registry = TagManager::instance.get();
     ASSERT_NE(registry, nullptr);
-    // The castle, the watch tower and the two shrines; everything else waits in its build slot.
-    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 4);
+    // The castle centre and the buildings of the slots that stand built; blueprints count not.
+    auto builtBuildings = [] {
+      int n = 0;
+      for (BuildSlot* slot : eng::FindObjectsOfType<BuildSlot>(true)) {
+        const eng::GameObject* building = slot->buildingParent.get();
+        if (slot->State() == BuildSlot::BuildingState::Built && building &&
+            building->GetComponent<TaggedObject>())
+          ++n;
+      }
+      return n;
+    };
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 1 + builtBuildings());
     EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
-              4);
+              1 + builtBuildings());
 
-    // An enemy coming from the north picks the north shrine first, before the watch tower.
+    // A tower built on the west approach joins them, and an enemy coming down the west road
+    // picks it before the castle and the shrines.
+    BuildSlot* west = nullptr;
+    for (BuildSlot* slot : eng::FindObjectsOfType<BuildSlot>(true))
+      if (slot->gameObject().name() == "Tower West Approach") west = slot;
+    ASSERT_NE(west, nullptr);
+    const int before = registry->CountObjectsWithTag(ETag::Building);
+    west->ForceManualUpgradeWithoutFeedbackEffects(0);
+    h.Step(1);
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), before + 1);
+    EXPECT_EQ(before + 1, 1 + builtBuildings());
+
     TargetPriority rule;
     rule.mustHaveTags = {ETag::PlayerOwned, ETag::Building, ETag::AUTO_Alive};
     rule.mayNotHaveTags = {ETag::AUTO_KnockedOutAndHealOnDawn};
     rule.range = 20;
-    TaggedObject* target = rule.FindClosestTaggedObject({0, 0, 30});
+    TaggedObject* target = rule.FindClosestTaggedObject({-18, 0, 14});
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->transform().parent()->gameObject().name(), "Shrine North");
+    EXPECT_EQ(target->gameObject().GetComponentInParent<BuildSlot>(), west);
     h.engine().scenes().DestroyEverything();
   }
   EXPECT_EQ(TagManager::instance.get(), nullptr);

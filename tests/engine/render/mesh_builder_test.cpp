@@ -73,6 +73,100 @@ TEST(IslandMesh, RisesInTheMiddleAndSinksAtTheEdge) {
             eng::MeshBuilder::IslandHeight(eng::IslandSettings(), s.radius, 0));
 }
 
+// A small island with a river running out to sea and a road across it.
+eng::IslandSettings RiverIsland() {
+  eng::IslandSettings s;
+  s.resolution = 64;
+  s.bumps = 0;
+  s.rivers.push_back({{{10, 0}, {10, -40}}, 3, 0.8f});
+  s.roads.push_back({{{-20, 5}, {0, 5}, {5, 15}}, 2.4f, 0});
+  return s;
+}
+
+TEST(IslandMesh, RiversCarveTheirBedsAndHoldWaterAndRoadsLieOnTheLand) {
+  const eng::IslandSettings s = RiverIsland();
+  // The bed lies the river's depth below the plateau; the banks ease back up beside it.
+  EXPECT_NEAR(eng::MeshBuilder::IslandHeight(s, 10, -5), s.height - 0.8f, 1e-3f);
+  EXPECT_NEAR(eng::MeshBuilder::IslandHeight(s, 13.5f, -5), s.height, 1e-3f);
+  EXPECT_NEAR(eng::MeshBuilder::IslandHeight(s, 10, 1.4f), s.height - 0.8f, 0.05f)
+      << "a round end";
+
+  auto m = eng::MeshBuilder::Island(s);
+  ASSERT_EQ(m->subMeshCount(), 6);
+  auto part = [&](eng::IslandPart p) { return m->GetTriangles(static_cast<int>(p)); };
+  for (eng::IslandPart p : {eng::IslandPart::Grass, eng::IslandPart::Sand, eng::IslandPart::Rock,
+                            eng::IslandPart::Seabed, eng::IslandPart::Road,
+                            eng::IslandPart::RiverWater})
+    EXPECT_FALSE(part(p).empty()) << static_cast<int>(p);
+  // The water runs halfway up the bed, only near the river; the road a little above the land.
+  eng::IslandSettings dry = s;
+  dry.rivers.clear();
+  for (uint32_t i : part(eng::IslandPart::RiverWater)) {
+    const glm::vec3 v = m->vertices()[i];
+    EXPECT_LT(std::fabs(v.x - 10), 3 + 1.5f) << "the banks and a grid cell beyond";
+    EXPECT_NEAR(v.y, eng::MeshBuilder::IslandHeight(dry, v.x, v.z) - 0.4f, 1e-3f);
+  }
+  for (uint32_t i : part(eng::IslandPart::Road)) {
+    const glm::vec3 v = m->vertices()[i];
+    EXPECT_NEAR(v.y, eng::MeshBuilder::IslandHeight(s, v.x, v.z) + 0.05f, 0.1f);
+  }
+  // Colours follow the parts; another island without strokes has neither road nor water.
+  EXPECT_TRUE(eng::MeshBuilder::Island(eng::IslandSettings())->GetTriangles(4).empty());
+  EXPECT_TRUE(eng::MeshBuilder::Island(eng::IslandSettings())->GetTriangles(5).empty());
+}
+
+TEST(IslandMesh, TheGroundIsTheLandFacingUpWalledAlongTheShore) {
+  const eng::IslandSettings s = RiverIsland();
+  std::vector<glm::vec3> pos;
+  std::vector<int> idx;
+  eng::MeshBuilder::IslandGround(s, 3, pos, idx);
+  ASSERT_FALSE(idx.empty());
+  ASSERT_EQ(idx.size() % 3, 0u);
+  int floors = 0, walls = 0;
+  float farthest = 0;
+  for (size_t t = 0; t < idx.size(); t += 3) {
+    const glm::vec3 a = pos[static_cast<size_t>(idx[t])], b = pos[static_cast<size_t>(idx[t + 1])],
+                    c = pos[static_cast<size_t>(idx[t + 2])];
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    if (std::fabs(n.y) < 1e-6f) {
+      ++walls;  // upright, 3 units up from the shore line
+      EXPECT_GE(std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}), 3 - 1e-3f);
+      continue;
+    }
+    ++floors;
+    EXPECT_GT(n.y, 0) << "walkable faces point up";
+    for (const glm::vec3& q : {a, b, c}) {
+      EXPECT_GE(q.y, 0) << "nothing of the sea";
+      farthest = std::max(farthest, std::sqrt(q.x * q.x + q.z * q.z));
+    }
+  }
+  EXPECT_GT(floors, walls);
+  EXPECT_GT(walls, 50) << "a wall all round";
+  EXPECT_LT(farthest, s.radius * (1 + s.roughness) + 1);
+  EXPECT_GT(farthest, s.radius * (1 - s.roughness));
+}
+
+TEST(RockMesh, StaysWithinItsUnitAndFacesOut) {
+  for (int seed : {1, 2, 7}) {
+    auto rock = eng::MeshBuilder::Rock(seed);
+    ASSERT_GT(rock->vertexCount(), 0);
+    for (const glm::vec3& v : rock->vertices()) {
+      // Walls of rocks keep a gap as wide as their placing says: never past 0.6 of the scale.
+      EXPECT_LE(std::fabs(v.x), 0.6f);
+      EXPECT_LE(std::fabs(v.z), 0.6f);
+      EXPECT_GE(v.y, -0.25f);
+      EXPECT_LE(v.y, 0.6f);
+    }
+    const auto& t = rock->GetTriangles(0);
+    for (size_t i = 0; i < t.size(); i += 3) {
+      const glm::vec3 a = rock->vertices()[t[i]], b = rock->vertices()[t[i + 1]],
+                      c = rock->vertices()[t[i + 2]];
+      EXPECT_GT(glm::dot(rock->normals()[t[i]], (a + b + c) / 3.0f), 0);
+    }
+  }
+  EXPECT_NE(eng::MeshBuilder::Rock(1)->vertices()[10], eng::MeshBuilder::Rock(2)->vertices()[10]);
+}
+
 TEST(MeshEdits, RejectBadIndicesAndCombine) {
   eng::Mesh m;
   m.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
