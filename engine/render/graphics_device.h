@@ -13,6 +13,10 @@ struct GraphicsDeviceInfo {
   /// GL 4.3 and later 50; 0 headless.
   int shaderLevel = 0;
 
+  /// The GL renderer draws on the CPU (Mesa's llvmpipe, softpipe or swrast, SwiftShader, or a
+  /// "software rasterizer"): filtered shadows cost it most of a frame.
+  bool IsSoftwareRasterizer() const;
+
   /// The device of the last renderer started (all empty when none has).
   static const GraphicsDeviceInfo& Current();
   static void Set(GraphicsDeviceInfo info);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/system_allocation_scope.h"
 #include "engine/platform/window.h"
@@ -38,6 +39,13 @@ void Renderer::Impl::Init() {
     const int gl = epoxy_gl_version();
     info.shaderLevel = gl >= 43 ? 50 : (gl >= 40 ? 46 : 40);
     GraphicsDeviceInfo::Set(std::move(info));
+  }
+  // On a CPU rasterizer the filtered shadows would halve the frame rate: one tap instead.
+  if (GraphicsDeviceInfo::Current().IsSoftwareRasterizer() &&
+      QualitySettings::shadows == QualitySettings::ShadowQuality::High) {
+    QualitySettings::shadows = QualitySettings::ShadowQuality::Low;
+    Log::Info("Software rendering (" + GraphicsDeviceInfo::Current().deviceName +
+              "): shadows at low quality");
   }
   BuildBuiltInPrograms();
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/game_start.h"
+#include "engine/core/game_object.h"
+#include "waves/enemy_spawn_line.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/navigation/navigation_world.h"
@@ -54,13 +56,26 @@ TEST_F(DemoLevelPathing, BothGraphsAreBuiltAndEveryoneReachesTheCastleThroughIts
   EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Ground")));
   EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Backup")));
   EXPECT_TRUE(world_->cutsUpToDate());
-  for (const glm::vec3 spawn : {glm::vec3(-8, 0, 34), glm::vec3(34, 0, -8), glm::vec3(-34, 0, 8)}) {
-    const eng::Path p = PathOn("Ground", spawn, {0, 0, 0});
-    ASSERT_FALSE(p.error) << spawn.x << ", " << spawn.z;
-    EXPECT_LT(eng::Distance(p.points.back(), {0, 0, 0}), 0.5f);
-    // The walls close the castle but for the southern gate.
-    EXPECT_TRUE(Any(p, [](const glm::vec3& q) { return q.z < -6.5f; })) << spawn.x;
+  // From five points along every spawn line of the scene, on both graphs.
+  std::vector<glm::vec3> spawns;
+  for (EnemySpawnLine* line : eng::FindObjectsOfType<EnemySpawnLine>(true)) {
+    std::vector<glm::vec3> corners;
+    for (eng::Transform* t : line->transform().children()) corners.push_back(t->position());
+    ASSERT_EQ(corners.size(), 2u) << line->gameObject().name();
+    for (float f : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+      spawns.push_back(corners[0] + (corners[1] - corners[0]) * f);
   }
+  ASSERT_EQ(spawns.size(), 15u) << "three spawn lines";
+  for (const char* graph : {"Ground", "Backup"})
+    for (const glm::vec3& spawn : spawns) {
+      const eng::Path p = PathOn(graph, spawn, {0, 0, 0});
+      ASSERT_FALSE(p.error) << graph << " " << spawn.x << ", " << spawn.z;
+      EXPECT_LT(eng::Distance(p.points.back(), {0, 0, 0}), 0.5f);
+      // The walls close the castle but for the southern gate.
+      EXPECT_TRUE(Any(p, [](const glm::vec3& q) { return q.z < -6.5f; })) << spawn.x;
+      // The line stands on the plateau: its points are where the enemies start.
+      EXPECT_LT(eng::Distance(p.points.front(), spawn), 0.3f) << spawn.x << ", " << spawn.z;
+    }
 }
 
 TEST_F(DemoLevelPathing, TheGroundGraphGoesAroundTheCliffsAndTheRiver) {

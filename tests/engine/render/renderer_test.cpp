@@ -79,6 +79,19 @@ TEST_F(GlTest, SunCastsAShadowOnTheGround) {
   EXPECT_NEAR(Luma(PixelAt(*cam, {5, 0, 0})), open, 6);
 }
 
+TEST_F(GlTest, ACpuRasterizerStartsWithLowShadowsAndOthersKeepHigh) {
+  const bool software = eng::GraphicsDeviceInfo::Current().IsSoftwareRasterizer();
+  EXPECT_EQ(eng::QualitySettings::shadows, software ? eng::QualitySettings::ShadowQuality::Low
+                                                    : eng::QualitySettings::ShadowQuality::High)
+      << eng::GraphicsDeviceInfo::Current().deviceName;
+  // A choice made before the renderer starts is kept.
+  harness.reset();
+  eng::QualitySettings::shadows = eng::QualitySettings::ShadowQuality::Off;
+  harness = std::make_unique<eng::EngineHarness>();
+  renderer = harness->engine().AddModule(std::make_unique<eng::Renderer>(*window));
+  EXPECT_EQ(eng::QualitySettings::shadows, eng::QualitySettings::ShadowQuality::Off);
+}
+
 TEST_F(GlTest, RenderersBatchByMaterialAndMesh) {
   AddCamera({0, 30, -30}, {0, 0, 0});
   auto red = eng::Material::Create("Lit", glm::vec4(1, 0, 0, 1));

@@ -1,0 +1,26 @@
+// The device description: which GL renderers draw on the CPU.
+#include "engine/render/graphics_device.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+TEST(GraphicsDeviceInfoTest, KnowsTheSoftwareRasterizersByTheirRendererName) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
+                 {"Mesa X11 swrast", true}, {"Google SwiftShader", true},
+                 {"GDI Generic Software Rasterizer", true}, {"AMD Radeon RX 6600 (radeonsi)", false},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false}}) {
+    GraphicsDeviceInfo info;
+    info.deviceName = c.renderer;
+    EXPECT_EQ(info.IsSoftwareRasterizer(), c.software) << c.renderer;
+  }
+}
+
+}  // namespace
+}  // namespace eng
