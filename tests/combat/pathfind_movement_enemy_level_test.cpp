@@ -14,6 +14,7 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/navigation/navigation_world.h"
+#include "engine/physics/physics.h"
 #include "engine/services/files.h"
 
 namespace vostamar {
@@ -73,8 +74,15 @@ TEST_F(DemoLevelPathing, BothGraphsAreBuiltAndEveryoneReachesTheCastleThroughIts
       EXPECT_LT(eng::Distance(p.points.back(), {0, 0, 0}), 0.5f);
       // The walls close the castle but for the southern gate.
       EXPECT_TRUE(Any(p, [](const glm::vec3& q) { return q.z < -6.5f; })) << spawn.x;
-      // The line stands on the plateau: its points are where the enemies start.
-      EXPECT_LT(eng::Distance(p.points.front(), spawn), 0.3f) << spawn.x << ", " << spawn.z;
+      // The line stands on the plateau: the land is just under its points, and the path starts
+      // there.
+      eng::RaycastHit ground;
+      ASSERT_TRUE(eng::Physics::Raycast(spawn + glm::vec3(0, 10, 0), {0, -1, 0}, ground, 20,
+                                        eng::LayerMask::GetMask({"Ground"}),
+                                        eng::QueryTriggerInteraction::Ignore));
+      EXPECT_NEAR(ground.point.y, spawn.y, 0.3f) << spawn.x << ", " << spawn.z;
+      EXPECT_LT(glm::length(glm::vec2(p.points.front().x - spawn.x, p.points.front().z - spawn.z)),
+                0.3f);
     }
 }
 

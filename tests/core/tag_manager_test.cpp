@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/castle_center.h"
 #include "core/game_start.h"
 #include "core/register_types.h"
 #include "core/tagged_object.h"
@@ -431,20 +432,25 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     h.Step(2);
     TagManager* registry = TagManager::instance.get();
     ASSERT_NE(registry, nullptr);
-    // The castle centre and the buildings of the slots that stand built; blueprints count not.
+    // The castle centre and the buildings of the slots that stand built (the pre-built castle
+    // slot's building is the castle itself); blueprints count not.
     auto builtBuildings = [] {
-      int n = 0;
+      std::set<const TaggedObject*> standing;
+      for (TaggedObject* t : eng::FindObjectsOfType<TaggedObject>())
+        if (t->GetComponent<CastleCenter>()) standing.insert(t);
       for (BuildSlot* slot : eng::FindObjectsOfType<BuildSlot>(true)) {
+        if (slot->State() != BuildSlot::BuildingState::Built) continue;
         const eng::GameObject* building = slot->buildingParent.get();
-        if (slot->State() == BuildSlot::BuildingState::Built && building &&
-            building->GetComponent<TaggedObject>())
-          ++n;
+        if (!building && slot->HpParent()) building = &slot->HpParent()->gameObject();
+        const TaggedObject* tags = building ? building->GetComponent<TaggedObject>() : nullptr;
+        if (tags && tags->isActiveAndEnabled()) standing.insert(tags);
       }
-      return n;
+      return static_cast<int>(standing.size());
     };
-    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), 1 + builtBuildings());
+    EXPECT_GE(builtBuildings(), 1);
+    EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), builtBuildings());
     EXPECT_EQ(registry->CountAllTaggedObjectsWithTag(ETag::Building, ETag::AUTO_Alive, ETag::NONE),
-              1 + builtBuildings());
+              builtBuildings());
 
     // A tower built on the west approach joins them, and an enemy coming down the west road
     // picks it before the castle and the shrines.
@@ -456,7 +462,7 @@ TEST(TagsInTheLevel, TheDemoLevelsBuildingsAreRegisteredAndTargeted) {
     west->ForceManualUpgradeWithoutFeedbackEffects(0);
     h.Step(1);
     EXPECT_EQ(registry->CountObjectsWithTag(ETag::Building), before + 1);
-    EXPECT_EQ(before + 1, 1 + builtBuildings());
+    EXPECT_EQ(before + 1, builtBuildings());
 
     TargetPriority rule;
     rule.mustHaveTags = {ETag::PlayerOwned, ETag::Building, ETag::AUTO_Alive};
