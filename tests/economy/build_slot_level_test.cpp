@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "combat/hp.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
@@ -158,6 +160,62 @@ class DemoLevelBuilding : public ::testing::Test {
   std::filesystem::path data_;
   int choicesMade_ = 0;
 };
+
+// Every slot of the level, shown or waiting: each step has a price and a branch, a step with a
+// choice names each branch apart, what a branch switches exists, and the slot has its built and
+// blueprint looks with meshes, the main mesh its branches swap, and its interactor.
+TEST_F(DemoLevelBuilding, EverySlotsTreeIsComplete) {
+  ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
+  EXPECT_EQ(content_->TakeErrorCount(), 0);
+  h_.Step(2);
+  const std::vector<BuildSlot*> slots = eng::FindObjectsOfType<BuildSlot>(true);
+  ASSERT_GE(slots.size(), 10u);
+  auto meshes = [](const eng::GameObject* root) {
+    std::vector<eng::MeshFilter*> found;
+    if (root) BuildSlot::CollectMeshFilters(*root, true, found);
+    int n = 0;
+    for (eng::MeshFilter* f : found) n += f->sharedMesh() || !f->mesh.empty();
+    return n;
+  };
+  for (BuildSlot* slot : slots) {
+    const std::string name = slot->gameObject().name();
+    ASSERT_FALSE(slot->OwnUpgrades().empty()) << name;
+    for (size_t step = 0; step < slot->OwnUpgrades().size(); ++step) {
+      const BuildSlot::Upgrade& u = slot->OwnUpgrades()[step];
+      // Only a first step that the level takes by itself (the castle, the shrines) is free.
+      if (step > 0 || slot->State() == BuildSlot::BuildingState::Blueprint) {
+        EXPECT_GT(u.cost, 0) << name << " step " << step;
+      }
+      ASSERT_FALSE(u.upgradeBranches.empty()) << name << " step " << step;
+      std::set<std::string> names;
+      for (const BuildSlot::UpgradeBranch& b : u.upgradeBranches) {
+        EXPECT_FALSE(b.choiceDetails.name.empty()) << name << " step " << step;
+        EXPECT_TRUE(names.insert(b.choiceDetails.name).second)
+            << name << " step " << step << ": two branches named " << b.choiceDetails.name;
+        for (const auto& o : b.objectsToActivate) EXPECT_TRUE(o.get()) << name << " step " << step;
+        for (const auto& o : b.objectsToDisable) EXPECT_TRUE(o.get()) << name << " step " << step;
+        if (!b.replacementMesh.empty()) {
+          EXPECT_NE(eng::MeshFilter::Builtin(b.replacementMesh), nullptr) << b.replacementMesh;
+        }
+      }
+    }
+    // The built look, or for a slot standing from the start the building it keeps (the castle).
+    const eng::GameObject* built = slot->buildingParent.get();
+    if (!built && slot->HpParent()) built = &slot->HpParent()->gameObject();
+    EXPECT_GT(meshes(built), 0) << name << ": a built look";
+    if (slot->State() == BuildSlot::BuildingState::Blueprint) {
+      EXPECT_GT(meshes(slot->bluepringParent.get()), 0) << name << ": a blueprint look";
+    }
+    bool swapsMesh = false;
+    for (const BuildSlot::Upgrade& u : slot->OwnUpgrades())
+      for (const BuildSlot::UpgradeBranch& b : u.upgradeBranches)
+        swapsMesh = swapsMesh || !b.replacementMesh.empty();
+    if (swapsMesh) {
+      EXPECT_TRUE(slot->mainMesh.get()) << name << ": a main mesh for its branches to swap";
+    }
+    EXPECT_TRUE(slot->interactor.get()) << name;
+  }
+}
 
 TEST_F(DemoLevelBuilding, AScriptedHeroBuildsUpgradesWithAChoiceAndWins) {
   eng::ScopedLogCapture log;
