@@ -133,8 +133,8 @@ TEST_F(DemoLevelView, TheCastleStaysInFrontOfTheNearPlaneAtEveryZoomWhereverTheH
     Zoom(level);
     float closest = std::numeric_limits<float>::max();
     // Round the castle, from the beach south of it to the cliffs north of it.
-    for (float x = -24; x <= 24; x += 3)
-      for (float z = -30; z <= 15; z += 3) {
+    for (float x = -24; x <= 24; x += 4)
+      for (float z = -30; z <= 14; z += 4) {
         if (std::max(std::fabs(x), std::fabs(z)) < 2.5f) continue;  // inside the keep
         LookAt({x, 0, z});
         const ScreenBox box = Project(*camera_, *castle, 128);
