@@ -62,9 +62,9 @@ TEST_F(HeroInDemoLevel, WalksRoundTheCastleToAWaypointStoppedByTheKeep) {
   ASSERT_NE(PlayerManager::Instance(), nullptr);
   EXPECT_EQ(PlayerManager::Instance()->RegisteredPlayers().size(), 1u);
   const auto at = [hero] { return hero->transform().position(); };
-  EXPECT_NEAR(eng::Distance(at(), {0, 0, -9}), 0, 0.02f) << "stands before the south gate";
+  EXPECT_NEAR(eng::Distance(at(), {0, 0, -15}), 0, 0.02f) << "stands before the south gate";
 
-  Walk(0, 1, 40);  // through the gate; the keep's face is at z = -2.5
+  Walk(0, 1, 75);  // through the gate; the keep's face is at z = -2.5
   EXPECT_NEAR(at().x, 0, 0.02f);
   EXPECT_NEAR(at().z, -3.0f, 0.05f) << "stopped by the keep, not through it";
   Walk(0, -1, 25);  // back out: 7 units

@@ -17,6 +17,7 @@
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
+#include "core/scene_transition_manager.h"
 #include "economy/player_movement.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
@@ -164,6 +165,13 @@ TEST_F(DemoLevelPictures, ByDayAtDuskAndAtNight) {
   RunUntil([hero] { return hero->transform().position().z < -34; }, 8);
   input_->scripted().SetActionAxis("Move Horizontal", 0);
   input_->scripted().SetActionAxis("Move Vertical", 0);
+  // The curtain has gone.
+  ASSERT_TRUE(RunUntil(
+      [] {
+        return SceneTransitionManager::instance &&
+               !SceneTransitionManager::instance->sceneTransitionIsRunning;
+      },
+      10));
   Run(0.3f);
   const glm::vec3 at = hero->transform().position();
   ASSERT_NE(DayNightCycle::instance.get(), nullptr);
