@@ -4,6 +4,7 @@
 #include "menus/choice/choice_ui_frame_helper.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/end_of_match/endscreen_retry_helper.h"
+#include "menus/end_of_match/graph_drawer.h"
 #include "menus/hud/apply_upgrade_indicator_color.h"
 #include "menus/hud/attack_cooldown_animation.h"
 #include "menus/hud/building_range_indicator.h"
@@ -89,6 +90,9 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<PlayerUnitsInfo>("PlayerUnitsInfo");
   r.Component<UnitStatsDisplayUI>("UnitStatsDisplayUI");
   r.Component<EndscreenRetryHelper>("EndscreenRetryHelper");
+  r.Component<GraphDrawer>("GraphDrawer");
+  r.Enum<GraphDrawer::Type>({{"Networth", GraphDrawer::Type::Networth},
+                             {"Score", GraphDrawer::Type::Score}});
   r.Component<TitleScreenUIHelper>("TitleScreenUIHelper");
   r.Component<TitleScreenPopUpHelper>("TitleScreenPopUpHelper");
   r.Record<BeforeGamePopUp>("BeforeGamePopUp");

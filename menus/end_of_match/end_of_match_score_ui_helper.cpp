@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_animation.h"
+#include "menus/end_of_match/graph_drawer.h"
 #include "platform/achievement_manager.h"
 #include "platform/challege_servise.h"
 #include "platform/game_services/game_services_locator.h"
@@ -162,6 +163,8 @@ void EndOfMatchScoreUIHelper::Describe(eng::Fields<EndOfMatchScoreUIHelper>& f) 
   f.Field("eternalTrialsVictory", &H::eternalTrialsVictory);
   f.Field("eternalTrialsDefeat", &H::eternalTrialsDefeat);
   f.Field("audioSource", &H::audioSource);
+  f.Field("graphDrawerA", &H::graphDrawerA);
+  f.Field("graphDrawerB", &H::graphDrawerB);
   f.Field("timeToFillUpABar", &H::timeToFillUpABar);
   f.Field("waitAfterReward", &H::waitAfterReward);
   f.Field("waitWhenMaxLevelAlreadyReached", &H::waitWhenMaxLevelAlreadyReached);
@@ -289,6 +292,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
                   &defeatButtonsET, &regularMaxLevel})
     Show(*g, false);
   Show(progressionBarParent, true);
+  DrawGraphs();
   co_await eng::WaitForSecondsRealtime(preFrameWaittime);
 
   if (eng::CanvasGroup* cg = mainFrameCG.get()) cg->alpha = 0;
@@ -351,6 +355,13 @@ eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
     co_await eng::WaitForSecondsRealtime(waitWhenMaxLevelAlreadyReached);
   }
   CloseSequence();
+}
+
+void EndOfMatchScoreUIHelper::DrawGraphs() {
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+  const std::string scene = transitions ? transitions->comingFromGameplayScene : std::string();
+  for (GraphDrawer* graph : {graphDrawerA.get(), graphDrawerB.get()})
+    if (graph) graph->Generate(scene);
 }
 
 void EndOfMatchScoreUIHelper::SaveExperienceFirst(int experience) {

@@ -8,6 +8,9 @@
 // buttons that lead on appear. In Eternal Trials mode the run's own result sequence plays in
 // place of the score panel.
 //
+// In Classic mode the panel's graphs are drawn from the level's record as the panel opens, before
+// the close folds the last run into the best values.
+//
 // The experience is written to the profile before the match save's best score is raised, so
 // a game closed during the animation keeps it; the profile is written again at the close.
 #include <memory>
@@ -35,6 +38,7 @@ class Transform;
 
 namespace vostamar {
 
+class GraphDrawer;
 class IUIAnimationSequence;
 class PerkManager;
 class UIFrame;
@@ -81,6 +85,8 @@ class EndOfMatchScoreUIHelper : public eng::Behaviour {
   eng::AnimationCurve scoreFillWiggle;  ///< Scale of the bar while it fills (time x 10).
   eng::Ref<IUIAnimationSequence> eternalTrialsVictory, eternalTrialsDefeat;
   eng::Ref<eng::AudioSource> audioSource;  ///< The screen's own source; none: silent.
+  /// The Classic panel's graphs (score and net worth); either may be none.
+  eng::Ref<GraphDrawer> graphDrawerA, graphDrawerB;
 
   // Timing, seconds of unscaled time.
   float timeToFillUpABar = 3;  ///< One whole level fills in this time, whatever its size.
@@ -140,6 +146,8 @@ class EndOfMatchScoreUIHelper : public eng::Behaviour {
                       std::shared_ptr<eng::AudioClip> clip);
 
   void SkipUnrollScores();
+  /// Draws the graphs from the record of the level just played (its last run still unfolded).
+  void DrawGraphs();
   void GetNextMetaLevel();
   void EnableMaxLevelReachedUI();
   void UpdateLevelingBar();

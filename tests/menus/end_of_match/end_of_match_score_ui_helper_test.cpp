@@ -5,12 +5,14 @@
 
 #include <filesystem>
 
+#include "core/game_start.h"
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/local_gamestate.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/save_load/safe_file_writer.h"
 #include "core/save_load/save_load_manager.h"
+#include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/cloud_save.h"
@@ -18,6 +20,7 @@
 #include "engine/services/scoped_save_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "menus/end_of_match/graph_drawer.h"
 #include "tests/menus/menus_fixture.h"
 #include "ui/balancing/text_translator.h"
 
@@ -471,6 +474,42 @@ TEST_F(EndScreenTest, ColoursByKindOfItem) {
     const eng::Color got = s.GetColorForEquippable(c.item.get());
     EXPECT_EQ(got.vec4(), c.expected.vec4());
   }
+}
+
+TEST_F(EndScreenTest, TheGraphsShowTheRunAgainstTheBestAsTheRecordStoodBeforeTheFold) {
+  eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  harness.engine().scenes().SetSource(&scenes);
+  auto addGraph = [&](const char* name, GraphDrawer::Type type) {
+    eng::GameObject* go = Obj(name, panel);
+    go->GetComponent<eng::RectTransform>()->SetSizeDelta({160, 100});
+    auto* graph = go->AddComponent<GraphDrawer>();
+    graph->type = type;
+    graph->graphSurface = go->GetComponent<eng::RectTransform>();
+    graph->markerTemplate = content.LoadTemplate("templates/ui/graph/marker.json");
+    graph->scaleLabelTemplate = content.LoadTemplate("templates/ui/graph/scale_label.json");
+    return graph;
+  };
+  screen->graphDrawerA = addGraph("Score Graph", GraphDrawer::Type::Score);
+  screen->graphDrawerB = addGraph("Networth Graph", GraphDrawer::Type::Networth);
+  auto record = levels->GetLevelDataForScene("Test");
+  record->highscoreBest = 50;
+  record->dayToDayScoreBest = {0, 50};
+  record->dayToDayNetworthBest = {20, 40};
+  record->highscore = 70;
+  record->beaten = true;
+  record->dayToDayScore = {0, 30, 70};
+  record->dayToDayNetworth = {20, 60, 90};
+  Open(LocalGamestate::State::AfterMatchVictory, 70, 0, 0, 0, /*record=*/true);
+  RunToTheEnd();
+  EXPECT_EQ(record->dayToDayScore, std::vector<int>{0});  // the close folded and reset the run
+  EXPECT_EQ(record->dayToDayScoreBest, (std::vector<int>{0, 30, 70}));
+  GraphDrawer& score = *screen->graphDrawerA;
+  EXPECT_EQ(score.current, (std::vector<int>{0, 30, 70}));
+  EXPECT_EQ(score.oldBest, (std::vector<int>{0, 50}));
+  EXPECT_EQ(score.graphSurface->transform().children().size(), 2u + 1u + 2u);  // labels, lines
+  EXPECT_EQ(screen->graphDrawerB->current, (std::vector<int>{20, 60, 90}));
+  EXPECT_EQ(screen->graphDrawerB->oldBest, (std::vector<int>{20, 40}));
 }
 
 }  // namespace
