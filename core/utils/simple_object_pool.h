@@ -33,6 +33,7 @@ class SimpleObjectPool {
     if (!m_CreateFunc)
       throw std::invalid_argument("Value cannot be null. (Parameter 'createFunc')");
     m_List.reserve(kInitialCapacity);
+    spareIds_.reserve(kInitialCapacity);
   }
   SimpleObjectPool(const SimpleObjectPool&) = delete;
   SimpleObjectPool& operator=(const SimpleObjectPool&) = delete;
@@ -43,7 +44,10 @@ class SimpleObjectPool {
     if (!m_List.empty()) {
       element = m_List.back().get();
       m_List.pop_back();
-      if (element) held_.erase(element->GetInstanceID());
+      if (element) {
+        auto node = held_.extract(element->GetInstanceID());
+        if (!node.empty()) spareIds_.push_back(std::move(node));
+      }
     }
     if (!element) element = m_CreateFunc();
     if (element && m_ActionOnGet) m_ActionOnGet(element);
@@ -61,7 +65,14 @@ class SimpleObjectPool {
     }
     if (m_ActionOnRelease) m_ActionOnRelease(element);
     m_List.emplace_back(element);
-    held_.insert(element->GetInstanceID());
+    if (spareIds_.empty()) {
+      held_.insert(element->GetInstanceID());
+    } else {
+      auto node = std::move(spareIds_.back());
+      spareIds_.pop_back();
+      node.value() = element->GetInstanceID();
+      held_.insert(std::move(node));
+    }
   }
 
   /// Forgets the object if the pool holds it (called when a pooled object is destroyed).
@@ -88,6 +99,8 @@ class SimpleObjectPool {
   Action m_ActionOnGet;
   Action m_ActionOnRelease;
   std::unordered_set<int64_t> held_;  ///< Instance ids of the objects in m_List.
+  /// Entries Get took out of held_, kept for the next Release: a pool in use allocates none.
+  std::vector<std::unordered_set<int64_t>::node_type> spareIds_;
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 

@@ -72,8 +72,16 @@ struct NavigationWorld::Impl {
     bool hasOwner = false;
     Ref<Component> owner;
   };
-  std::deque<Request> queue;
+  /// Pending requests from `queueHead` on, oldest first; the answered ones before it are
+  /// dropped in batches, so the queue keeps its room and answering allocates nothing.
+  std::vector<Request> queue;
+  size_t queueHead = 0;
   PathRequestId nextId = 1;
+  /// Reused by every answer: the paths' points keep their room from one request to the next.
+  detail::GraphPath candidate, best;
+  Path answer;
+  bool answering = false;  ///< An answer's callback is running (it owns `answer`).
+  std::vector<PathModifier*> modifiers;
 
   struct AgentRecord {
     Ref<NavAgent> agent;
@@ -86,7 +94,11 @@ struct NavigationWorld::Impl {
   };
   std::vector<AgentRecord> agents;
   detail::CrowdStep crowdStep;
-  std::vector<std::vector<detail::CrowdMember>> members;  ///< Per graph, reused each update.
+  /// Per graph, reused each update: the entries stay, so their lists keep their room.
+  std::vector<std::vector<detail::CrowdMember>> members;
+  std::vector<size_t> memberCounts;  ///< Entries of `members` in use this update.
+  /// The next entry of graph `gi`'s member list, its fields reset.
+  detail::CrowdMember& NextMember(size_t gi);
 
   struct CutRecord {
     Ref<NavmeshCut> cut;
@@ -120,8 +132,11 @@ struct NavigationWorld::Impl {
                              const glm::vec3& pos);
   /// Keeps the stand-ins of an agent seen by the other graphs' crowds.
   void UpdateProxies(NavAgent& agent, const glm::vec3& pos, const glm::vec3& desired);
-  Path Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
-              const glm::vec3& extent) const;
+  /// Searches every graph of the mask into `path` (its points' room is kept).
+  void Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask, const glm::vec3& extent,
+              Path& path);
+  /// Drops the answered requests before the head once they are half the queue.
+  void CompactQueue();
   void Finish(Path& path, const Component* owner, const PathCallback& cb, bool debug);
   void ApplyCuts();
   bool BuildFrom(const std::vector<detail::SourceTriangles>& items, NavigationWorld& world);
@@ -316,20 +331,23 @@ GraphMask NavigationWorld::GraphMaskFromName(const std::string& name) const {
 // ---------------------------------------------------------------------------------------------
 // Paths
 
-Path NavigationWorld::Impl::Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
-                                   const glm::vec3& extent) const {
-  Path path;
+void NavigationWorld::Impl::Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
+                                   const glm::vec3& extent, Path& path) {
   path.requestedStart = from;
   path.requestedEnd = to;
   path.error = true;
+  path.errorLog.clear();
+  path.points.clear();
+  path.nodeCount = 0;
+  path.graphIndex = -1;
   bool anyGraph = false, anyStart = false, anyEnd = false;
-  detail::GraphPath best;
+  detail::GraphPath& gp = candidate;
   int bestGraph = -1;
   for (int i = 0; i < static_cast<int>(graphs.size()); ++i) {
     detail::DetourGraph* g = Graph(i);
     if (!g || !mask.Contains(i)) continue;
     anyGraph = true;
-    detail::GraphPath gp = g->FindPath(from, to, extent);
+    g->FindPath(from, to, extent, gp);
     anyStart |= gp.startFound;
     anyEnd |= gp.endFound;
     if (gp.points.empty()) continue;
@@ -343,7 +361,7 @@ Path NavigationWorld::Impl::Search(const glm::vec3& from, const glm::vec3& to, G
         better = gp.endGap < best.endGap;
     }
     if (better) {
-      best = std::move(gp);
+      std::swap(best, gp);
       bestGraph = i;
     }
   }
@@ -356,24 +374,28 @@ Path NavigationWorld::Impl::Search(const glm::vec3& from, const glm::vec3& to, G
   } else if (bestGraph < 0) {
     path.errorLog = "no path was found";
   } else {
-    path.points = std::move(best.points);
+    path.points.swap(best.points);
     path.nodeCount = best.nodeCount;
     path.graphIndex = bestGraph;
     path.error = !best.reached;
     if (path.error) path.errorLog = "the target cannot be reached from the start";
   }
-  return path;
 }
 
 void NavigationWorld::Impl::Finish(Path& path, const Component* owner, const PathCallback& cb,
                                    bool debug) {
   if (owner) {
-    std::vector<PathModifier*> mods;
-    for (PathModifier* pm : owner->gameObject().GetComponents<PathModifier>()) {
-      if (pm->isActiveAndEnabled()) mods.push_back(pm);
-    }
-    std::stable_sort(mods.begin(), mods.end(),
-                     [](PathModifier* a, PathModifier* b) { return a->Order() < b->Order(); });
+    std::vector<PathModifier*>& mods = modifiers;
+    mods.clear();
+    owner->gameObject().ForEachComponent([&](Component* c) {
+      auto* pm = dynamic_cast<PathModifier*>(c);
+      if (!pm || !pm->isActiveAndEnabled()) return;
+      // In order of Order(), those of one order as they stand on the object (an object has a
+      // handful: an insertion keeps them stable without the sort's buffer).
+      auto at = mods.end();
+      while (at != mods.begin() && (*(at - 1))->Order() > pm->Order()) --at;
+      mods.insert(at, pm);
+    });
     for (PathModifier* pm : mods) {
       try {
         pm->Apply(path);
@@ -404,9 +426,20 @@ PathRequestId NavigationWorld::RequestPath(const glm::vec3& from, const glm::vec
   return impl_->queue.back().id;
 }
 
+void NavigationWorld::Impl::CompactQueue() {
+  if (queueHead == queue.size()) {
+    queue.clear();
+    queueHead = 0;
+  } else if (queueHead * 2 >= queue.size()) {
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(queueHead));
+    queueHead = 0;
+  }
+}
+
 bool NavigationWorld::CancelPath(PathRequestId id) {
   auto& q = impl_->queue;
-  auto it = std::find_if(q.begin(), q.end(), [&](const Impl::Request& r) { return r.id == id; });
+  const auto first = q.begin() + static_cast<std::ptrdiff_t>(impl_->queueHead);
+  auto it = std::find_if(first, q.end(), [&](const Impl::Request& r) { return r.id == id; });
   if (it == q.end()) return false;
   q.erase(it);
   return true;
@@ -414,14 +447,18 @@ bool NavigationWorld::CancelPath(PathRequestId id) {
 
 bool NavigationWorld::IsPending(PathRequestId id) const {
   const auto& q = impl_->queue;
-  return std::any_of(q.begin(), q.end(), [&](const Impl::Request& r) { return r.id == id; });
+  return std::any_of(q.begin() + static_cast<std::ptrdiff_t>(impl_->queueHead), q.end(),
+                     [&](const Impl::Request& r) { return r.id == id; });
 }
 
-int NavigationWorld::pendingPathCount() const { return static_cast<int>(impl_->queue.size()); }
+int NavigationWorld::pendingPathCount() const {
+  return static_cast<int>(impl_->queue.size() - impl_->queueHead);
+}
 
 Path NavigationWorld::FindPathNow(const glm::vec3& from, const glm::vec3& to, GraphMask mask,
                                   const Component* owner) {
-  Path path = impl_->Search(from, to, mask, pathSearchExtent);
+  Path path;
+  impl_->Search(from, to, mask, pathSearchExtent, path);
   impl_->Finish(path, owner, nullptr, debugDraw);
   return path;
 }
@@ -431,19 +468,27 @@ void NavigationWorld::ProcessPathRequests() {
   const auto start = Clock::now();
   const auto budget = std::chrono::duration<double, std::milli>(pathBudgetMilliseconds);
   int answered = 0;
-  auto& q = impl_->queue;
-  while (!q.empty() && answered < std::max(1, pathsPerFrame)) {
+  Impl& m = *impl_;
+  auto& q = m.queue;
+  // A callback that answers requests itself gets a path of its own.
+  const bool nested = m.answering;
+  Path own;
+  Path& path = nested ? own : m.answer;
+  m.answering = true;
+  while (m.queueHead < q.size() && answered < std::max(1, pathsPerFrame)) {
     if (answered > 0 && Clock::now() - start > budget) break;
-    Impl::Request r = std::move(q.front());
-    q.pop_front();
+    Impl::Request r = std::move(q[m.queueHead]);
+    ++m.queueHead;
     if (r.hasOwner && !r.owner) continue;  // its requester is gone; nobody waits for it
     const auto searchStart = Clock::now();
-    Path path = impl_->Search(r.from, r.to, r.mask, pathSearchExtent);
-    impl_->cost.pathSeconds += std::chrono::duration<double>(Clock::now() - searchStart).count();
-    ++impl_->cost.pathRequests;
+    m.Search(r.from, r.to, r.mask, pathSearchExtent, path);
+    m.cost.pathSeconds += std::chrono::duration<double>(Clock::now() - searchStart).count();
+    ++m.cost.pathRequests;
     ++answered;
-    impl_->Finish(path, r.hasOwner ? r.owner.get() : nullptr, r.callback, debugDraw);
+    m.Finish(path, r.hasOwner ? r.owner.get() : nullptr, r.callback, debugDraw);
   }
+  m.answering = nested;
+  if (!nested) m.CompactQueue();
 }
 
 const NavigationCost& NavigationWorld::cost() const { return impl_->cost; }
@@ -856,7 +901,7 @@ void NavigationWorld::UpdateAgents(float dt) {
 
   // Desired velocities, and the crowd positions taken from the objects.
   m.members.resize(m.graphs.size());
-  for (auto& list : m.members) list.clear();
+  m.memberCounts.assign(m.graphs.size(), 0);
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
     rec.member = -1;
@@ -917,27 +962,25 @@ void NavigationWorld::UpdateAgents(float dt) {
     g->crowd()->updateAgentParameters(a.crowdIndex_, &p);
     // Others predict this agent from its current velocity: a written one holds from now.
     if (a.velocityOverride_) dtVcopy(ca->vel, &desired.x);
-    detail::CrowdMember member;
+    rec.member = static_cast<int>(m.memberCounts[static_cast<size_t>(a.graphIndex_)]);
+    detail::CrowdMember& member = m.NextMember(static_cast<size_t>(a.graphIndex_));
     member.index = a.crowdIndex_;
     member.desired = desired;
     member.standing = a.standing_;
     member.avoid = !rec.keepLine;
-    auto& list = m.members[static_cast<size_t>(a.graphIndex_)];
-    rec.member = static_cast<int>(list.size());
-    list.push_back(member);
   }
   // Stand-ins of agents seen by other graphs: seen there, moved only by their own graph.
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
     for (size_t gi = 0; gi < a.proxies_.size() && gi < m.members.size(); ++gi) {
       if (a.proxies_[gi] < 0 || !m.Graph(static_cast<int>(gi))) continue;
-      detail::CrowdMember member;
+      detail::CrowdMember& member = m.NextMember(gi);
       member.index = a.proxies_[gi];
       member.desired = rec.desired;
       member.proxy = true;
-      m.members[gi].push_back(member);
     }
   }
+  for (size_t gi = 0; gi < m.members.size(); ++gi) m.members[gi].resize(m.memberCounts[gi]);
 
   for (size_t gi = 0; gi < m.graphs.size(); ++gi) {
     if (m.graphs[gi]->built()) m.crowdStep.Run(*m.graphs[gi], m.members[gi], dt);
@@ -971,6 +1014,18 @@ void NavigationWorld::UpdateAgents(float dt) {
     a.velocityOverride_ = false;
     a.simulated_ = true;
   }
+}
+
+detail::CrowdMember& NavigationWorld::Impl::NextMember(size_t gi) {
+  std::vector<detail::CrowdMember>& list = members[gi];
+  size_t& count = memberCounts[gi];
+  if (count == list.size()) list.emplace_back();
+  detail::CrowdMember& member = list[count++];
+  std::vector<int> near = std::move(member.standingNear);
+  near.clear();
+  member = detail::CrowdMember{};
+  member.standingNear = std::move(near);
+  return member;
 }
 
 void NavigationWorld::Neighbours(const NavAgent& agent, std::vector<const NavAgent*>& out) const {

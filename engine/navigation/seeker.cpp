@@ -32,10 +32,14 @@ PathRequestId Seeker::StartPath(const glm::vec3& from, const glm::vec3& to, Grap
     return 0;
   }
   // The world drops the answer once this seeker is destroyed, so `this` is alive when it runs.
+  callback_ = std::move(callback);
   pending_ = w->RequestPath(
       from, to, mask,
-      [this, cb = std::move(callback)](Path& path) {
+      [this](Path& path) {
         pending_ = 0;
+        // Taken out first: the callback may start the next request, which sets a new one.
+        const PathCallback cb = std::move(callback_);
+        callback_ = nullptr;
         if (cb) cb(path);
       },
       this);
@@ -46,6 +50,7 @@ void Seeker::CancelCurrentPathRequest() {
   if (!pending_) return;
   if (NavigationWorld* w = World()) w->CancelPath(pending_);
   pending_ = 0;
+  callback_ = nullptr;
 }
 
 bool Seeker::IsDone() const {

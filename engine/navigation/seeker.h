@@ -40,6 +40,9 @@ class Seeker : public Behaviour {
  private:
   NavigationWorld* World() const;
   PathRequestId pending_ = 0;
+  /// The pending request's callback; kept here so the world's copy is small enough to hold no
+  /// allocation.
+  PathCallback callback_;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/physics_world_impl.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -47,8 +48,10 @@ void PhysicsWorld::Impl::Unpair(const PairState& p) {
   }
 }
 
-void PhysicsWorld::Impl::Events() {
-  std::map<PairKey, Touch> touching;
+void PhysicsWorld::Impl::GatherTouches(EventScratch& s) {
+  for (size_t i = 0; i < s.touchCount; ++i) s.touches[i].contacts.clear();
+  s.touchCount = 0;
+  s.byPair.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -65,14 +68,21 @@ void PhysicsWorld::Impl::Events() {
       if (cp.getDistance() > (trigger ? kTriggerTouch : kContactTouch)) continue;
       const bool firstIs0 = r0->id < r1->id;
       const PairKey key = firstIs0 ? PairKey(r0->id, r1->id) : PairKey(r1->id, r0->id);
-      Touch& t = touching[key];
-      if (!t.a) {
+      auto at = std::lower_bound(
+          s.byPair.begin(), s.byPair.end(), key,
+          [](const std::pair<PairKey, size_t>& e, const PairKey& k) { return e.first < k; });
+      if (at == s.byPair.end() || at->first != key) {
+        if (s.touchCount == s.touches.size()) s.touches.emplace_back();
+        Touch& t = s.touches[s.touchCount];
         t.a = firstIs0 ? r0 : r1;
         t.b = firstIs0 ? r1 : r0;
         t.trigger = trigger;
+        t.impulse = glm::vec3(0);
         t.relativeVelocity = VelocityOf(*t.b) - VelocityOf(*t.a);
+        at = s.byPair.insert(at, {key, s.touchCount++});
       }
       if (trigger) continue;
+      Touch& t = s.touches[at->second];
       // Normal on body 1 points towards body 0; seen from `a` it points from b to a.
       const glm::vec3 n = ToGlm(cp.m_normalWorldOnB) * (firstIs0 ? 1.0f : -1.0f);
       ContactPoint p;
@@ -85,26 +95,51 @@ void PhysicsWorld::Impl::Events() {
       t.impulse += n * cp.getAppliedImpulse();
     }
   }
+}
 
-  std::vector<PairEvent> events;
+void PhysicsWorld::Impl::Events() {
+  const bool nested = gathering;
+  EventScratch own;
+  EventScratch& s = nested ? own : eventScratch;
+  gathering = true;
+  GatherTouches(s);
+
+  std::vector<PairEvent>& events = s.events;
+  events.clear();
+  auto touchAt = [&](const PairKey& key) -> const Touch* {
+    auto at = std::lower_bound(
+        s.byPair.begin(), s.byPair.end(), key,
+        [](const std::pair<PairKey, size_t>& e, const PairKey& k) { return e.first < k; });
+    return at != s.byPair.end() && at->first == key ? &s.touches[at->second] : nullptr;
+  };
   for (auto& [key, p] : pairs) {
-    auto it = touching.find(key);
-    if (it == touching.end() || it->second.trigger != p.trigger)
+    const Touch* t = touchAt(key);
+    if (!t || t->trigger != p.trigger)
       events.push_back({key, Phase::Exit, p.trigger, p.a, p.b, nullptr, false});
   }
+  // The pairs that go on keep their map nodes: a step with the same contacts allocates none.
   std::map<PairKey, PairState> next;
-  for (auto& [key, t] : touching) {
+  for (const auto& [key, index] : s.byPair) {
+    const Touch& t = s.touches[index];
     auto old = pairs.find(key);
     const bool continues = old != pairs.end() && old->second.trigger == t.trigger;
-    PairState s;
-    s.a = t.a->collider;
-    s.b = t.b->collider;
-    s.ida = key.first;
-    s.idb = key.second;
-    s.trigger = t.trigger;
-    s.entered = continues && old->second.entered;
-    next.emplace(key, s);
-    events.push_back({key, continues ? Phase::Stay : Phase::Enter, t.trigger, s.a, s.b, &t, false});
+    PairState st;
+    st.a = t.a->collider;
+    st.b = t.b->collider;
+    st.ida = key.first;
+    st.idb = key.second;
+    st.trigger = t.trigger;
+    st.entered = continues && old->second.entered;
+    if (old != pairs.end()) {
+      Unpair(old->second);
+      auto node = pairs.extract(old);
+      node.mapped() = st;
+      next.insert(next.end(), std::move(node));
+    } else {
+      next.emplace_hint(next.end(), key, st);
+    }
+    events.push_back(
+        {key, continues ? Phase::Stay : Phase::Enter, t.trigger, st.a, st.b, &t, false});
   }
   for (auto& [key, p] : pairs) Unpair(p);
   pairs = std::move(next);
@@ -113,6 +148,7 @@ void PhysicsWorld::Impl::Events() {
     if (ColliderRec* r = p.b ? Rec(*p.b) : nullptr) ++r->pairCount;
   }
 
+  std::vector<PairEvent>* const outer = delivering;
   delivering = &events;
   for (PairEvent& e : events) {
     if (e.done || e.phase != Phase::Exit) continue;
@@ -131,7 +167,8 @@ void PhysicsWorld::Impl::Events() {
     }
     DeliverPair(phase, e.trigger, e.a.get(), e.b.get(), e.touch);
   }
-  delivering = nullptr;
+  delivering = outer;
+  gathering = nested;
 }
 
 template <class F>
@@ -139,9 +176,22 @@ void PhysicsWorld::Impl::ForReceivers(Collider& c, F&& f) {
   GameObject* objects[2] = {&c.gameObject(), nullptr};
   if (Rigidbody* rb = c.physicsData().attached.get())
     if (&rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+  // A list per depth, taken before the calls (they may add or remove components); indexed
+  // afresh each time, as a nested delivery may grow the lists.
+  const size_t depth = receiverDepth++;
+  if (receivers.size() <= depth) receivers.resize(depth + 1);
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{receiverDepth};
   for (GameObject* go : objects) {
     if (!go || !go->alive() || !go->activeInHierarchy()) continue;
-    for (Behaviour* b : go->GetComponents<Behaviour>()) {
+    receivers[depth].clear();
+    go->ForEachComponent([&](Component* comp) {
+      if (auto* b = dynamic_cast<Behaviour*>(comp)) receivers[depth].push_back(b);
+    });
+    for (size_t k = 0; k < receivers[depth].size(); ++k) {
+      Behaviour* b = receivers[depth][k];
       if (!MayReceive(*b)) continue;
       try {
         f(*b);
@@ -156,11 +206,14 @@ void PhysicsWorld::Impl::ForReceivers(Collider& c, F&& f) {
   }
 }
 
-Collision PhysicsWorld::Impl::MakeCollision(Collider& other, const Touch* t, bool flip) {
-  Collision col;
+void PhysicsWorld::Impl::MakeCollision(Collider& other, const Touch* t, bool flip,
+                                       Collision& col) {
   col.collider = &other;
   col.rigidbody = other.physicsData().attached.get();
-  if (!t) return col;
+  col.relativeVelocity = glm::vec3(0);
+  col.impulse = glm::vec3(0);
+  col.contacts.clear();
+  if (!t) return;
   const float s = flip ? -1.0f : 1.0f;
   col.relativeVelocity = t->relativeVelocity * s;
   col.impulse = t->impulse * s;
@@ -173,7 +226,6 @@ Collision PhysicsWorld::Impl::MakeCollision(Collider& other, const Touch* t, boo
     }
     col.contacts.push_back(q);
   }
-  return col;
 }
 
 /// Both sides of a pair hear about it: `a` with `b` as the other, then `b` with `a`.
@@ -201,7 +253,16 @@ void PhysicsWorld::Impl::DeliverPair(Phase phase, bool trigger, Collider* a, Col
           beh.OnTriggerExit(*other);
       });
     } else {
-      const Collision col = MakeCollision(*other, t, side == 1);
+      // The outermost delivery reuses the world's collision; one from inside a callback (an
+      // exit on a removal) has its own.
+      Collision own;
+      Collision& col = deliveryDepth == 0 ? collisionScratch : own;
+      MakeCollision(*other, t, side == 1, col);
+      ++deliveryDepth;
+      struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+      } leave{deliveryDepth};
       ForReceivers(*self, [&](Behaviour& beh) {
         if (phase == Phase::Enter)
           beh.OnCollisionEnter(col);

@@ -153,7 +153,12 @@ void PhysicsWorld::Impl::Sync(bool full) {
     for (auto& b : bodies) ScanBody(*b, true);
     for (auto& c : colliders) ScanCollider(*c, true);
   } else if (!moved.empty()) {
-    std::vector<const Transform*> batch;
+    // The queue and the batch trade their lists, each keeping its room; a sync from inside a
+    // scan takes a batch of its own.
+    std::vector<const Transform*> own;
+    std::vector<const Transform*>& batch = scanningMoved ? own : movedBatch;
+    const bool outer = scanningMoved;
+    scanningMoved = true;
     batch.swap(moved);
     for (const Transform* t : batch) {
       auto it = watched.find(t);
@@ -162,6 +167,8 @@ void PhysicsWorld::Impl::Sync(bool full) {
       if (it->second.body) ScanBody(*it->second.body, false);
       for (ColliderRec* c : it->second.colliders) ScanCollider(*c, false);
     }
+    batch.clear();
+    scanningMoved = outer;
   }
   if (structureDirty) {
     structureDirty = false;

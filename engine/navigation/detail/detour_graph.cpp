@@ -385,20 +385,24 @@ bool DetourGraph::FindNearest(const glm::vec3& point, const glm::vec3& extent, g
   return true;
 }
 
-GraphPath DetourGraph::FindPath(const glm::vec3& from, const glm::vec3& to,
-                                const glm::vec3& extent) const {
-  GraphPath out;
+void DetourGraph::FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extent,
+                           GraphPath& out) const {
+  out.startFound = out.endFound = out.reached = false;
+  out.points.clear();
+  out.nodeCount = 0;
+  out.length = 0;
+  out.endGap = 0;
   glm::vec3 start, end;
   dtPolyRef startRef = 0, endRef = 0;
   out.startFound = FindNearest(from, extent, start, &startRef);
   out.endFound = FindNearest(to, extent, end, &endRef);
-  if (!out.startFound || !out.endFound) return out;
+  if (!out.startFound || !out.endFound) return;
 
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
   const dtStatus status =
       query_->findPath(startRef, endRef, &start.x, &end.x, &filter_, polys, &npolys, kMaxPathPolys);
-  if (dtStatusFailed(status) || npolys == 0) return out;
+  if (dtStatusFailed(status) || npolys == 0) return;
   out.nodeCount = npolys;
   out.reached = polys[npolys - 1] == endRef;
   glm::vec3 last = end;
@@ -414,7 +418,6 @@ GraphPath DetourGraph::FindPath(const glm::vec3& from, const glm::vec3& to,
     if (i > 0) out.length += Distance(out.points[i - 1], out.points[i]);
   }
   out.endGap = out.points.empty() ? kInfinity : Distance(out.points.back(), to);
-  return out;
 }
 
 DetourGraph::CutStatus DetourGraph::AddCut(const CutShape& shape, dtObstacleRef& ref) {

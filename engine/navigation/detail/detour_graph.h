@@ -69,7 +69,9 @@ class DetourGraph {
 
   bool FindNearest(const glm::vec3& point, const glm::vec3& extent, glm::vec3& out,
                    dtPolyRef* ref = nullptr) const;
-  GraphPath FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extent) const;
+  /// Searches a path into `out`, whose points keep their room from earlier searches.
+  void FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extent,
+                GraphPath& out) const;
 
   enum class CutStatus { Ok, Busy, Failed };
   CutStatus AddCut(const CutShape& shape, dtObstacleRef& ref);

@@ -190,12 +190,34 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
   };
   std::unordered_map<const Transform*, WatchEntry> watched;
   std::vector<const Transform*> moved;
+  std::vector<const Transform*> movedBatch;  ///< The queue being scanned (its room kept).
+  bool scanningMoved = false;
   int64_t scannedFrame = -1;
   unsigned matrixVersion = LayerCollisionMatrix::version();
   int nextGroup = 1;
 
   std::map<bullet::PairKey, bullet::PairState> pairs;
   std::vector<bullet::PairEvent>* delivering = nullptr;
+
+  /// What one step's events are gathered in. The world keeps one that every step reuses (the
+  /// touches keep their contact lists, the lists their room); a step run from inside a callback
+  /// gathers into one of its own.
+  struct EventScratch {
+    std::vector<bullet::Touch> touches;  ///< The first `touchCount` are this step's.
+    size_t touchCount = 0;
+    /// This step's touches by pair, in pair order.
+    std::vector<std::pair<bullet::PairKey, size_t>> byPair;
+    std::vector<bullet::PairEvent> events;
+  };
+  EventScratch eventScratch;
+  bool gathering = false;
+  /// The behaviours a contact callback goes to, one list per nesting depth (a callback that
+  /// removes a collider delivers its exits from inside).
+  std::vector<std::vector<Behaviour*>> receivers;
+  size_t receiverDepth = 0;
+  /// The collision handed to the callbacks of the outermost delivery, its contacts' room kept.
+  Collision collisionScratch;
+  size_t deliveryDepth = 0;
 
   // ---- pair filter -------------------------------------------------------------------------
 
@@ -267,13 +289,16 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
   void Events();
 
-  template <class F>
-  static void ForReceivers(Collider& c, F&& f);
+  /// Gathers this step's touching pairs into `s`, in pair order.
+  void GatherTouches(EventScratch& s);
 
-  static Collision MakeCollision(Collider& other, const bullet::Touch* t, bool flip);
+  template <class F>
+  void ForReceivers(Collider& c, F&& f);
+
+  static void MakeCollision(Collider& other, const bullet::Touch* t, bool flip, Collision& col);
 
   /// Both sides of a pair hear about it: `a` with `b` as the other, then `b` with `a`.
-  static void DeliverPair(bullet::Phase phase, bool trigger, Collider* a, Collider* b,
+  void DeliverPair(bullet::Phase phase, bool trigger, Collider* a, Collider* b,
                           const bullet::Touch* t);
 
   // ---- queries -------------------------------------------------------------------------------
