@@ -1,6 +1,7 @@
 #include "engine/content/animation_curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -37,6 +38,20 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 
 float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0;
+  const float first = keys_.front().time, span = keys_.back().time - first;
+  if (wrap_ != CurveWrapMode::Clamp && span > 0 && std::isfinite(time) &&
+      (time < first || time > keys_.back().time)) {
+    // Wrapped in double: far from the keys a float's own steps grow past the curve's span.
+    const double period = wrap_ == CurveWrapMode::Loop ? span : 2.0 * span;
+    double local = std::fmod(static_cast<double>(time) - first, period);
+    if (local < 0) local += period;
+    if (wrap_ == CurveWrapMode::PingPong && local > span) local = period - local;
+    return EvaluateInside(first + static_cast<float>(local));
+  }
+  return EvaluateInside(time);
+}
+
+float AnimationCurve::EvaluateInside(float time) const {
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
   auto it = std::upper_bound(keys_.begin(), keys_.end(), time,

@@ -1,5 +1,6 @@
 #pragma once
-// Keyframed curves: cubic Hermite segments between keys, clamped to the end values outside them.
+// Keyframed curves: cubic Hermite segments between keys. Outside the keys a curve holds its end
+// values (Clamp), starts again from its first key (Loop) or runs back and forth (PingPong).
 #include <vector>
 
 namespace eng {
@@ -16,6 +17,9 @@ struct Keyframe {
   }
 };
 
+/// What a curve does outside its keys.
+enum class CurveWrapMode { Clamp, Loop, PingPong };
+
 class AnimationCurve {
  public:
   AnimationCurve() = default;
@@ -27,8 +31,12 @@ class AnimationCurve {
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
   static AnimationCurve Constant(float t0, float t1, float value);
 
-  /// 0 with no keys; the first/last value before/after the keys.
+  /// 0 with no keys. Outside the keys: the first/last value (Clamp), or the time brought into
+  /// the keys' span by the wrap mode, on either side and at any distance.
   float Evaluate(float time) const;
+
+  CurveWrapMode wrapMode() const { return wrap_; }
+  void SetWrapMode(CurveWrapMode mode) { wrap_ = mode; }
 
   const std::vector<Keyframe>& keys() const { return keys_; }
   int length() const { return static_cast<int>(keys_.size()); }
@@ -39,11 +47,13 @@ class AnimationCurve {
   void SetKeys(std::vector<Keyframe> keys);
 
   friend bool operator==(const AnimationCurve& a, const AnimationCurve& b) {
-    return a.keys_ == b.keys_;
+    return a.keys_ == b.keys_ && a.wrap_ == b.wrap_;
   }
 
  private:
+  float EvaluateInside(float time) const;
   std::vector<Keyframe> keys_;
+  CurveWrapMode wrap_ = CurveWrapMode::Clamp;
 };
 
 }  // namespace eng

@@ -345,6 +345,18 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
     case FieldKind::Curve: {
       auto* curve = static_cast<AnimationCurve*>(v);
       if (!j.is_object()) return wrong();
+      CurveWrapMode wrap = CurveWrapMode::Clamp;
+      if (j.contains("wrap")) {
+        const Json& w = j["wrap"];
+        const std::string name = w.is_string() ? w.get<std::string>() : std::string();
+        if (name == "Clamp") wrap = CurveWrapMode::Clamp;
+        else if (name == "Loop") wrap = CurveWrapMode::Loop;
+        else if (name == "PingPong") wrap = CurveWrapMode::PingPong;
+        else {
+          Error(path, "unknown curve wrap mode (Clamp, Loop, PingPong)");
+          return false;
+        }
+      }
       if (j.contains("preset")) {
         float a[2] = {0, 0}, b[2] = {1, 1};
         if ((j.contains("start") && !ReadFloats(j["start"], a, 2)) ||
@@ -361,6 +373,7 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
           Error(path, "unknown curve preset '" + preset + "' (linear, easeInOut, constant)");
           return false;
         }
+        curve->SetWrapMode(wrap);
         return true;
       }
       if (!j.contains("keys") || !j["keys"].is_array()) return wrong();
@@ -374,6 +387,7 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
         keys.push_back(Keyframe{f[0], f[1], f[2], f[3]});
       }
       curve->SetKeys(std::move(keys));
+      curve->SetWrapMode(wrap);
       return true;
     }
     case FieldKind::LayerMask: {
@@ -614,10 +628,14 @@ Json FieldWriter::WriteValue(const void* cv, const TypeDesc& t) const {
     }
     case FieldKind::Curve: {
       Json keys = Json::array();
-      for (const Keyframe& k : static_cast<const AnimationCurve*>(v)->keys())
+      const auto* curve = static_cast<const AnimationCurve*>(v);
+      for (const Keyframe& k : curve->keys())
         keys.push_back(
             Json::array({Num(k.time), Num(k.value), Num(k.inTangent), Num(k.outTangent)}));
-      return Json{{"keys", std::move(keys)}};
+      Json out{{"keys", std::move(keys)}};
+      if (curve->wrapMode() == CurveWrapMode::Loop) out["wrap"] = "Loop";
+      if (curve->wrapMode() == CurveWrapMode::PingPong) out["wrap"] = "PingPong";
+      return out;
     }
     case FieldKind::LayerMask: {
       uint32_t bits = static_cast<const LayerMask*>(v)->value;

@@ -181,6 +181,7 @@ void Engine::RunFrame(float realDelta) {
   Dispatch(UpdateList::Update, &Behaviour::Update);
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostUpdate();
   coroutines_.TickFrame();
+  for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PreLateUpdate();
   Dispatch(UpdateList::Late, &Behaviour::LateUpdate);
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->PostLateUpdate();
   for (size_t i = 0; i < modules_.size(); ++i) modules_[i].module->Render();

@@ -4,7 +4,7 @@
 // Frame order of RunFrame: modules' PreFrame (input, window events); fixed steps (0.02 s of scaled
 // time, at most 8 a frame), each: start phase, FixedUpdate, modules' FixedStep (physics and its
 // contact callbacks), WaitForFixedUpdate sequences; start phase; modules' PreUpdate; Update;
-// modules' PostUpdate; timed sequences; LateUpdate; modules' PostLateUpdate (tweens); modules'
+// modules' PostUpdate; timed sequences; modules' PreLateUpdate (animators); LateUpdate; modules' PostLateUpdate (tweens); modules'
 // Render; delayed destructions due; deferred destruction (memory).
 #include <memory>
 #include <string>
@@ -32,6 +32,8 @@ class EngineModule {
   virtual void FixedStep() {}
   virtual void PreUpdate() {}
   virtual void PostUpdate() {}
+  /// After the timed sequences, before LateUpdate (the animators).
+  virtual void PreLateUpdate() {}
   virtual void PostLateUpdate() {}
   virtual void Render() {}
   virtual void EndFrame() {}

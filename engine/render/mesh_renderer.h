@@ -34,6 +34,7 @@ class MeshRenderer : public Behaviour {
   bool HasPropertyBlock() const { return !block_.empty(); }
   /// Sets one float of this renderer's own block in place (no copy of the block).
   void SetPropertyFloat(std::string_view name, float v) { block_.SetFloat(name, v); }
+  void SetPropertyColor(std::string_view name, const glm::vec4& c) { block_.SetColor(name, c); }
 
   /// World-space box of the mesh (empty at the object's position without a mesh).
   Bounds bounds() const;

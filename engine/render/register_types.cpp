@@ -102,6 +102,29 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Record<Animator::BoolParameter>("Animator.BoolParameter");
   types.Record<Animator::Track>("Animator.Track");
   types.Record<Animator::Clip>("Animator.Clip");
+  types.Enum<AnimationClip::WrapMode>({{"Once", AnimationClip::WrapMode::Once},
+                                       {"Loop", AnimationClip::WrapMode::Loop},
+                                       {"PingPong", AnimationClip::WrapMode::PingPong},
+                                       {"ClampForever", AnimationClip::WrapMode::ClampForever}});
+  types.Enum<AnimatorController::ParameterType>({{"Bool", AnimatorController::ParameterType::Bool},
+                                                 {"Trigger", AnimatorController::ParameterType::Trigger},
+                                                 {"Float", AnimatorController::ParameterType::Float},
+                                                 {"Int", AnimatorController::ParameterType::Int}});
+  types.Enum<AnimatorController::ConditionMode>({{"If", AnimatorController::ConditionMode::If},
+                                                 {"IfNot", AnimatorController::ConditionMode::IfNot},
+                                                 {"Greater", AnimatorController::ConditionMode::Greater},
+                                                 {"Less", AnimatorController::ConditionMode::Less},
+                                                 {"Equals", AnimatorController::ConditionMode::Equals},
+                                                 {"NotEqual", AnimatorController::ConditionMode::NotEqual}});
+  types.Record<AnimationClip::Curve>("AnimationClip.Curve");
+  types.Record<AnimationClip::Event>("AnimationClip.Event");
+  types.Record<AnimatorController::Parameter>("AnimatorController.Parameter");
+  types.Record<AnimatorController::State>("AnimatorController.State");
+  types.Record<AnimatorController::Condition>("AnimatorController.Condition");
+  types.Record<AnimatorController::Transition>("AnimatorController.Transition");
+  types.Record<AnimatorController::Layer>("AnimatorController.Layer");
+  types.Asset<AnimationClip>("AnimationClip");
+  types.Asset<AnimatorController>("AnimatorController");
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
   types.Component<ParticleSystem>("ParticleSystem");

@@ -2,7 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/core/game_object.h"
-#include "engine/render/animator.h"
+#include "engine/render/animation_bindings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
@@ -16,39 +16,28 @@
 namespace eng {
 
 namespace {
-// The UI properties animator clips can drive.
+// The UI properties animation clips can drive (once, however many registries are made).
 void RegisterAnimatedProperties() {
-  for (int axis = 0; axis < 2; ++axis) {
-    const std::string suffix(1, "xy"[axis]);
-    Animator::RegisterProperty("anchoredPosition." + suffix, [axis](GameObject& go, float v) {
-      auto* rt = go.GetComponent<RectTransform>();
-      if (!rt) return false;
-      glm::vec2 p = rt->anchoredPosition();
-      p[axis] = v;
-      rt->SetAnchoredPosition(p);
-      return true;
-    });
-    Animator::RegisterProperty("sizeDelta." + suffix, [axis](GameObject& go, float v) {
-      auto* rt = go.GetComponent<RectTransform>();
-      if (!rt) return false;
-      glm::vec2 s = rt->sizeDelta();
-      s[axis] = v;
-      rt->SetSizeDelta(s);
-      return true;
-    });
-  }
+  static bool done = false;
+  if (done) return;
+  done = true;
+  AnimationBindings::Register<RectTransform>(
+      "anchoredPosition.x", [](RectTransform& rt) { return rt.anchoredPosition().x; },
+      [](RectTransform& rt, float v) { rt.SetAnchoredPosition({v, rt.anchoredPosition().y}); });
+  AnimationBindings::Register<RectTransform>(
+      "anchoredPosition.y", [](RectTransform& rt) { return rt.anchoredPosition().y; },
+      [](RectTransform& rt, float v) { rt.SetAnchoredPosition({rt.anchoredPosition().x, v}); });
+  AnimationBindings::Register<RectTransform>(
+      "sizeDelta.x", [](RectTransform& rt) { return rt.sizeDelta().x; },
+      [](RectTransform& rt, float v) { rt.SetSizeDelta({v, rt.sizeDelta().y}); });
+  AnimationBindings::Register<RectTransform>(
+      "sizeDelta.y", [](RectTransform& rt) { return rt.sizeDelta().y; },
+      [](RectTransform& rt, float v) { rt.SetSizeDelta({rt.sizeDelta().x, v}); });
   // A canvas group's alpha, else the graphic's.
-  Animator::RegisterProperty("alpha", [](GameObject& go, float v) {
-    if (auto* group = go.GetComponent<CanvasGroup>()) {
-      group->alpha = v;
-      return true;
-    }
-    if (auto* graphic = go.GetComponent<Graphic>()) {
-      graphic->SetAlpha(v);
-      return true;
-    }
-    return false;
-  });
+  AnimationBindings::Register<CanvasGroup>(
+      "alpha", [](CanvasGroup& g) { return g.alpha; }, [](CanvasGroup& g, float v) { g.alpha = v; });
+  AnimationBindings::Register<Graphic>(
+      "alpha", [](Graphic& g) { return g.color.a; }, [](Graphic& g, float v) { g.SetAlpha(v); });
 }
 }  // namespace
 

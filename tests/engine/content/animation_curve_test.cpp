@@ -32,5 +32,26 @@ TEST(AnimationCurve, HermiteUsesTangentsAndEmptyCurveIsZero) {
   EXPECT_EQ(unsorted.AddKey(0.5f, 3), 1);
 }
 
+TEST(AnimationCurve, WrapModesRepeatFarOutsideTheKeysOnEitherSide) {
+  AnimationCurve c = AnimationCurve::Linear(0, 0, 1, 1);
+  struct Case {
+    CurveWrapMode mode;
+    float t, expected;
+  } cases[] = {
+      {CurveWrapMode::Clamp, 10000.25f, 1},      {CurveWrapMode::Clamp, -3, 0},
+      {CurveWrapMode::Loop, 10000.25f, 0.25f},   {CurveWrapMode::Loop, 10001.75f, 0.75f},
+      {CurveWrapMode::Loop, -0.25f, 0.75f},      {CurveWrapMode::PingPong, 10000.25f, 0.25f},
+      {CurveWrapMode::PingPong, 10001.25f, 0.75f}, {CurveWrapMode::PingPong, -0.25f, 0.25f},
+      {CurveWrapMode::Loop, 0.5f, 0.5f},
+  };
+  for (const Case& k : cases) {
+    c.SetWrapMode(k.mode);
+    EXPECT_NEAR(c.Evaluate(k.t), k.expected, 1e-3f) << static_cast<int>(k.mode) << " at " << k.t;
+  }
+  AnimationCurve single({Keyframe{2, 5, 0, 0}});  // no span: nothing to repeat
+  single.SetWrapMode(CurveWrapMode::Loop);
+  EXPECT_EQ(single.Evaluate(100), 5);
+}
+
 }  // namespace
 }  // namespace eng
