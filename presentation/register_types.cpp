@@ -26,6 +26,13 @@
 #include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
 #include "presentation/hero/battle_axe_shield_fx.h"
+#include "presentation/animation/facing.h"
+#include "presentation/animation/keep_relative_rotation_to.h"
+#include "presentation/animation/one_shot_animation.h"
+#include "presentation/animation/unit_animator_driver.h"
+#include "presentation/animation/unit_attack_animator.h"
+#include "presentation/animation/unit_spawn_appear.h"
+#include "presentation/animation/wiggler.h"
 #include "presentation/hero/player_attack_animator.h"
 #include "presentation/hero/player_attack_target_facer.h"
 #include "presentation/lights/time_sensitive_lights.h"
@@ -169,6 +176,24 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
   r.Component<PlayerAttackTargetFacer>("PlayerAttackTargetFacer");
   r.Component<BattleAxeShieldFX>("BattleAxeShieldFX");
+  r.Component<FromToAnimation>("FromToAnimation");
+  r.Component<PositionAnimation>("PositionAnimation");
+  r.Component<ScaleAnimation>("ScaleAnimation");
+  r.Component<SpinAnimation>("SpinAnimation");
+  r.Component<UnitAttackAnimator>("UnitAttackAnimator");
+  r.Component<RotateForwardToRVOVelocity>("RotateForwardToRVOVelocity");
+  r.Component<RotateForwardToRVOVelocityRVO>("RotateForwardToRVOVelocityRVO");
+  r.Component<RotateForwardToAttackDirection>("RotateForwardToAttackDirection");
+  r.Component<QuickslingBarrelRotator>("QuickslingBarrelRotator");
+  r.Component<UnitAnimatorDriver>("UnitAnimatorDriver");
+  r.Component<UnitSpawnAppear>("UnitSpawnAppear");
+  r.Component<WigglerAnimationState>("WigglerAnimationState");
+  r.Component<Wiggler>("Wiggler");
+  r.Component<WigglerAnchorLink>("WigglerAnchorLink");
+  r.Component<WigglerVelocity>("WigglerVelocity");
+  r.Component<WigglerAnimatedVelocity>("WigglerAnimatedVelocity");
+  r.Component<KeepRelativeRotationTo>("KeepRelativeRotationTo");
+  r.Component<BillboardAlign>("BillboardAlign");
 }
 
 }  // namespace vostamar
