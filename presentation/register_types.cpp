@@ -25,16 +25,19 @@
 #include "presentation/camera/camera_controller.h"
 #include "presentation/camera/camera_rig.h"
 #include "presentation/color_management/color_and_light_manager.h"
-#include "presentation/hero/battle_axe_shield_fx.h"
+#include "presentation/animation/continuous_animations.h"
 #include "presentation/animation/facing.h"
 #include "presentation/animation/keep_relative_rotation_to.h"
+#include "presentation/animation/lifetime_animations.h"
 #include "presentation/animation/one_shot_animation.h"
 #include "presentation/animation/unit_animator_driver.h"
 #include "presentation/animation/unit_attack_animator.h"
 #include "presentation/animation/unit_spawn_appear.h"
 #include "presentation/animation/wiggler.h"
+#include "presentation/hero/battle_axe_shield_fx.h"
 #include "presentation/hero/player_attack_animator.h"
 #include "presentation/hero/player_attack_target_facer.h"
+#include "presentation/hero/player_scept.h"
 #include "presentation/lights/time_sensitive_lights.h"
 #include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
@@ -194,6 +197,24 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<WigglerAnimatedVelocity>("WigglerAnimatedVelocity");
   r.Component<KeepRelativeRotationTo>("KeepRelativeRotationTo");
   r.Component<BillboardAlign>("BillboardAlign");
+  r.Component<BoatAnimation>("BoatAnimation");
+  r.Component<SuperSimpleOceanAnimation>("SuperSimpleOceanAnimation");
+  r.Component<SimpleRotate>("SimpleRotate");
+  r.Enum<SimpleRotator::Space>({{"World", SimpleRotator::Space::World}, {"Self", SimpleRotator::Space::Self}});
+  r.Component<SimpleRotator>("SimpleRotator");
+  r.Component<SimpleMove>("SimpleMove");
+  r.Component<ScalePulse>("ScalePulse");
+  r.Component<ScalePulseNonUniform>("ScalePulseNonUniform");
+  r.Component<TentacleAnimationOffset>("TentacleAnimationOffset");
+  r.Component<RacerRoll>("RacerRoll");
+  r.Component<WheelRollAnimator>("WheelRollAnimator");
+  r.Component<AnimateSizeAndDestroy>("AnimateSizeAndDestroy");
+  r.Component<UIButtonBump>("UIButtonBump");
+  r.Component<DisableAfterAnimation>("DisableAfterAnimation");
+  r.Component<GiveRandomPhysicsImpulseOnEnable>("GiveRandomPhysicsImpulseOnEnable");
+  r.Component<TimedUnparent>("TimedUnparent");
+  r.Component<TriggerOnHealthLoss>("TriggerOnHealthLoss");
+  r.Component<PlayerScept>("PlayerScept");
 }
 
 }  // namespace vostamar
