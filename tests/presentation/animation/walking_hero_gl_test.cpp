@@ -1,4 +1,4 @@
-// Drawn: the authored hero walking shows its legs in other places half a step later, while its
+// Drawn: the authored hero walking shows its legs in other places a quarter step later, while its
 // head stays where it was. Skipped with the reason when no GL context can be made.
 #include <gtest/gtest.h>
 
@@ -21,19 +21,23 @@ TEST_F(WalkingHeroGl, TwoFramesOfAWalkingHeroDifferAtItsLegs) {
   eng::Content& content = eng::Content::Install(harness->engine(), VOSTAMAR_SOURCE_DIR "/content");
   RegisterAllGameTypes(content.types());
   AddSun(glm::vec3(-0.3f, -1, 0.4f));
-  eng::Camera* cam = AddCamera(glm::vec3(7, 1.1f, 0), glm::vec3(0, 1.1f, 0));  // from the hero's side
-  eng::GameObject* hero = eng::Instantiate(content.LoadTemplate("templates/hero/hero.json"), glm::vec3(0),
-                                           glm::quat(1, 0, 0, 0));
+  eng::Camera* cam =
+      AddCamera(glm::vec3(4.5f, 1.1f, 0), glm::vec3(0, 1.1f, 0));  // from the hero's side
+  eng::GameObject* hero = eng::Instantiate(content.LoadTemplate("templates/hero/hero.json"),
+                                           glm::vec3(0), glm::quat(1, 0, 0, 0));
   ASSERT_NE(hero, nullptr);
   hero->GetComponent<PlayerMovement>()->SetEnabled(false);  // no input here: the test walks it
+  // The level's colour manager hands out the shared materials; here every part is plain red.
+  const auto red = eng::Material::Create("Unlit", glm::vec4(1, 0, 0, 1));
+  for (auto* r : hero->GetComponentsInChildren<eng::MeshRenderer>(true)) r->SetSharedMaterial(red);
   auto* animator = hero->transform().Find("Model")->gameObject().GetComponent<eng::Animator>();
   ASSERT_NE(animator, nullptr);
   animator->SetBool("Moving", true);
-  harness->StepSeconds(0.6f);
+  harness->StepSeconds(1.0f);  // into the walk, at a step's start
 
   int w = 0, h = 0;
   const std::vector<uint8_t> first = renderer->ReadScreenPixels(w, h);
-  harness->StepSeconds(0.5f);  // half a walk cycle: the legs have swapped
+  harness->StepSeconds(0.25f);  // a quarter of a walk cycle: from legs together to legs apart
   const std::vector<uint8_t> second = renderer->ReadScreenPixels(w, h);
   ASSERT_EQ(first.size(), second.size());
   ASSERT_FALSE(first.empty());
