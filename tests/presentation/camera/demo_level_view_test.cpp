@@ -116,6 +116,7 @@ TEST_F(DemoLevelView, EveryEnemyKindStandsAtLeastThirtyPixelsTallAtTheDefaultZoo
     ASSERT_TRUE(enemy) << kind;
     eng::GameObject* placed = eng::Instantiate(enemy, here, glm::quat(1, 0, 0, 0));
     ASSERT_NE(placed, nullptr);
+    h_.StepSeconds(0.5f);  // past the grow-in of a new enemy
     const ScreenBox box = Project(*camera_, *placed);
     EXPECT_GE(box.max.y - box.min.y, 30) << kind << " is hard to make out";
     EXPECT_GE(box.high - box.low, 1.2f) << kind;
