@@ -99,24 +99,8 @@ void FishingHarbour::OnDawn() {
 
 void FishingHarbour::OnLoad(const std::string& guid) {
   loaded_ = true;
-  loadedShips_ = 0;
-  MatchSaveLoadHandler::TryLoadValue(guid, "shipsBuilt", loadedShips_);
-  if (loadedShips_ < 0) {
-    eng::Log::Warning("FishingHarbour '" + gameObject().name() + "': saved shipsBuilt " +
-                          std::to_string(loadedShips_) + " counts as 0.",
-                      this);
-    loadedShips_ = 0;
-  }
-  loadedIncome_ = -1;
-  int income = 0;
-  if (MatchSaveLoadHandler::TryLoadValue(guid, "goldIncome", income)) {
-    if (income >= 0)
-      loadedIncome_ = income;
-    else
-      eng::Log::Warning("FishingHarbour '" + gameObject().name() + "': saved income " +
-                            std::to_string(income) + " is below 0; the boats set it.",
-                        this);
-  }
+  loadedShips_ = IncomeModifyer::LoadSavedCount(guid, "shipsBuilt", *this, "saved shipsBuilt");
+  loadedIncome_ = IncomeModifyer::LoadSavedIncome(guid, *this, "the boats");
   hasLoadedBranchIncome_ =
       MatchSaveLoadHandler::TryLoadValue(guid, "secondStepIncome", loadedBranchIncome_);
   if (BuildSlot* slot = buildSlot.get())

@@ -103,24 +103,9 @@ void MineShaft::OnDawn() {
 void MineShaft::OnLoad(const std::string& guid) {
   Initialize();
   loaded_ = true;
-  loadedIncomeDecreaseLevel = 0;
-  MatchSaveLoadHandler::TryLoadValue(guid, "currentIncomeDecreaseLevel", loadedIncomeDecreaseLevel);
-  if (loadedIncomeDecreaseLevel < 0) {
-    eng::Log::Warning("MineShaft '" + gameObject().name() + "': saved decrease level " +
-                          std::to_string(loadedIncomeDecreaseLevel) + " counts as 0.",
-                      this);
-    loadedIncomeDecreaseLevel = 0;
-  }
-  loadedIncome_ = -1;
-  int income = 0;
-  if (MatchSaveLoadHandler::TryLoadValue(guid, "goldIncome", income)) {
-    if (income >= 0)
-      loadedIncome_ = income;
-    else
-      eng::Log::Warning("MineShaft '" + gameObject().name() + "': saved income " +
-                            std::to_string(income) + " is below 0; the decrease steps set it.",
-                        this);
-  }
+  loadedIncomeDecreaseLevel = IncomeModifyer::LoadSavedCount(
+      guid, "currentIncomeDecreaseLevel", *this, "saved decrease level");
+  loadedIncome_ = IncomeModifyer::LoadSavedIncome(guid, *this, "the decrease steps");
   if (BuildSlot* slot = myBuildSlot.get())
     loadFinished_ = slot->OnAfterDelayedLoadFinished.Connect(this, [this] { ReplayLoaded(); });
 }
