@@ -6,6 +6,8 @@
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
+#include "combat/bosses/keyframed_boss.h"
+#include "combat/bosses/moleman.h"
 #include "combat/command_indicators.h"
 #include "combat/command_units.h"
 #include "combat/curse_blast_ma.h"
@@ -46,6 +48,8 @@
 namespace vostamar {
 
 void RegisterCombatTypes(eng::TypeRegistry& r) {
+  r.Component<KeyframedBoss>("KeyframedBoss");
+  r.Component<Moleman>("Moleman");
   r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");
   r.Record<DamageModifyer>("DamageModifyer");

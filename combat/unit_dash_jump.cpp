@@ -11,7 +11,6 @@
 #include "combat/weapon_effects/fire_archer_burn.h"
 #include "core/tagged_object.h"
 #include "engine/content/fields.h"
-#include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -54,13 +53,7 @@ void DashJump::Start() { nextJumpPossibleIn = eng::Random::value() * recheckInte
 void DashJump::Update() { Step(eng::Time::deltaTime()); }
 
 eng::GameObject* DashJump::CreateHere(const eng::Template& original) {
-  if (!original.valid()) return nullptr;
-  eng::GameObject* made =
-      eng::Instantiate(original, transform().position(), glm::quat(1, 0, 0, 0));
-  if (!made) return nullptr;
-  if (auto* burn = made->GetComponent<FireArcherBurn>())
-    if (const AutoAttack* attack = autoAttack.get()) burn->damageMultiplyer = attack->damageMultiplyer;
-  return made;
+  return CreateBurningGroundHere(original, transform().position(), autoAttack.get());
 }
 
 void DashJump::Step(float dt) {

@@ -1,12 +1,24 @@
 #include "combat/weapon_effects/fire_archer_burn.h"
 
+#include "combat/auto_attack.h"
 #include "combat/hp.h"
 #include "core/tagged_object.h"
 #include "engine/content/fields.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
 namespace vostamar {
+
+eng::GameObject* CreateBurningGroundHere(const eng::Template& original, const glm::vec3& position,
+                                         const AutoAttack* attack) {
+  if (!original.valid()) return nullptr;
+  eng::GameObject* made = eng::Instantiate(original, position, glm::quat(1, 0, 0, 0));
+  if (!made) return nullptr;
+  if (auto* burn = made->GetComponent<FireArcherBurn>())
+    if (attack) burn->damageMultiplyer = attack->damageMultiplyer;
+  return made;
+}
 
 void FireArcherBurn::Describe(eng::Fields<FireArcherBurn>& f) {
   f.Base<WeaponDamageDealer>();

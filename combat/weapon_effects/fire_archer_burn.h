@@ -13,9 +13,17 @@
 
 namespace eng {
 class GameObject;
+class Template;
 }  // namespace eng
 
 namespace vostamar {
+
+class AutoAttack;
+
+/// Creates `original` at `position` with no rotation; a burning ground on it takes `attack`'s
+/// damage multiplier. A missing template does nothing. Jumpers and diggers leave these behind.
+eng::GameObject* CreateBurningGroundHere(const eng::Template& original, const glm::vec3& position,
+                                         const AutoAttack* attack);
 
 class FireArcherBurn : public WeaponDamageDealer {
  public:
