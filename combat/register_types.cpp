@@ -6,6 +6,8 @@
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
+#include "combat/bosses/final_boss_dragon.h"
+#include "combat/bosses/ghostqueen.h"
 #include "combat/bosses/keyframed_boss.h"
 #include "combat/bosses/moleman.h"
 #include "combat/command_indicators.h"
@@ -50,6 +52,12 @@ namespace vostamar {
 void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<KeyframedBoss>("KeyframedBoss");
   r.Component<Moleman>("Moleman");
+  r.Component<FinalBossDragon>("FinalBossDragon");
+  r.Component<PukeLogic>("PukeLogic");
+  r.Component<FinalBossSpellThrower>("FinalBossSpellThrower");
+  r.Component<Spawn2ndStageFinalBossFx>("Spawn2ndStageFinalBossFx");
+  r.Component<Ghostqueen>("Ghostqueen");
+  r.Component<GhostQueenDeath>("GhostQueenDeath");
   r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");
   r.Record<DamageModifyer>("DamageModifyer");

@@ -70,6 +70,11 @@ float CheckedResistance(float resistance, const char* name) {
 }
 }  // namespace
 
+float Weapon::RangedResistance() {
+  const BlacksmithUpgrades* b = BlacksmithUpgrades::instance.get();
+  return b ? CheckedResistance(b->rangedResistance, "ranged resistance") : 1;
+}
+
 float Weapon::BlacksmithMulti() {
   if (!blacksmithUpgrades) blacksmithUpgrades = BlacksmithUpgrades::instance;
   const BlacksmithUpgrades* b = blacksmithUpgrades.get();

@@ -84,6 +84,9 @@ class Weapon : public eng::Asset, public std::enable_shared_from_this<Weapon> {
                      TaggedObject* attacker, float finalDamageMultiplyer, bool parentToAttacker);
   /// The blacksmith factor alone (1 without a blacksmith; resistances of 0 or below count as 1).
   float BlacksmithMulti();
+  /// The blacksmith's ranged resistance, the divisor of ranged damage on the player's side (1
+  /// without a blacksmith; 0 or below counts as 1).
+  static float RangedResistance();
   float CalculateDirectDamageOnTarget(const TaggedObject* target, float multiplyer) const;
   float CalculateSplashDamageOnTarget(const TaggedObject* target, float multiplyer) const;
   static float CalculateDamageGeneral(const TaggedObject* target,

@@ -444,6 +444,19 @@ void Wave::Update() {
   for (Spawn& s : spawns) s.Update(difficultyMulti);
 }
 
+bool Wave::ReleaseAtOnce(int maxRounds) {
+  for (int round = 0; round < maxRounds && !HasFinished(); ++round)
+    for (Spawn& s : spawns) {
+      if (s.finished) continue;
+      s.waitBeforeNextSpawn = 0;
+      s.Update(difficultyMulti);
+    }
+  if (HasFinished()) return true;
+  eng::Log::Error("Wave: " + std::to_string(maxRounds) +
+                  " release rounds did not bring every enemy out at once; the rest stay unspawned.");
+  return false;
+}
+
 bool Wave::HasFinished() const {
   return std::all_of(spawns.begin(), spawns.end(), [](const Spawn& s) { return s.finished; });
 }

@@ -145,8 +145,15 @@ struct Wave {
   static void Describe(eng::Fields<Wave>& f);
 
   void Reset(bool resetGold);
+  /// Most release rounds of ReleaseAtOnce.
+  static constexpr int kMaxReleaseRounds = 10000;
+
   /// Every spawn advances one frame; each call counts the frame time again.
   void Update();
+  /// Releases every enemy still to come within this frame, whatever the time scale: each round
+  /// ends the waits of the unfinished spawns and releases their next enemy. A wave still
+  /// unfinished after `maxRounds` rounds stops there with an error. True when it finished.
+  bool ReleaseAtOnce(int maxRounds = kMaxReleaseRounds);
   /// Every spawn has finished (a wave without spawns has).
   bool HasFinished() const;
   /// Keeps an empty map from waiting more than 5 s for the next enemy: every unfinished wait
