@@ -4,6 +4,7 @@
 #include "waves/day_event.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/eternal_trials_loadout_screen_helper.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
 #include "waves/eternal_trials/eternal_trials_only_building.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
@@ -22,6 +23,7 @@ namespace vostamar {
 
 void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EnemySpawner>("EnemySpawner");
+  r.Component<EternalTrialsLoadoutScreenHelper>("EternalTrialsLoadoutScreenHelper");
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
   r.Component<EnemyCacheObject>("EnemyCacheObject");

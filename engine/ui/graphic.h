@@ -228,6 +228,7 @@ class Text : public Graphic {
   bool richText = true;             ///< Reads tags; off shows the markup as it is (true).
   /// The sprite asset of <sprite name=x> tags without an asset name ("Default").
   std::string spriteAsset = "Default";
+  bool strikethrough = false;       ///< A bar through every line in the text colour (false).
 
   Text();
   ~Text() override;

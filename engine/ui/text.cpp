@@ -45,6 +45,7 @@ struct Text::State {
   glm::vec3 meshRgb{0};
   float meshScale = 0;
   uint32_t meshAtlasGeneration = 0;
+  bool meshStrikethrough = false;
   std::shared_ptr<Texture> atlas;
   std::vector<std::shared_ptr<Texture>> sprites;
 };
@@ -161,7 +162,8 @@ bool Text::MeshCurrent() const {
   Rect r = rt ? rt->rect() : Rect{};
   return st.meshShapeVersion == st.shapeVersion && SameSettings(st.meshSettings, Settings()) && st.meshRect == r &&
          st.meshRgb == glm::vec3(color.r, color.g, color.b) && st.meshScale == PixelScale() &&
-         st.meshAtlasGeneration == GlyphAtlas::Instance().generation();
+         st.meshAtlasGeneration == GlyphAtlas::Instance().generation() &&
+         st.meshStrikethrough == strikethrough;
 }
 
 void Text::OnPopulateMesh(UiMesh& mesh) {
@@ -218,6 +220,19 @@ void Text::OnPopulateMesh(UiMesh& mesh) {
     st.atlas = atlas.texture();
     if (!restarted) break;
   }
+  if (strikethrough) {
+    // A bar in the text colour through each line, a little above the middle of its letters.
+    const TextLayout& lay = layout();
+    mesh.SetTexture(nullptr);
+    const glm::vec4 c(color.r, color.g, color.b, 1);
+    const float thickness = std::max(1.0f / scale, lay.fontSize * 0.07f);
+    for (const TextLine& line : lay.lines) {
+      if (line.glyphCount <= 0 || line.width <= 0) continue;
+      const float x = lay.glyphs[static_cast<size_t>(line.firstGlyph)].origin.x;
+      const float y = line.baseline + line.ascent * 0.3f;
+      mesh.AddQuad(Rect{r.x + x, r.y + y - thickness * 0.5f, line.width, thickness}, c);
+    }
+  }
   st.meshValid = true;
   st.meshShapeVersion = st.shapeVersion;
   st.meshSettings = Settings();
@@ -225,6 +240,7 @@ void Text::OnPopulateMesh(UiMesh& mesh) {
   st.meshRgb = glm::vec3(color.r, color.g, color.b);
   st.meshScale = scale;
   st.meshAtlasGeneration = atlas.generation();
+  st.meshStrikethrough = strikethrough;
 }
 
 void Text::Describe(Fields<Text>& f) {
@@ -242,6 +258,7 @@ void Text::Describe(Fields<Text>& f) {
   f.Field("lineSpacing", &Text::lineSpacing);
   f.Field("richText", &Text::richText);
   f.Field("spriteAsset", &Text::spriteAsset);
+  f.Field("strikethrough", &Text::strikethrough);
   f.Method("SetText", &Text::SetText);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"
 #include "progression/level_interactor.h"
+#include "progression/loadout/loadout_ui_helper.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
@@ -95,6 +96,11 @@ void LevelSelectButtonList::Play(int index) {
   MatchSaveLoadHandler::TryLoadRun(info->sceneName);
   const MatchSave* saved = MatchSaveLoadHandler::CurrentSave();
   MatchSaveLoadHandler::OverwriteCurrentSave = !saved || saved->runComplete || info->ignoreSaves;
+  // The pre-level loadout frame takes it from here: its Play enters the level.
+  UIFrameManager* frames = UIFrameManager::instance.get();
+  if (frames && frames->perkSelectFrame && LoadoutUIHelper::OpenPreLevelLoadout(info)) return;
+  eng::Log::Warning("No pre-level loadout frame: the level starts with the loadout as it is.",
+                    this);
   if (info->HasFixedLoadout())
     if (PerkManager* perks = PerkManager::instance()) perks->currentlyEquipped = info->fixedLoadout;
   LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::Classic);

@@ -1,7 +1,7 @@
 #pragma once
 // The level select's frame of level buttons, until the overworld's level sites exist: one button
 // for each level of the catalogue whose scene is built, in catalogue order, linked in a ring for
-// up and down. Applying a button starts that level from the level select. The frame opens by
+// up and down. Applying a button opens the pre-level loadout frame for that level. The frame opens by
 // itself whenever the level select shows no frame and no scene transition runs.
 #include <memory>
 #include <string>
@@ -37,9 +37,10 @@ class LevelSelectButtonList : public eng::Behaviour {
   /// The offered levels, one per button, in button order.
   const std::vector<std::shared_ptr<LevelInfo>>& Levels() const { return levels_; }
   VOUITextButton* Button(int index) const;
-  /// Starts the level of a button: its match save is read (an unfinished one is continued), its
-  /// fixed loadout (when it has one) becomes the equipped loadout, the Classic mode is chosen
-  /// and the level is entered from the level select.
+  /// Chooses the level of a button: its match save is read (an unfinished one is continued) and
+  /// the pre-level loadout frame opens for it, whose Play enters the level. Without that frame
+  /// the level's fixed loadout (when it has one) becomes the equipped loadout, the Classic mode
+  /// is chosen and the level is entered at once.
   void Play(int index);
 
   void Start() override;

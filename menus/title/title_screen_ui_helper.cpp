@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "platform/cross_promo/cross_promo_manager.h"
+#include "progression/loadout/loadout_ui_helper.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 
@@ -17,6 +18,7 @@ namespace vostamar {
 void TitleScreenUIHelper::Describe(eng::Fields<TitleScreenUIHelper>& f) {
   f.Field("tutorialWeapon", &TitleScreenUIHelper::tutorialWeapon);
   f.Field("_frame", &TitleScreenUIHelper::_frame);
+  f.Field("loadoutUI", &TitleScreenUIHelper::loadoutUI);
   f.Field("settingsFrame", &TitleScreenUIHelper::settingsFrame);
   f.Field("framesTillYouCanPlay", &TitleScreenUIHelper::framesTillYouCanPlay);
   f.Method("ClickPlay", &TitleScreenUIHelper::ClickPlay);
@@ -62,6 +64,7 @@ void TitleScreenUIHelper::ClickPlay() {
     perks->currentlyEquipped.clear();
     if (tutorialWeapon) perks->currentlyEquipped.push_back(tutorialWeapon);
   }
+  if (LoadoutUIHelper* loadout = loadoutUI.get()) loadout->BufferCurrentLoadout();
   LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::Classic);
   transitions->TransitionFromNullToLevel(kTutorialScene);
 }

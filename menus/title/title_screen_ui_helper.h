@@ -1,7 +1,8 @@
 #pragma once
 // The title screen's buttons and keys. Play starts the first-run map while it has never been
-// played (the tutorial weapon as the whole loadout, Classic mode), else the level select;
-// Settings opens the settings frame over the title; Quit and Escape leave the game. Play and
+// played (the tutorial weapon as the whole loadout, Classic mode), else the level select.
+// The first run's loadout is buffered with the in-match loadout frame, so that frame can put it
+// back. Settings opens the settings frame over the title; Quit and Escape leave the game. Play and
 // Escape do nothing in the component's first frames (a press that opened the game must not
 // start it), and Escape quits only while the title itself is the open frame: over a pop-up or
 // the settings the frame manager closes those instead.
@@ -15,6 +16,7 @@
 namespace vostamar {
 
 class Equippable;
+class LoadoutUIHelper;
 class UIFrame;
 
 class TitleScreenUIHelper : public eng::Behaviour {
@@ -24,6 +26,8 @@ class TitleScreenUIHelper : public eng::Behaviour {
 
   std::shared_ptr<Equippable> tutorialWeapon;  ///< The loadout of the first run; asset by path.
   eng::Ref<UIFrame> _frame;                    ///< The title frame.
+  /// The in-match loadout frame, which buffers the first run's loadout; optional.
+  eng::Ref<LoadoutUIHelper> loadoutUI;
   eng::Ref<UIFrame> settingsFrame;             ///< Opened by Settings (the title stays stacked).
   /// Start-up guard, counted down by 1 each frame; Play and Escape wait until it is 0. Default 4.
   float framesTillYouCanPlay = 4;
