@@ -6,6 +6,7 @@
 #include "combat/area_damage/hp_behaviours.h"
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
+#include "combat/bosses/corrupt_king.h"
 #include "combat/bosses/final_boss_dragon.h"
 #include "combat/bosses/ghostqueen.h"
 #include "combat/bosses/keyframed_boss.h"
@@ -57,6 +58,10 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<FinalBossSpellThrower>("FinalBossSpellThrower");
   r.Component<Spawn2ndStageFinalBossFx>("Spawn2ndStageFinalBossFx");
   r.Component<Ghostqueen>("Ghostqueen");
+  r.Component<CorruptKingGround>("CorruptKingGround");
+  r.Component<CorruptedKingSpawnHelper>("CorruptedKingSpawnHelper");
+  r.Component<CorruptKingStage2AnimControl>("CorruptKingStage2AnimControl");
+  r.Component<BossProjectileTargetMarker>("BossProjectileTargetMarker");
   r.Component<GhostQueenDeath>("GhostQueenDeath");
   r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");

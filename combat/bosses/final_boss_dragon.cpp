@@ -51,10 +51,14 @@ void FinalBossDragon::Awake() {
   if (!hp) hp = GetComponent<Hp>();
   const size_t n = animationTriggers.size();
   std::string why;
-  if (!hp) why = "it has no hit points";
-  else if (n == 0) why = "it has no health segments (no animation triggers)";
-  else if (waves.size() < n) why = "fewer waves than health segments";
-  else if (bossScreams.size() < n) why = "fewer screams than health segments";
+  if (!hp)
+    why = "it has no hit points";
+  else if (n == 0)
+    why = "it has no health segments (no animation triggers)";
+  else if (waves.size() < n)
+    why = "fewer waves than health segments";
+  else if (bossScreams.size() < n)
+    why = "fewer screams than health segments";
   if (why.empty()) return;
   refused_ = true;
   eng::Log::Error("FinalBossDragon on '" + gameObject().name() + "': " + why +

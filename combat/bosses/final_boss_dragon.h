@@ -33,15 +33,15 @@ class FinalBossDragon : public eng::Behaviour {
   /// Seconds of invulnerability at the start of each segment.
   static constexpr float kSegmentInvulnerability = 7;
 
-  eng::Ref<Hp> hp;                                ///< Default: the object's.
-  eng::Ref<eng::Animator> animator;               ///< (none).
-  std::vector<std::string> animationTriggers;     ///< Per segment, its attack's animator flag.
-  int healthSegments = 0;                         ///< The number of triggers (set at start).
-  int currentSegment = 0;                         ///< The segment fought (internal).
-  std::vector<Wave> waves;                        ///< Per segment, summoned when it begins.
-  eng::Ref<eng::GameObject> stage2SpawnerObj;     ///< Switched on at the end (none).
-  eng::Ref<eng::Transform> spawnFromPosition;     ///< Where the second stage is placed first.
-  Wave immediateWaveOnDeath;                      ///< Released whole at the end.
+  eng::Ref<Hp> hp;                             ///< Default: the object's.
+  eng::Ref<eng::Animator> animator;            ///< (none).
+  std::vector<std::string> animationTriggers;  ///< Per segment, its attack's animator flag.
+  int healthSegments = 0;                      ///< The number of triggers (set at start).
+  int currentSegment = 0;                      ///< The segment fought (internal).
+  std::vector<Wave> waves;                     ///< Per segment, summoned when it begins.
+  eng::Ref<eng::GameObject> stage2SpawnerObj;  ///< Switched on at the end (none).
+  eng::Ref<eng::Transform> spawnFromPosition;  ///< Where the second stage is placed first.
+  Wave immediateWaveOnDeath;                   ///< Released whole at the end.
   std::vector<std::shared_ptr<eng::AudioClip>> bossScreams;  ///< Per segment, its scream.
   eng::Ref<eng::AudioSource> screamAudioSource;              ///< (none: silent).
   eng::Ref<eng::Transform> castleCenter;  ///< Default: the level's castle centre.
@@ -87,13 +87,13 @@ class FinalBossDragon : public eng::Behaviour {
 /// plus a share of its current hit points, and costs the dragon its own share.
 class PukeLogic : public eng::Behaviour {
  public:
-  eng::Ref<Hp> hpToDamage;      ///< The victim (none).
-  float tickCooldown = 0.5f;    ///< Seconds per tick (0.5).
-  float percentageDamage = 0;   ///< Share of the victim's current hit points per tick (0).
-  float realDamage = 0;         ///< Flat damage per tick (0).
-  eng::Ref<Hp> hpOwn;           ///< The dragon (none).
-  float ownDps = 0;             ///< Damage the dragon takes per tick (0).
-  float cooldown = 0;           ///< Seconds to the next tick (internal).
+  eng::Ref<Hp> hpToDamage;     ///< The victim (none).
+  float tickCooldown = 0.5f;   ///< Seconds per tick (0.5).
+  float percentageDamage = 0;  ///< Share of the victim's current hit points per tick (0).
+  float realDamage = 0;        ///< Flat damage per tick (0).
+  eng::Ref<Hp> hpOwn;          ///< The dragon (none).
+  float ownDps = 0;            ///< Damage the dragon takes per tick (0).
+  float cooldown = 0;          ///< Seconds to the next tick (internal).
 
   static void Describe(eng::Fields<PukeLogic>& f);
   const char* typeName() const override { return "PukeLogic"; }

@@ -68,9 +68,9 @@ void Ghostqueen::SetAttack(const eng::Ref<AutoAttack>& attack, bool on) {
 void Ghostqueen::WarnOnce(const std::string& what) {
   if (warned_) return;
   warned_ = true;
-  eng::Log::Warning("Ghostqueen on '" + gameObject().name() + "': " + what +
-                        "; her fire bolts are skipped.",
-                    this);
+  eng::Log::Warning(
+      "Ghostqueen on '" + gameObject().name() + "': " + what + "; her fire bolts are skipped.",
+      this);
 }
 
 eng::Coroutine Ghostqueen::AttackCycle() {
@@ -139,7 +139,8 @@ bool Ghostqueen::ThrowBolt() {
   eng::GameObject* bolt = eng::Instantiate(fireBolt, ground.position, glm::quat(1, 0, 0, 0));
   if (!bolt) return false;
   if (auto* strike = bolt->GetComponent<SpawnAttackAfter>())
-    if (const AutoAttack* attack = autoAttack.get()) strike->damageMultiplyer *= attack->damageMultiplyer;
+    if (const AutoAttack* attack = autoAttack.get())
+      strike->damageMultiplyer *= attack->damageMultiplyer;
   ++boltsThrown_;
   return true;
 }
@@ -172,8 +173,9 @@ eng::Coroutine Ghostqueen::Ghosts() {
 void Ghostqueen::Update() {
   const float dt = eng::Time::deltaTime();
   if (NightLight* light = nightLight.get()) {
-    if (!nightLightCache) nightLightCache = light->targetLight ? light->targetLight.get()
-                                                               : light->GetComponent<eng::Light>();
+    if (!nightLightCache)
+      nightLightCache =
+          light->targetLight ? light->targetLight.get() : light->GetComponent<eng::Light>();
     if (eng::Light* l = nightLightCache.get()) {
       l->color = nichtLightColor.vec4();
       l->range = kNightLightRange;

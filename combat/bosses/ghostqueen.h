@@ -35,28 +35,29 @@ class Ghostqueen : public eng::Behaviour {
   /// The intensity her night light eases to.
   static constexpr float kNightLightTarget = 1.5f;
 
-  eng::Ref<NightLight> nightLight;              ///< Follows her (none).
-  eng::Color nichtLightColor{1, 1, 1, 1};       ///< Its colour.
+  eng::Ref<NightLight> nightLight;               ///< Follows her (none).
+  eng::Color nichtLightColor{1, 1, 1, 1};        ///< Its colour.
   eng::Color directionalLightColor{1, 1, 1, 1};  ///< The colour the sunlight is drawn to.
-  eng::Ref<eng::Light> nightLightCache;         ///< The night light's light (found on first use).
-  Spawn waveToSpawn;                            ///< The ghosts she summons.
-  eng::Ref<eng::Light> directionalLight;        ///< The scene's sunlight (none).
+  eng::Ref<eng::Light> nightLightCache;          ///< The night light's light (found on first use).
+  Spawn waveToSpawn;                             ///< The ghosts she summons.
+  eng::Ref<eng::Light> directionalLight;         ///< The scene's sunlight (none).
   /// Places bolts on the walkable graph; it searches as far as the bolts spread, so a hero at the
   /// graph's edge still has every bolt land on it.
-  eng::NearestConstraint nearestConstraint{eng::GraphMask::Everything(), {kBoltSpread, 8, kBoltSpread}};
-  eng::Ref<eng::Seeker> seeker;                 ///< Its graphs are taken at start; default own.
-  eng::Template fireBolt;                       ///< A delayed area attack (none).
-  eng::Ref<AutoAttack> autoAttack;              ///< Her normal attack; scales the bolts.
-  eng::Ref<MovementFollowPath> followPath;      ///< Her route; default: the object's.
-  eng::Ref<eng::AudioSource> specialAttackAudio;          ///< (none).
-  eng::Ref<eng::ParticleSystem> specialAttackParticles;   ///< (none).
-  eng::Ref<AutoAttack> aaFireStorm;                       ///< The storm's damage (none).
-  eng::Ref<eng::Transform> transFireStorm;                ///< The storm object (none).
-  eng::Ref<eng::Transform> transFireStormParticles;       ///< The storm's particles (none).
-  eng::Ref<AutoAttack> aaFireSpray;                       ///< The spray's damage (none).
-  eng::Ref<eng::AudioSource> fireStormAudio;              ///< The storm's sound (none).
-  float fireStormDuration = 10;   ///< Seconds of full storm (10).
-  float fireBoltPreDelay = 3;     ///< Seconds of warning before the bolts (3).
+  eng::NearestConstraint nearestConstraint{eng::GraphMask::Everything(),
+                                           {kBoltSpread, 8, kBoltSpread}};
+  eng::Ref<eng::Seeker> seeker;                   ///< Its graphs are taken at start; default own.
+  eng::Template fireBolt;                         ///< A delayed area attack (none).
+  eng::Ref<AutoAttack> autoAttack;                ///< Her normal attack; scales the bolts.
+  eng::Ref<MovementFollowPath> followPath;        ///< Her route; default: the object's.
+  eng::Ref<eng::AudioSource> specialAttackAudio;  ///< (none).
+  eng::Ref<eng::ParticleSystem> specialAttackParticles;  ///< (none).
+  eng::Ref<AutoAttack> aaFireStorm;                      ///< The storm's damage (none).
+  eng::Ref<eng::Transform> transFireStorm;               ///< The storm object (none).
+  eng::Ref<eng::Transform> transFireStormParticles;      ///< The storm's particles (none).
+  eng::Ref<AutoAttack> aaFireSpray;                      ///< The spray's damage (none).
+  eng::Ref<eng::AudioSource> fireStormAudio;             ///< The storm's sound (none).
+  float fireStormDuration = 10;                          ///< Seconds of full storm (10).
+  float fireBoltPreDelay = 3;      ///< Seconds of warning before the bolts (3).
   float fireBoltInterval = 0.33f;  ///< Seconds between bolts (0.33).
   int fireBoltCount = 14;          ///< Bolts per attack (14).
   float fireBoltAfterDelay = 2;    ///< Seconds after the last bolt (2).
@@ -94,8 +95,8 @@ class Ghostqueen : public eng::Behaviour {
 
 class GhostQueenDeath : public eng::Behaviour {
  public:
-  float scale = 1;                ///< Shrinks by half a unit a second (internal).
-  float startLightIntensity = 0;  ///< The light's intensity at start (internal).
+  float scale = 1;                  ///< Shrinks by half a unit a second (internal).
+  float startLightIntensity = 0;    ///< The light's intensity at start (internal).
   eng::Ref<eng::Light> nightLight;  ///< Fades with the remains (none).
 
   static void Describe(eng::Fields<GhostQueenDeath>& f);

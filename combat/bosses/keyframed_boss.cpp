@@ -56,9 +56,9 @@ void KeyframedBoss::Awake() {
       std::any_of(mainKeyframes.begin(), mainKeyframes.end(), [](const auto& k) { return !k; });
   if (posesMissing || transitionalKeyframes.size() < mainKeyframes.size() || !hp) {
     refused_ = true;
-    std::string why = !hp ? std::string("it has no hit points")
-                          : posesMissing ? std::string("a main pose is missing")
-                                         : std::string("fewer transitional than main poses");
+    std::string why = !hp            ? std::string("it has no hit points")
+                      : posesMissing ? std::string("a main pose is missing")
+                                     : std::string("fewer transitional than main poses");
     eng::Log::Error("KeyframedBoss on '" + gameObject().name() + "': " + why +
                         "; the boss stays where it is and does nothing.",
                     this);
@@ -87,7 +87,8 @@ void KeyframedBoss::Update() {
   const float dt = eng::Time::deltaTime();
 
   // 1. The stage: a blow that crosses a boundary ends there; the last stage lasts until death.
-  if (h->Alive() && bossStage < StageCount() - 1 && h->HpPercentage() <= StageThreshold(bossStage)) {
+  if (h->Alive() && bossStage < StageCount() - 1 &&
+      h->HpPercentage() <= StageThreshold(bossStage)) {
     h->SetHpPercentage(StageThreshold(bossStage));
     waveToSpawnIntervalCurrent = waveToSpawnInterval;
     ++bossStage;

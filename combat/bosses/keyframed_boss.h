@@ -45,14 +45,14 @@ class KeyframedBoss : public eng::Behaviour {
   int bossStage = 0;                                     ///< Current stage (internal).
   bool sequenceRunning = false;  ///< A pose change or the entrance runs (internal).
   eng::Ref<WigglerAnimationState> wigglerAnimationState;  ///< 1 while summoning (none).
-  float spawnWarningTime = 2;               ///< Seconds before a summoning it already shows (2).
-  Wave waveToSpawn;                         ///< Summoned again and again.
-  float waveToSpawnInterval = 10;           ///< First pause of a stage, seconds (10).
-  float waveToSpawnIntervalIncrease = 2;    ///< Growth of the pause per summoning (2).
-  float waveToSpawnIntervalCurrent = 0;     ///< The next pause (internal).
-  float cooldownToEnemySpawn = 0;           ///< Seconds to the next summoning (0).
-  bool waveRunning = false;                 ///< A summoning is under way (internal).
-  bool cutSceneAnimation = false;           ///< The entrance hold runs (internal).
+  float spawnWarningTime = 2;             ///< Seconds before a summoning it already shows (2).
+  Wave waveToSpawn;                       ///< Summoned again and again.
+  float waveToSpawnInterval = 10;         ///< First pause of a stage, seconds (10).
+  float waveToSpawnIntervalIncrease = 2;  ///< Growth of the pause per summoning (2).
+  float waveToSpawnIntervalCurrent = 0;   ///< The next pause (internal).
+  float cooldownToEnemySpawn = 0;         ///< Seconds to the next summoning (0).
+  bool waveRunning = false;               ///< A summoning is under way (internal).
+  bool cutSceneAnimation = false;         ///< The entrance hold runs (internal).
   eng::Ref<eng::AudioSource> audioSourceSpawnsAndScream;  ///< (none: silent).
   eng::Ref<VostamarAudioManager> audioManager;            ///< Default: the scene's.
   std::shared_ptr<AudioSet> audioSet;                     ///< Default: the manager's.

@@ -78,7 +78,8 @@ glm::vec3 Moleman::TunnelExit(const glm::vec3& from, const glm::vec3& target) co
   p += glm::vec3(std::cos(a), 0, std::sin(a)) * r;
   const glm::vec3 along = p - from;
   const float length = glm::length(along);
-  if (length > maxTunnelingDistance && length > 0) p = from + along * (maxTunnelingDistance / length);
+  if (length > maxTunnelingDistance && length > 0)
+    p = from + along * (maxTunnelingDistance / length);
   return p;
 }
 

@@ -29,18 +29,18 @@ class Moleman : public eng::Behaviour {
   float nextTeleportIn = 3;                       ///< Seconds to the next dig (3).
   float teleportIntervalMin = 6;                  ///< Least pause between digs (6).
   float teleportIntervalMax = 6;                  ///< Longest pause between digs (6).
-  float teleportTowardsTargetAmount = 0.5f;  ///< Share of the way to the target tunnelled (0.5).
-  float targetDistanceMin = 0.5f;            ///< Least random offset of the exit, units (0.5).
-  float targetDistanceMax = 20;              ///< Largest random offset of the exit, units (20).
-  float maxTunnelingDistance = 20;           ///< Longest tunnel, units (20).
-  eng::Ref<eng::Transform> aliveParent;      ///< The standing visuals, posed by the dig (none).
-  eng::Ref<eng::GameObject> meshParent;      ///< The model, hidden underground (none).
-  eng::Ref<AutoAttack> autoAttack;           ///< Off while digging; default: the object's.
-  float digDepth = 2.5f;                     ///< Depth of the model underground, units (2.5).
-  eng::Template spawnOnDigDown;              ///< Left where it goes down (none).
-  eng::Template spawnOnDigUp;                ///< Left where it comes up (none).
-  eng::Ref<eng::ParticleSystem> digDownFX;   ///< (none).
-  eng::Ref<eng::ParticleSystem> digUpFX;     ///< (none).
+  float teleportTowardsTargetAmount = 0.5f;   ///< Share of the way to the target tunnelled (0.5).
+  float targetDistanceMin = 0.5f;             ///< Least random offset of the exit, units (0.5).
+  float targetDistanceMax = 20;               ///< Largest random offset of the exit, units (20).
+  float maxTunnelingDistance = 20;            ///< Longest tunnel, units (20).
+  eng::Ref<eng::Transform> aliveParent;       ///< The standing visuals, posed by the dig (none).
+  eng::Ref<eng::GameObject> meshParent;       ///< The model, hidden underground (none).
+  eng::Ref<AutoAttack> autoAttack;            ///< Off while digging; default: the object's.
+  float digDepth = 2.5f;                      ///< Depth of the model underground, units (2.5).
+  eng::Template spawnOnDigDown;               ///< Left where it goes down (none).
+  eng::Template spawnOnDigUp;                 ///< Left where it comes up (none).
+  eng::Ref<eng::ParticleSystem> digDownFX;    ///< (none).
+  eng::Ref<eng::ParticleSystem> digUpFX;      ///< (none).
   eng::Ref<eng::AudioSource> digAudioSource;  ///< Plays its clip once on coming up (none).
   glm::vec2 digAudioPitchRange{1, 1};         ///< Pitch drawn for that sound ((1, 1)).
   float animationSpeed = 2;                   ///< Dig poses per second, down and up (2).
