@@ -40,7 +40,8 @@ void CorruptKingGround::Start() {
   if (!hp) hp = GetComponent<Hp>();
   if (!pathfindMovement) pathfindMovement = GetComponent<PathfindMovementEnemy>();
   if (!dashJump) dashJump = GetComponent<UnitDashJumpEnemy>();
-  if (CastleCenter* centre = CastleCenter::instance.get()) castleCenterHp = centre->GetComponent<Hp>();
+  if (CastleCenter* centre = CastleCenter::instance.get())
+    castleCenterHp = centre->GetComponent<Hp>();
 }
 
 void CorruptKingGround::Update() {
@@ -54,8 +55,8 @@ void CorruptKingGround::Update() {
   // The lists are taken as they are: the mover's exclusion of commanded units applies only to
   // the list it started with.
   if (PathfindMovementEnemy* mover = pathfindMovement.get())
-    mover->targetPriorities = side > 0 ? attackIfOwnHealthHigherThanCastleCenter
-                                       : attackIfOwnHealthLowerThanCastleCenter;
+    mover->targetPriorities =
+        side > 0 ? attackIfOwnHealthHigherThanCastleCenter : attackIfOwnHealthLowerThanCastleCenter;
   if (UnitDashJumpEnemy* jump = dashJump.get())
     jump->targetPriorities =
         side > 0 ? jumpIfOwnHealthHigherThanCastleCenter : jumpIfOwnHealthLowerThanCastleCenter;

@@ -32,7 +32,7 @@ class CorruptKingGround : public eng::Behaviour {
   /// The king's health fraction is compared with the castle's shifted by this much.
   static constexpr float kHealthMargin = 0.15f;
 
-  eng::Ref<Hp> hp;                                 ///< Default: the object's.
+  eng::Ref<Hp> hp;                                   ///< Default: the object's.
   eng::Ref<PathfindMovementEnemy> pathfindMovement;  ///< Default: the object's.
   std::vector<TargetPriority> attackIfOwnHealthHigherThanCastleCenter;
   std::vector<TargetPriority> attackIfOwnHealthLowerThanCastleCenter;
@@ -56,15 +56,15 @@ class CorruptKingGround : public eng::Behaviour {
 
 class CorruptedKingSpawnHelper : public eng::Behaviour {
  public:
-  eng::Ref<eng::GameObject> meshParent;  ///< The model, hidden at first (none).
-  eng::Ref<eng::GameObject> cloth;       ///< Optional cloth, off with the model (none).
-  float meshHide = 3;                    ///< Seconds until the model shows (3).
-  float movementFreeze = 3;              ///< Seconds until it walks (3).
-  float jumpFreeze = 6;                  ///< Seconds until it may jump (6).
-  eng::Ref<UnitDashJumpEnemy> jumper;            ///< Default: the object's (internal).
-  eng::Ref<PathfindMovementEnemy> pathing;       ///< Default: the object's (internal).
-  float defaultMovementSpeed = 0;                ///< The walking speed given back (internal).
-  float clock = 0;                               ///< Seconds since it started (internal).
+  eng::Ref<eng::GameObject> meshParent;     ///< The model, hidden at first (none).
+  eng::Ref<eng::GameObject> cloth;          ///< Optional cloth, off with the model (none).
+  float meshHide = 3;                       ///< Seconds until the model shows (3).
+  float movementFreeze = 3;                 ///< Seconds until it walks (3).
+  float jumpFreeze = 6;                     ///< Seconds until it may jump (6).
+  eng::Ref<UnitDashJumpEnemy> jumper;       ///< Default: the object's (internal).
+  eng::Ref<PathfindMovementEnemy> pathing;  ///< Default: the object's (internal).
+  float defaultMovementSpeed = 0;           ///< The walking speed given back (internal).
+  float clock = 0;                          ///< Seconds since it started (internal).
   bool movementActive = false, jumpingActive = false, meshActive = false;  ///< (internal)
 
   static void Describe(eng::Fields<CorruptedKingSpawnHelper>& f);

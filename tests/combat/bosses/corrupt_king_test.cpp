@@ -62,13 +62,13 @@ TEST_F(CorruptKingTest, ListsAreSwappedInAsTheyAreAndKeptWithoutACastle) {
         MoverWorld::Rule({ETag::PlayerOwned, ETag::Building}, 50)};
     ground->attackIfOwnHealthLowerThanCastleCenter = {
         MoverWorld::Rule({ETag::PlayerOwned, ETag::AUTO_Alive}, 50)};
-    ground->jumpIfOwnHealthLowerThanCastleCenter = {
-        MoverWorld::Rule({ETag::CastleCenter}, 50)};
+    ground->jumpIfOwnHealthLowerThanCastleCenter = {MoverWorld::Rule({ETag::CastleCenter}, 50)};
   });
   w.harness.Step(2);
   // 1 + 0.15 above the castle's 1: the "higher" list, exactly as authored.
   ASSERT_EQ(mover->targetPriorities.size(), 1u);
-  EXPECT_EQ(mover->targetPriorities[0].mustHaveTags, (std::vector<ETag>{ETag::PlayerOwned, ETag::Building}));
+  EXPECT_EQ(mover->targetPriorities[0].mustHaveTags,
+            (std::vector<ETag>{ETag::PlayerOwned, ETag::Building}));
   EXPECT_TRUE(mover->targetPriorities[0].mayNotHaveTags.empty()) << "commanded units not excluded";
   mover->GetComponent<Hp>()->TakeDamage(90, nullptr, false, false);
   w.harness.Step();
