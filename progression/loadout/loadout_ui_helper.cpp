@@ -467,8 +467,14 @@ void ResetLoadoutOnCancel::Describe(eng::Fields<ResetLoadoutOnCancel>& f) {
 }
 
 void ResetLoadoutOnCancel::OnDeactivate() {
-  if (loadoutLockedIn) return;
-  if (LoadoutUIHelper* h = loadoutHelper.get()) h->ResetToBufferedLoadout();
+  if (!shown_) return;
+  shown_ = false;
+  LoadoutUIHelper* h = loadoutHelper.get();
+  if (!h) return;
+  if (loadoutLockedIn)
+    h->DropBufferedLoadout();
+  else
+    h->ResetToBufferedLoadout();
 }
 
 }  // namespace vostamar

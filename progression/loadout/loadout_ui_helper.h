@@ -83,6 +83,8 @@ class LoadoutUIHelper : public eng::Behaviour {
   void BufferCurrentLoadout();
   /// Puts the buffered loadout back in its order; without a buffer the loadout is kept (warned).
   void ResetToBufferedLoadout();
+  /// Forgets the buffer without restoring it.
+  void DropBufferedLoadout() { hasBuffer_ = false; }
   VOUIEquippable* AddVOUIEquippable(eng::GridLayoutGroup* parent, const loadout::Item& e);
   void RecomputeNavigation();
   /// Links `targetElements` as a grid between an element or list above and below.
@@ -127,12 +129,20 @@ class ResetLoadoutOnCancel : public eng::Behaviour {
   eng::Ref<LoadoutUIHelper> loadoutHelper;
   bool loadoutLockedIn = false;  ///< Run time: Play was pressed since the frame opened.
 
-  void OnShow() { loadoutLockedIn = false; }
+  void OnShow() {
+    loadoutLockedIn = false;
+    shown_ = true;
+  }
   void LockInLoadout() { loadoutLockedIn = true; }
+  /// Leaving a shown frame: without Play the buffered loadout comes back; with Play the buffer
+  /// is dropped (it served this opening). A frame that was never shown changes nothing.
   void OnDeactivate();
 
   static void Describe(eng::Fields<ResetLoadoutOnCancel>& f);
   const char* typeName() const override { return "ResetLoadoutOnCancel"; }
+
+ private:
+  bool shown_ = false;
 };
 
 }  // namespace vostamar

@@ -1,9 +1,10 @@
 // The game played from the loader to the end screen through the keys alone, as a new player
 // would: the title's first-run card and Play, the first-run island to its end screen, the level
-// select's buttons, and the demo level walked with W/A/S/D, built by holding Space at the slots,
-// an upgrade picked in the choice frame with the arrow keys, the nights called with Space and
-// the barracks' soldiers led with R. The same player without building loses, and Try again
-// starts the level afresh.
+// select's buttons, a perk picked in the pre-level loadout frame, and the demo level walked with
+// W/A/S/D, built by holding Space at the slots, an upgrade picked in the choice frame with the
+// arrow keys, the nights called with Space and the barracks' soldiers led with R. The same player
+// without building loses, and Try again starts the level afresh through the in-match loadout
+// frame.
 //
 // Slots are found by their component and building name at run time (never by place or object
 // name), and the hero walks the ground graph's corners, so the level's layout may change.
@@ -48,6 +49,7 @@
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
+#include "ui/voui_data_tiles.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -402,6 +404,27 @@ TEST_F(Playthrough, ANewPlayerFromTheLoaderThroughTheFirstRunIslandToAWonDemoLev
   for (int i = 0; i < 8 && OpenFrame()->CurrentSelection() != list->Button(demo); ++i)
     Tap(KeyCode::DownArrow);
   Tap(KeyCode::Return);
+
+  // The pre-level loadout frame, Play selected: down to the sword, down to the first perk, which
+  // Return picks, then up twice to Play and Return.
+  UIFrame* loadoutFrame = UIFrameManager::instance->perkSelectFrame.get();
+  ASSERT_NE(loadoutFrame, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return OpenFrame() == loadoutFrame; }, 5));
+  VostamarUIElement* play = loadoutFrame->CurrentSelection();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->gameObject().name(), "Play Button");
+  Tap(KeyCode::DownArrow);
+  Tap(KeyCode::DownArrow);
+  auto* firstPerk = dynamic_cast<VOUIEquippable*>(loadoutFrame->CurrentSelection());
+  ASSERT_NE(firstPerk, nullptr);
+  ASSERT_TRUE(firstPerk->isPerk());
+  Tap(KeyCode::Return);
+  EXPECT_TRUE(firstPerk->selectedForLoadout);
+  const std::shared_ptr<Equippable> picked = firstPerk->Data();
+  Tap(KeyCode::UpArrow);
+  Tap(KeyCode::UpArrow);
+  ASSERT_EQ(loadoutFrame->CurrentSelection(), play);
+  Tap(KeyCode::Return);
   ASSERT_TRUE(RunUntil(
       [&] { return ActiveScene() == "DemoLevel" && !Transitions().sceneTransitionIsRunning &&
                    LocalGamestate::InMatch(); },
@@ -411,6 +434,7 @@ TEST_F(Playthrough, ANewPlayerFromTheLoaderThroughTheFirstRunIslandToAWonDemoLev
   // The demo level: each day's shopping, the soldiers led, the night called; then the nights.
   PerkManager* perks = PerkManager::instance();
   ASSERT_NE(perks, nullptr);
+  EXPECT_TRUE(PerkManager::IsEquipped(picked.get())) << "the match holds the loadout's pick";
   const int levelBefore = perks->level, xpBefore = perks->xp;
   int days = 0;
   while (LocalGamestate::InMatch() && days < 8) {
@@ -472,13 +496,17 @@ TEST_F(Playthrough, WithoutBuildingTheCastleFallsAndTryAgainStartsTheLevelAfresh
   ASSERT_EQ(endFrame->CurrentSelection()->gameObject().name(), "Try Again Button");
   const eng::GameObject* oldManagers = &LocalGamestate::instance->gameObject();
   Tap(KeyCode::Return);
+  // Try again opens the in-match loadout frame; its Play restarts the level.
+  UIFrame* loadoutFrame = UIFrameManager::instance->inmatchPerkSelectFrame.get();
+  ASSERT_NE(loadoutFrame, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return OpenFrame() == loadoutFrame; }, 5));
+  Tap(KeyCode::Return);
   ASSERT_TRUE(RunUntil(
       [&] { return LocalGamestate::InMatch() && !Transitions().sceneTransitionIsRunning; }, 30));
   EXPECT_NE(&LocalGamestate::instance->gameObject(), oldManagers) << "the level was loaded anew";
   EXPECT_EQ(ActiveScene(), "DemoLevel");
   EXPECT_LE(EnemySpawner::instance->wavenumber, 0) << "from the first day";
   EXPECT_EQ(PlayerInteraction::instance->Balance(), 10) << "with the start gold";
-  EXPECT_TRUE(log.Contains("Fresh start: no loadout pick in the level; restarting it afresh."));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The level select's stand-in frame through the real start-up: one button for each level of the
 // catalogue whose scene is built, opened on arrival, walked with the menu keys, and starting the
-// chosen level.
+// chosen level through its pre-level loadout frame.
 #include "menus/level_select/level_select_button_list.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +105,13 @@ TEST_F(LevelSelectFrame, OneButtonPerBuiltLevelOpensOnArrivalAndStartsTheChosenL
   EXPECT_EQ(frame->CurrentSelection()->GetComponent<VOUITextButton>()->targetText->text,
             "> Coast <");
   Tap(eng::KeyCode::Return);
-  EXPECT_TRUE(log.Contains("Scene transition to 'DemoLevel'."));
   ASSERT_TRUE(LevelInteractor::lastActiveLevelInfo);
   EXPECT_EQ(LevelInteractor::lastActiveLevelInfo->sceneName, "DemoLevel");
+  // The pre-level loadout frame opens for it, Play selected; Play enters the level.
+  ASSERT_EQ(OpenFrame(), UIFrameManager::instance->perkSelectFrame.get());
+  EXPECT_FALSE(log.Contains("Scene transition to 'DemoLevel'."));
+  Tap(eng::KeyCode::Return);
+  EXPECT_TRUE(log.Contains("Scene transition to 'DemoLevel'."));
   ASSERT_TRUE(RunUntil([&] { return !stm->sceneTransitionIsRunning; }, 300));
   EXPECT_EQ(engine.scenes().GetActiveScene()->name(), "DemoLevel");
   EXPECT_EQ(stm->currentSceneState, SceneTransitionManager::SceneState::InGame);
