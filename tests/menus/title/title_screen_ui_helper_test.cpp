@@ -6,6 +6,7 @@
 #include "core/local_gamestate.h"
 #include "core/perk_system/equippable.h"
 #include "engine/core/log.h"
+#include "progression/loadout/loadout_ui_helper.h"
 #include "tests/menus/menus_fixture.h"
 
 namespace vostamar {
@@ -18,11 +19,14 @@ class TitleScreenTest : public testing_menus::MenuTest {
     helper = title->gameObject().AddComponent<TitleScreenUIHelper>();
     helper->_frame = title;
     helper->tutorialWeapon = weapon;
+    loadoutUI = title->gameObject().AddComponent<LoadoutUIHelper>();
+    helper->loadoutUI = loadoutUI;
     settingsFrame = Frame("Settings", &ui->transform());
     helper->settingsFrame = settingsFrame;
   }
   std::shared_ptr<EquippableWeapon> weapon = std::make_shared<EquippableWeapon>();
   TitleScreenUIHelper* helper = nullptr;
+  LoadoutUIHelper* loadoutUI = nullptr;
   UIFrame* settingsFrame = nullptr;
 };
 
@@ -51,6 +55,7 @@ TEST_F(TitleScreenTest, PlayEntersTheFirstRunMapUntilItWasPlayedAndWaitsForTheGu
     perks->currentlyEquipped = {std::make_shared<EquippablePerk>()};
     LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::EternalTrial);
     Step(c.framesBeforePress);
+    loadoutUI->DropBufferedLoadout();
 
     eng::ScopedLogCapture log;
     helper->ClickPlay();
@@ -69,7 +74,11 @@ TEST_F(TitleScreenTest, PlayEntersTheFirstRunMapUntilItWasPlayedAndWaitsForTheGu
       ASSERT_EQ(perks->currentlyEquipped.size(), 1u);
       EXPECT_EQ(perks->currentlyEquipped[0], weapon);
       EXPECT_EQ(LocalGamestate::SelectedGameMode(), LocalGamestate::GameMode::Classic);
+      // The in-match loadout frame holds the first run's loadout to put back.
+      EXPECT_TRUE(loadoutUI->HasBufferedLoadout());
+      EXPECT_EQ(loadoutUI->lastLoadout, perks->currentlyEquipped);
     } else {
+      EXPECT_FALSE(loadoutUI->HasBufferedLoadout());
       EXPECT_TRUE(
           log.Contains("Start game in level select as tutorial has already been played."));
       EXPECT_EQ(LocalGamestate::SelectedGameMode(), LocalGamestate::GameMode::EternalTrial);

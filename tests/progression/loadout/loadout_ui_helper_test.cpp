@@ -16,6 +16,7 @@
 #include "engine/content/content.h"
 #include "engine/core/game_object.h"
 #include "engine/services/localization.h"
+#include "engine/services/scoped_save_folder.h"
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
@@ -139,12 +140,20 @@ class LoadoutFrame : public ::testing::Test {
     frame->Apply();
     world.harness.Step();  // one apply a frame
   }
+  /// Errors of the loadout frame (tiles without an audio manager log their own).
+  static int LoadoutErrors(const eng::ScopedLogCapture& log) {
+    int n = 0;
+    for (const auto& e : log.entries)
+      if (e.level == eng::LogLevel::Error && e.message.find("loadout") != std::string::npos) ++n;
+    return n;
+  }
   void Open() {
     frame->Activate(nullptr);
     helper->OnShow();
     reset->OnShow();
   }
 
+  eng::ScopedSaveFolder save;
   testing::CatalogueWorld world;
   eng::Content* content = nullptr;
   std::map<std::string, std::shared_ptr<Equippable>> byName;
@@ -176,7 +185,7 @@ TEST_F(LoadoutFrame, OpeningAppliesTheLevelsRulesToTheTiles) {
   EXPECT_FALSE(helper->currentEternalTrialBalanceText->gameObject().activeSelf());
   EXPECT_FALSE(helper->fixedLoadoutWarning->activeSelf());
   EXPECT_EQ(helper->weaponsParent->transform().childCount(), 2);
-  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+  EXPECT_EQ(LoadoutErrors(log), 0);
 
   // Opened again, the grids are rebuilt, not added to.
   Open();
@@ -239,7 +248,7 @@ TEST_F(LoadoutFrame, WithoutALevelThePlainRulesApplyWithAnError) {
     c.setup();
     Equip({"W1", "A", "B", "C", "D"});
     Open();
-    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1) << c.what;
+    EXPECT_EQ(LoadoutErrors(log), 1) << c.what;
     EXPECT_EQ(helper->rules().maxPerkCount, loadout::Rules::kPlainMaxPerkCount) << c.what;
     EXPECT_FALSE(helper->rules().hasFixedLoadout) << c.what;
     EXPECT_EQ(helper->questsParent->transform().childCount(), 0) << c.what;

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/localization.h"
+#include "engine/services/scoped_save_folder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -35,7 +36,6 @@ class Tooltip : public ::testing::Test {
   void SetUp() override {
     content = &eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
     eng::Localization::Load(VOSTAMAR_SOURCE_DIR "/content/localization");
-    eng::Localization::SetCurrentLanguage("English");
     RegisterAllGameTypes(content->types());
     eng::ActivationBatch batch(h.engine());
     // The translator fills the unlock cue's map name.
@@ -124,6 +124,7 @@ class Tooltip : public ::testing::Test {
   std::string Title() const { return tip->selectionTitle->text; }
   bool Shown(eng::Component* c) const { return c->gameObject().activeSelf(); }
 
+  eng::ScopedSaveFolder save;
   eng::EngineHarness h;
   eng::Content* content = nullptr;
   PerkSelectionTooltipHelper* tip = nullptr;
