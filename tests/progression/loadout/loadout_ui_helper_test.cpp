@@ -1,6 +1,7 @@
 // The loadout frame on a small catalogue (two weapons, five perks, two mutators; one of each
 // locked), built in code with the game's tile and quest-line templates: the rules applied to the
-// tiles, clicks through the frame, the texts, the links, the buffer and the level resolution.
+// tiles, clicks through the frame, the texts, the links, the buffer and the level resolution;
+// and the frames of the UI scene through the real start-up.
 #include "progression/loadout/loadout_ui_helper.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "core/game_start.h"
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/perk_system/equippable.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "engine/content/content.h"
@@ -18,6 +21,7 @@
 #include "engine/services/localization.h"
 #include "engine/services/scoped_save_folder.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -26,6 +30,7 @@
 #include "tests/core/perk_system/perk_test_world.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame.h"
+#include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
 #include "ui/voui_data_tiles.h"
 
@@ -380,6 +385,73 @@ TEST_F(LoadoutFrame, QuestLinesOfTheResolvedLevelShareOneFontSize) {
     EXPECT_FLOAT_EQ(l->questText->fontSize, size);
   }
   EXPECT_LT(size, lines[0]->questText->fontSizeMax) << "the long line set the size";
+}
+
+
+// The frames as the UI scene places them, through the real start-up.
+class LoadoutFramesInTheUI : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content = &eng::Content::Install(engine, VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content->types());
+    input = &eng::InputSystem::Install(engine, VOSTAMAR_SOURCE_DIR "/content/input");
+    StartGame(engine);
+    for (int i = 0; i < 300 && !Open(); ++i) engine.RunFrame(1.0f / 30);
+    ASSERT_NE(Open(), nullptr);
+  }
+  void TearDown() override {
+    engine.scenes().DestroyEverything();
+    LevelInteractor::lastActiveLevelInfo = nullptr;
+    eng::Localization::SetSource("");
+    eng::Localization::Reset();
+  }
+  static UIFrame* Open() {
+    return UIFrameManager::instance ? UIFrameManager::instance->ActiveFrame() : nullptr;
+  }
+  void Tap(eng::KeyCode key) {
+    input->scripted().TapKey(key);
+    engine.RunFrame(1.0f / 30);
+    engine.RunFrame(1.0f / 30);
+  }
+
+  eng::ScopedSaveFolder save;
+  eng::Engine engine;
+  eng::Content* content = nullptr;
+  eng::InputSystem* input = nullptr;
+};
+
+TEST_F(LoadoutFramesInTheUI, ThePreLevelAndTrialsFramesOpenWithTheirRules) {
+  eng::ScopedLogCapture log;
+  UIFrameManager* frames = UIFrameManager::instance.get();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  ASSERT_TRUE(frames && levels && PerkManager::instance());
+  PerkManager::instance()->currentlyEquipped.clear();
+
+  ASSERT_TRUE(LoadoutUIHelper::OpenPreLevelLoadout(levels->GetLevelInfoFromSceneName("DemoLevel")));
+  UIFrame* pre = frames->perkSelectFrame.get();
+  ASSERT_EQ(Open(), pre);
+  auto* helper = pre->GetComponent<LoadoutUIHelper>();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->rules().maxPerkCount, 3);
+  EXPECT_FALSE(helper->mutators.empty());
+  EXPECT_EQ(helper->equippedWeapons.size(), 1u) << "the first weapon is put on";
+  EXPECT_NE(helper->perksText->text.find("(0/3)"), std::string::npos) << helper->perksText->text;
+  EXPECT_EQ(helper->questsParent->transform().childCount(), 4);
+  EXPECT_EQ(pre->CurrentSelection(), helper->playButton.get());
+  Tap(eng::KeyCode::Escape);  // Back: the loadout as it was
+  EXPECT_NE(Open(), pre);
+  EXPECT_TRUE(PerkManager::instance()->currentlyEquipped.empty());
+
+  frames->CloseAllFrames();
+  ASSERT_TRUE(UIFrameManager::OpenEternalTrialsLoadoutPick());
+  UIFrame* trials = frames->eternalTrialsLoadoutPickFrame.get();
+  ASSERT_EQ(Open(), trials);
+  auto* trialsHelper = trials->GetComponent<LoadoutUIHelper>();
+  EXPECT_EQ(trialsHelper->mode, LoadoutUIHelper::GameMode::EternalTrial);
+  EXPECT_TRUE(trialsHelper->mutators.empty());
+  EXPECT_EQ(trialsHelper->perksText->text, TextTranslator::Translate("Menu/Perks"));
+  EXPECT_TRUE(trialsHelper->currentEternalTrialBalanceText->gameObject().activeInHierarchy());
+  EXPECT_EQ(content->TakeErrorCount(), 0);
 }
 
 }  // namespace
