@@ -38,6 +38,9 @@
 #include "presentation/hero/player_attack_animator.h"
 #include "presentation/hero/player_attack_target_facer.h"
 #include "presentation/hero/player_scept.h"
+#include "presentation/level/fake_transorm.h"
+#include "presentation/level/level_border.h"
+#include "presentation/level/path_mesher.h"
 #include "presentation/lights/time_sensitive_lights.h"
 #include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
@@ -176,6 +179,12 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<NightLight>("NightLight");
   r.Component<LightningStriker>("LightningStriker");
   r.Component<ShadowAutoFallback>("ShadowAutoFallback");
+  r.Record<FakeTransorm>("FakeTransorm");
+  r.Record<PathMesher::PathPoint>("PathMesher.PathPoint");
+  r.Enum<PathMesher::UnwrapMode>({{"XZWorldSpace", PathMesher::UnwrapMode::XZWorldSpace},
+                                  {"River", PathMesher::UnwrapMode::River}});
+  r.Component<PathMesher>("PathMesher");
+  r.Component<LevelBorder>("LevelBorder");
   r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
   r.Component<PlayerAttackTargetFacer>("PlayerAttackTargetFacer");
   r.Component<BattleAxeShieldFX>("BattleAxeShieldFX");
