@@ -108,8 +108,8 @@ void Ring(Picture& p, int ox, int oy, Rgba c) {
 void Initials(Picture& p, int ox, int oy, const std::string& letters, Rgba c) {
   const int unit = letters.size() > 1 ? 7 : 10;
   const int gap = unit;
-  const int width = static_cast<int>(letters.size()) * 5 * unit +
-                    (static_cast<int>(letters.size()) - 1) * gap;
+  const int width =
+      static_cast<int>(letters.size()) * 5 * unit + (static_cast<int>(letters.size()) - 1) * gap;
   int x0 = ox + (kCell - width) / 2;
   const int y0 = oy + (kCell - 7 * unit) / 2;
   for (char ch : letters) {
@@ -176,12 +176,13 @@ int main(int argc, char** argv) {
   Picture pic(kColumns * kCell, rows * kCell);
   nlohmann::json sprites = nlohmann::json::array();
   for (size_t i = 0; i < items.size(); ++i) {
-    const int ox = static_cast<int>(i % kColumns) * kCell, oy = static_cast<int>(i / kColumns) * kCell;
+    const int ox = static_cast<int>(i % kColumns) * kCell,
+              oy = static_cast<int>(i / kColumns) * kCell;
     Ring(pic, ox, oy, items[i].colour);
     Initials(pic, ox, oy, items[i].initials, {250, 246, 236, 255});
     // Atlas rectangles count rows from the bottom of the texture.
-    sprites.push_back({{"name", items[i].name},
-                       {"rect", {ox, (rows - 1) * kCell - oy, kCell, kCell}}});
+    sprites.push_back(
+        {{"name", items[i].name}, {"rect", {ox, (rows - 1) * kCell - oy, kCell, kCell}}});
   }
   const fs::path out = content / "assets" / "ui";
   std::string error;
@@ -190,11 +191,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "item_icons: %s\n", error.c_str());
     return 1;
   }
-  nlohmann::json atlas = {{"type", "SpriteAtlas"},
-                          {"fields",
-                           {{"texture", "assets/ui/item_icons.png"},
-                            {"pixelsPerUnit", 100},
-                            {"sprites", sprites}}}};
+  nlohmann::json atlas = {
+      {"type", "SpriteAtlas"},
+      {"fields",
+       {{"texture", "assets/ui/item_icons.png"}, {"pixelsPerUnit", 100}, {"sprites", sprites}}}};
   std::ofstream(out / "item_icons.json") << atlas.dump(2) << "\n";
   for (const Item& item : items) {
     std::ifstream in(item.file);

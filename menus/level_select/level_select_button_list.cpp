@@ -33,8 +33,7 @@ bool LevelSelectButtonList::SceneIsBuilt(const std::string& sceneName) const {
 }
 
 VOUITextButton* LevelSelectButtonList::Button(int index) const {
-  return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index].get()
-                                                                  : nullptr;
+  return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index].get() : nullptr;
 }
 
 void LevelSelectButtonList::Start() { BuildButtons(); }
@@ -111,9 +110,9 @@ void LevelSelectButtonList::Update() {
   UIFrameManager* frames = UIFrameManager::instance.get();
   SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   if (!frame || !frames || frames->ActiveFrame() || buttons_.empty()) return;
-  if (transitions && (transitions->sceneTransitionIsRunning ||
-                      transitions->currentSceneState !=
-                          SceneTransitionManager::SceneState::LevelSelect))
+  if (transitions &&
+      (transitions->sceneTransitionIsRunning ||
+       transitions->currentSceneState != SceneTransitionManager::SceneState::LevelSelect))
     return;
   frames->ChangeActiveFrame(frame.get());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The level select's frame of level buttons, until the overworld's level sites exist: one button
 // for each level of the catalogue whose scene is built, in catalogue order, linked in a ring for
-// up and down. Applying a button opens the pre-level loadout frame for that level. The frame opens by
-// itself whenever the level select shows no frame and no scene transition runs.
+// up and down. Applying a button opens the pre-level loadout frame for that level. The frame
+// opens by itself whenever the level select shows no frame and no scene transition runs.
 #include <memory>
 #include <string>
 #include <vector>

@@ -22,7 +22,8 @@ void Unequip(Items& loadout, const Equippable* item) {
   if (it != loadout.end()) loadout.erase(it);
 }
 void Remove(Items& list, const Equippable* item) {
-  auto it = std::find_if(list.begin(), list.end(), [item](const Item& e) { return e.get() == item; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [item](const Item& e) { return e.get() == item; });
   if (it != list.end()) list.erase(it);
 }
 
@@ -97,8 +98,8 @@ OpenResult Open(const Items& all, Items& loadout, const Rules& rules,
   const int excess = static_cast<int>(g.pickedPerks.size()) - rules.maxPerkCount;
   if (excess > 0) {
     out.hadExcess = true;
-    for (int i = static_cast<int>(g.pickedPerks.size()) - 1;
-         i >= 0 && out.excessRemoved < excess; --i) {
+    for (int i = static_cast<int>(g.pickedPerks.size()) - 1; i >= 0 && out.excessRemoved < excess;
+         --i) {
       const Item perk = g.pickedPerks[static_cast<size_t>(i)];
       if (rules.InFixedLoadout(perk.get())) continue;
       Unequip(loadout, perk.get());

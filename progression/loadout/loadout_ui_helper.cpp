@@ -106,8 +106,7 @@ void LoadoutUIHelper::ResolveLevel() {
     levelData = levels->GetLevelDataForActiveScene();
     levelInfo = levels->GetLevelInfoFromCurrentSceneName();
     if (!levelInfo)
-      eng::Log::Error("The running scene is no level of the catalogue: plain loadout rules.",
-                      this);
+      eng::Log::Error("The running scene is no level of the catalogue: plain loadout rules.", this);
     return;
   }
   const std::shared_ptr<LevelInfo> chosen = LevelInteractor::lastActiveLevelInfo;
@@ -116,8 +115,8 @@ void LoadoutUIHelper::ResolveLevel() {
     return;
   }
   levelData = levels->GetLevelDataForScene(chosen->sceneName);
-  levelInfo = chosen->challengeName.empty() ? levels->GetLevelInfoFromSceneName(chosen->sceneName)
-                                            : chosen;
+  levelInfo =
+      chosen->challengeName.empty() ? levels->GetLevelInfoFromSceneName(chosen->sceneName) : chosen;
   if (!levelInfo)
     eng::Log::Error("The chosen level's scene \"" + chosen->sceneName +
                         "\" is no level of the catalogue: plain loadout rules.",
@@ -260,8 +259,8 @@ void LoadoutUIHelper::OnSelectionScroll() {
   eng::ScrollRect* scroll = scrollRect.get();
   if (!tile || !scroll) return;
   auto* target = tile->GetComponent<eng::RectTransform>();
-  eng::RectTransform* mask = scroll->viewport ? scroll->viewport.get()
-                                              : scroll->GetComponent<eng::RectTransform>();
+  eng::RectTransform* mask =
+      scroll->viewport ? scroll->viewport.get() : scroll->GetComponent<eng::RectTransform>();
   if (!target || !mask) return;
   const glm::vec2 to = ScrollRectUtils::GetRectNormalizedPosition(
       *target, *scroll, *mask, ScrollRectUtils::ScrollRectCentering::Center, glm::vec3(0));
@@ -270,7 +269,8 @@ void LoadoutUIHelper::OnSelectionScroll() {
   eng::Tweens::Kill(scroll);
   eng::Tweens::Value(scroll, 0, 1, 0.25f,
                      [ref, from, to](float t) {
-                       if (eng::ScrollRect* s = ref.get()) s->SetNormalizedPosition(from + (to - from) * t);
+                       if (eng::ScrollRect* s = ref.get())
+                         s->SetNormalizedPosition(from + (to - from) * t);
                      })
       .SetEase(eng::Ease::OutCubic)
       .SetUnscaled();
@@ -299,15 +299,17 @@ void LoadoutUIHelper::ResetToBufferedLoadout() {
   for (const loadout::Item& e : lastLoadout) PerkManager::SetEquipped(e, true);
 }
 
-void LoadoutUIHelper::AssignNavigationTargets(
-    const std::vector<VostamarUIElement*>& targetElements, VostamarUIElement* aboveElement,
-    const std::vector<VostamarUIElement*>& aboveList, VostamarUIElement* belowElement,
-    const std::vector<VostamarUIElement*>& belowList, int maxColumns) {
+void LoadoutUIHelper::AssignNavigationTargets(const std::vector<VostamarUIElement*>& targetElements,
+                                              VostamarUIElement* aboveElement,
+                                              const std::vector<VostamarUIElement*>& aboveList,
+                                              VostamarUIElement* belowElement,
+                                              const std::vector<VostamarUIElement*>& belowList,
+                                              int maxColumns) {
   using W = loadout::NavTarget::Where;
-  const std::vector<loadout::NavLinks> links = loadout::GridNavigation(
-      static_cast<int>(targetElements.size()), maxColumns, aboveElement != nullptr,
-      static_cast<int>(aboveList.size()), belowElement != nullptr,
-      static_cast<int>(belowList.size()));
+  const std::vector<loadout::NavLinks> links =
+      loadout::GridNavigation(static_cast<int>(targetElements.size()), maxColumns,
+                              aboveElement != nullptr, static_cast<int>(aboveList.size()),
+                              belowElement != nullptr, static_cast<int>(belowList.size()));
   auto resolve = [&](const loadout::NavTarget& t) -> VostamarUIElement* {
     const size_t i = static_cast<size_t>(std::max(t.index, 0));
     switch (t.where) {
@@ -389,7 +391,8 @@ void LoadoutUIHelper::RewriteQuestTexts() {
   // The level the rules were resolved for (the chosen level, or the running one in a match).
   if (!levelInfo) return;
   if (!questEntryTemplate.valid()) {
-    if (!levelInfo->quests.empty()) eng::Log::Error("The loadout frame has no quest line template.", this);
+    if (!levelInfo->quests.empty())
+      eng::Log::Error("The loadout frame has no quest line template.", this);
     return;
   }
   for (size_t i = 0; i < levelInfo->quests.size(); ++i) {
@@ -413,7 +416,8 @@ void LoadoutUIHelper::RewriteQuestTexts() {
 void LoadoutUIHelper::EqualiseQuestFontSizes() {
   std::vector<eng::Text*> texts;
   for (const auto& ref : questLines_)
-    if (QuestEntry* line = ref.get(); line && line->questText) texts.push_back(line->questText.get());
+    if (QuestEntry* line = ref.get(); line && line->questText)
+      texts.push_back(line->questText.get());
   if (texts.empty()) return;
   float smallest = std::numeric_limits<float>::max();
   for (eng::Text* t : texts) {

@@ -43,9 +43,9 @@ class LoadoutUIHelper : public eng::Behaviour {
   using GameMode = LocalGamestate::GameMode;
   using Tiles = std::vector<eng::Ref<VOUIEquippable>>;
 
-  bool inMatch = false;          ///< The frame restarts the running match with the new loadout.
-  bool autoSelectPlay = false;   ///< Keep the frame's authored first selection (false: the first
-                                 ///< weapon tile after each rebuild).
+  bool inMatch = false;         ///< The frame restarts the running match with the new loadout.
+  bool autoSelectPlay = false;  ///< Keep the frame's authored first selection (false: the first
+                                ///< weapon tile after each rebuild).
   bool bufferLastLoadoutOnShow = false;  ///< Opening the frame buffers the loadout.
   GameMode mode = GameMode::Classic;     ///< Which rules apply.
   eng::Ref<UIFrame> frame;               ///< Its last applied widget is the clicked tile.
@@ -53,10 +53,10 @@ class LoadoutUIHelper : public eng::Behaviour {
   eng::Ref<VostamarUIElement> playButton;  ///< The navigation's end point.
   /// The grids; the weapon grid's column count is used for all three.
   eng::Ref<eng::GridLayoutGroup> weaponsParent, perksParent, mutatorsParent;
-  eng::Template tileTemplate;               ///< A VOUIEquippable tile.
+  eng::Template tileTemplate;  ///< A VOUIEquippable tile.
   eng::Ref<eng::RectTransform> questsParent;
-  eng::Template questEntryTemplate;         ///< A QuestEntry line.
-  eng::Ref<eng::GameObject> fixedLoadoutWarning;  ///< Optional.
+  eng::Template questEntryTemplate;                        ///< A QuestEntry line.
+  eng::Ref<eng::GameObject> fixedLoadoutWarning;           ///< Optional.
   Tiles weapons, perks, mutators;                          ///< Run time: tiles in grid order.
   Tiles equippedWeapons, equippedPerks, equippedMutators;  ///< Run time: picked, in pick order.
   eng::Ref<eng::ScrollRect> scrollRect;

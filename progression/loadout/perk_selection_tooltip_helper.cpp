@@ -80,8 +80,7 @@ void PerkSelectionTooltipHelper::SetEnemySprite(const WaveEnemyInfo& info) {
   eng::Image* icon = selectionIcon.get();
   if (!icon) return;
   const SettingsManager* settings = SettingsManager::Instance();
-  const bool alternative =
-      settings && settings->ArachnophobiaMode() && !info.AltEnemyIcon.empty();
+  const bool alternative = settings && settings->ArachnophobiaMode() && !info.AltEnemyIcon.empty();
   icon->SetSprite(LoadTileSprite(alternative ? info.AltEnemyIcon : info.enemyIcon));
 }
 
@@ -132,7 +131,8 @@ void PerkSelectionTooltipHelper::UpdateTooltip() {
       if (icon) icon->SetSprite(tile->IconImg() ? tile->IconImg()->sprite : nullptr);
     } else {
       title = item ? TextTranslator::Translate(item->LOCIDENTIFIER_NAME()) : std::string();
-      description = item ? TextTranslator::Translate(item->LOCIDENTIFIER_DESCRIPTION()) : std::string();
+      description =
+          item ? TextTranslator::Translate(item->LOCIDENTIFIER_DESCRIPTION()) : std::string();
       if (icon) icon->SetSprite(item ? LoadTileSprite(item->icon) : nullptr);
     }
     setBackground(tile->GetDefaultOutlineColor(), tile->GetBackgroundColor(), true, false);

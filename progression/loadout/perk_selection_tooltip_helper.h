@@ -42,9 +42,9 @@ class PerkSelectionTooltipHelper : public eng::Behaviour {
   eng::Ref<eng::RoundedImage> background;
   eng::Ref<eng::RoundedImage> eliteBackground;  ///< Optional.
   eng::Ref<UIParentResizer> sizer;              ///< Optional.
-  bool disableOnNullSelect = false;  ///< Hide the panel over an element of no known kind.
-  eng::Ref<eng::GameObject> tooltipParent;     ///< Optional: the panel's root.
-  eng::Ref<eng::RoundedImage> enemyNumberBg;   ///< Optional: the count badge.
+  bool disableOnNullSelect = false;           ///< Hide the panel over an element of no known kind.
+  eng::Ref<eng::GameObject> tooltipParent;    ///< Optional: the panel's root.
+  eng::Ref<eng::RoundedImage> enemyNumberBg;  ///< Optional: the count badge.
   eng::Ref<eng::Text> enemyNumberText;
   eng::Ref<UnitStatsDisplayUI> UnitStatsDisplay;  ///< Optional.
   // Run time: the element described (at most one is set).

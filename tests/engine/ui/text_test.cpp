@@ -75,6 +75,39 @@ TEST_F(TextTest, OneQuadPerVisibleGlyphWithTheColoursBakedIn) {
   EXPECT_EQ(Quads(t->mesh()), 0u);
 }
 
+TEST_F(TextTest, StrikethroughDrawsOneBarThroughEachLineInTheTextColour) {
+  eng::Text* t = Label("abc\nde");
+  t->color = eng::Color(0, 1, 0, 1);
+  ASSERT_EQ(Quads(t->mesh()), 5u);
+  t->strikethrough = true;
+  const eng::UiMesh& mesh = t->mesh();  // the flag alone rebuilds the mesh
+  ASSERT_EQ(Quads(mesh), 7u);
+  ASSERT_GE(mesh.runs.size(), 2u);
+  EXPECT_EQ(mesh.runs.back().texture, nullptr) << "plain white";
+  // The first bar spans the first line's glyphs, between their bottom and top.
+  const size_t bar = mesh.vertices.size() - 8;
+  float glyphMinX = 1e9f, glyphMaxX = -1e9f, glyphMinY = 1e9f, glyphMaxY = -1e9f;
+  for (size_t i = 0; i < 12; ++i) {
+    glyphMinX = std::min(glyphMinX, mesh.vertices[i].position.x);
+    glyphMaxX = std::max(glyphMaxX, mesh.vertices[i].position.x);
+    glyphMinY = std::min(glyphMinY, mesh.vertices[i].position.y);
+    glyphMaxY = std::max(glyphMaxY, mesh.vertices[i].position.y);
+  }
+  float barMinX = 1e9f, barMaxX = -1e9f, barY = 0;
+  for (size_t i = bar; i < bar + 4; ++i) {
+    barMinX = std::min(barMinX, mesh.vertices[i].position.x);
+    barMaxX = std::max(barMaxX, mesh.vertices[i].position.x);
+    barY += mesh.vertices[i].position.y / 4;
+    EXPECT_EQ(mesh.vertices[i].color, glm::vec4(0, 1, 0, 1));
+  }
+  EXPECT_NEAR(barMinX, glyphMinX, 3);
+  EXPECT_NEAR(barMaxX, glyphMaxX, 3);
+  EXPECT_GT(barY, glyphMinY);
+  EXPECT_LT(barY, glyphMaxY);
+  t->strikethrough = false;
+  EXPECT_EQ(Quads(t->mesh()), 5u);
+}
+
 TEST_F(TextTest, SpritesDrawFromTheirAssetAndMissingOnesAreSkipped) {
   eng::Text* t = Label("<sprite name=coin> 12 <sprite=\"Default\" name=\"heart\" color=#FF000080>");
   const eng::UiMesh& mesh = t->mesh();

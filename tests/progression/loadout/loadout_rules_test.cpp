@@ -103,8 +103,8 @@ TEST(LoadoutOpen, RulesTable) {
        "W1 A B C", "A B C", 0, true},
       {"the trials: the weapon stays, perks and mutators go", L({"W1", "A", "M1", "B"}),
        Rules::For(true, nullptr), "W1", "", 0, false},
-      {"without a level: the plain rules", L({"W1", "A", "B", "C", "D"}), Rules::For(false, nullptr),
-       "W1 A B C D", "A B C D", 0, false},
+      {"without a level: the plain rules", L({"W1", "A", "B", "C", "D"}),
+       Rules::For(false, nullptr), "W1 A B C D", "A B C D", 0, false},
   };
   for (const Case& k : cases) {
     Items loadout;
@@ -115,7 +115,8 @@ TEST(LoadoutOpen, RulesTable) {
     EXPECT_EQ(r.excessRemoved, k.removed) << k.what;
     EXPECT_EQ(r.hadExcess, k.logged) << k.what;
     EXPECT_FALSE(r.noWeaponToFallBackOn) << k.what;
-    for (const Item& e : loadout) EXPECT_TRUE(r.grids.IsPicked(e.get())) << k.what << ": " << e->displayName;
+    for (const Item& e : loadout)
+      EXPECT_TRUE(r.grids.IsPicked(e.get())) << k.what << ": " << e->displayName;
   }
 }
 
@@ -277,20 +278,69 @@ TEST(LoadoutNavigation, LinksTable) {
   const Case cases[] = {
       // 8 tiles in 6 columns, a list of 3 above and of 8 below.
       {"first tile", 8, 6, false, 3, false, 8, 0, {Above(2), Own(1), Above(0), Own(6)}},
-      {"first row, no tile under it", 8, 6, false, 3, false, 8, 4, {Own(3), Own(5), Above(2), Own(7)}},
+      {"first row, no tile under it",
+       8,
+       6,
+       false,
+       3,
+       false,
+       8,
+       4,
+       {Own(3), Own(5), Above(2), Own(7)}},
       {"last row", 8, 6, false, 3, false, 8, 7, {Own(6), Below(0), Own(1), Below(1)}},
-      {"last row over a shorter list", 8, 6, false, 3, false, 1, 7, {Own(6), Below(0), Own(1), Below(0)}},
+      {"last row over a shorter list",
+       8,
+       6,
+       false,
+       3,
+       false,
+       1,
+       7,
+       {Own(6), Below(0), Own(1), Below(0)}},
       // 6 tiles, a full row: all in the last row.
-      {"full row, beyond the list below", 6, 6, false, 8, false, 4, 5, {Own(4), Below(0), Above(7), Below(3)}},
-      {"full row above leads to its last tile", 6, 6, false, 6, false, 0, 0, {Above(5), Own(1), Above(5), none}},
+      {"full row, beyond the list below",
+       6,
+       6,
+       false,
+       8,
+       false,
+       4,
+       5,
+       {Own(4), Below(0), Above(7), Below(3)}},
+      {"full row above leads to its last tile",
+       6,
+       6,
+       false,
+       6,
+       false,
+       0,
+       0,
+       {Above(5), Own(1), Above(5), none}},
       {"a longer list above", 3, 6, false, 8, false, 0, 1, {Own(0), Own(2), Above(7), none}},
-      {"a longer list above, first column", 3, 6, false, 8, false, 0, 0, {Above(7), Own(1), Above(6), none}},
+      {"a longer list above, first column",
+       3,
+       6,
+       false,
+       8,
+       false,
+       0,
+       0,
+       {Above(7), Own(1), Above(6), none}},
       {"elements win over lists", 2, 6, true, 8, true, 8, 0, {aboveEl, Own(1), aboveEl, belowEl}},
       {"elements at both ends", 2, 6, true, 0, true, 0, 1, {Own(0), belowEl, aboveEl, belowEl}},
-      {"a column count of 0 counts as 1", 2, 0, false, 0, false, 0, 0, {none, Own(1), none, Own(1)}},
+      {"a column count of 0 counts as 1",
+       2,
+       0,
+       false,
+       0,
+       false,
+       0,
+       0,
+       {none, Own(1), none, Own(1)}},
   };
   for (const Case& k : cases) {
-    const auto links = GridNavigation(k.n, k.c, k.aboveElement, k.aboveCount, k.belowElement, k.belowCount);
+    const auto links =
+        GridNavigation(k.n, k.c, k.aboveElement, k.aboveCount, k.belowElement, k.belowCount);
     ASSERT_EQ(links.size(), static_cast<size_t>(k.n)) << k.what;
     const NavLinks& l = links[static_cast<size_t>(k.tile)];
     EXPECT_EQ(l.left, k.links.left) << k.what << ": left";

@@ -16,7 +16,9 @@ namespace {
 
 class LoadoutTerms : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(eng::Localization::Load(VOSTAMAR_SOURCE_DIR "/content/localization")); }
+  void SetUp() override {
+    ASSERT_TRUE(eng::Localization::Load(VOSTAMAR_SOURCE_DIR "/content/localization"));
+  }
   void TearDown() override {
     eng::Localization::SetSource("");  // the content's terms stay with this test
     eng::Localization::Reset();
@@ -48,10 +50,10 @@ TEST_F(LoadoutTerms, EveryItemOfTheGridsHasItsNameAndDescription) {
 }
 
 TEST_F(LoadoutTerms, TheFramesOwnTerms) {
-  for (const char* key : {"Menu/Perks", "Menu/Mutator Bonus Preview", "Menu/Locked",
-                          "Menu/Elite Prefix", "Menu/Fixed Loadout Warning", "Menu/Quests",
-                          "Menu/Eternal Trials Loadout Balance", "Menu/Play", "Menu/Back",
-                          "Menu/Beat Map to Unlock Cue", "Menu/Reach Level to Unlock Cue"})
+  for (const char* key :
+       {"Menu/Perks", "Menu/Mutator Bonus Preview", "Menu/Locked", "Menu/Elite Prefix",
+        "Menu/Fixed Loadout Warning", "Menu/Quests", "Menu/Eternal Trials Loadout Balance",
+        "Menu/Play", "Menu/Back", "Menu/Beat Map to Unlock Cue", "Menu/Reach Level to Unlock Cue"})
     ExpectBoth(key);
 }
 

@@ -13,15 +13,15 @@
 #include "core/levels/level_data.h"
 #include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
-#include "core/perk_system/perk_manager.h"
 #include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "engine/content/content.h"
 #include "engine/core/game_object.h"
-#include "engine/services/localization.h"
-#include "engine/services/scoped_save_folder.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/services/localization.h"
+#include "engine/services/scoped_save_folder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -108,7 +108,8 @@ class LoadoutFrame : public ::testing::Test {
     helper->fixedLoadoutWarning = Child(root, "Warning");
     helper->tileTemplate = content->LoadTemplate("templates/ui/loadout/loadout_tile.json");
     helper->questEntryTemplate = content->LoadTemplate("templates/ui/loadout/quest_line.json");
-    connections.push_back(frame->onApply.Connect(helper, [this] { helper->TrySelectEquippableForLoadout(); }));
+    connections.push_back(
+        frame->onApply.Connect(helper, [this] { helper->TrySelectEquippableForLoadout(); }));
   }
 
   void Equip(std::initializer_list<std::string> names) {
@@ -243,7 +244,8 @@ TEST_F(LoadoutFrame, WithoutALevelThePlainRulesApplyWithAnError) {
       {"no level chosen", [] {}},
       {"a scene the catalogue does not know",
        [&] { LevelInteractor::lastActiveLevelInfo = unregistered; }},
-      {"a trials frame without its level", [&] { helper->mode = LoadoutUIHelper::GameMode::EternalTrial; }},
+      {"a trials frame without its level",
+       [&] { helper->mode = LoadoutUIHelper::GameMode::EternalTrial; }},
   };
   for (const Case& c : cases) {
     eng::ScopedLogCapture log;
@@ -386,7 +388,6 @@ TEST_F(LoadoutFrame, QuestLinesOfTheResolvedLevelShareOneFontSize) {
   }
   EXPECT_LT(size, lines[0]->questText->fontSizeMax) << "the long line set the size";
 }
-
 
 // The frames as the UI scene places them, through the real start-up.
 class LoadoutFramesInTheUI : public ::testing::Test {

@@ -54,7 +54,8 @@ class Tooltip : public ::testing::Test {
     tip->background = Make("Background", go)->AddComponent<eng::RoundedImage>();
     tip->eliteBackground = Make("Elite Background", go)->AddComponent<eng::RoundedImage>();
     tip->enemyNumberBg = Make("Badge", go)->AddComponent<eng::RoundedImage>();
-    tip->enemyNumberText = Make("Count", &tip->enemyNumberBg->gameObject())->AddComponent<eng::Text>();
+    tip->enemyNumberText =
+        Make("Count", &tip->enemyNumberBg->gameObject())->AddComponent<eng::Text>();
     stats = Make("Stats", go)->AddComponent<UnitStatsDisplayUI>();
     for (auto* row : {&stats->maxHPValueText, &stats->speedValueText, &stats->rangeValueText,
                       &stats->attackDamageValueText, &stats->attackCooldownValueText,
@@ -62,9 +63,10 @@ class Tooltip : public ::testing::Test {
       *row = Make("Value", Make("Row", &stats->gameObject()))->AddComponent<eng::Text>();
     tip->UnitStatsDisplay = stats;
 
-    unlocked = testing::MakeItem<EquippablePerk>("Royal Mint", Equippable::UnlockRequirement::CampaignProgress);
-    locked = testing::MakeItem<EquippablePerk>("Loan", Equippable::UnlockRequirement::CampaignProgress,
-                                               Equippable::LevelName::Nordfels);
+    unlocked = testing::MakeItem<EquippablePerk>("Royal Mint",
+                                                 Equippable::UnlockRequirement::CampaignProgress);
+    locked = testing::MakeItem<EquippablePerk>(
+        "Loan", Equippable::UnlockRequirement::CampaignProgress, Equippable::LevelName::Nordfels);
     lockSprite = content->Load<eng::Sprite>("assets/ui/hud_icons.json#lock");
     free = Tile(unlocked);
     picked = Tile(unlocked);
@@ -149,7 +151,8 @@ TEST_F(Tooltip, LoadoutTiles) {
 
   Select(free);
   EXPECT_EQ(Title(), TextTranslator::Translate(unlocked->LOCIDENTIFIER_NAME()));
-  EXPECT_EQ(tip->selectionDescription->text, TextTranslator::Translate(unlocked->LOCIDENTIFIER_DESCRIPTION()));
+  EXPECT_EQ(tip->selectionDescription->text,
+            TextTranslator::Translate(unlocked->LOCIDENTIFIER_DESCRIPTION()));
   EXPECT_EQ(tip->background->outlineColor, kOutline);
   EXPECT_EQ(tip->background->color, free->defaultBGColor);
   EXPECT_TRUE(tip->background->enabled());
@@ -167,7 +170,8 @@ TEST_F(Tooltip, EnemiesAndUnitsWithTheirBadgeAndStats) {
     bool elite, unitStats, arachnophobia, altIcon;
     std::string title, icon;
   };
-  const std::string raider = "assets/ui/hud_icons.json#raider", brute = "assets/ui/hud_icons.json#brute";
+  const std::string raider = "assets/ui/hud_icons.json#raider",
+                    brute = "assets/ui/hud_icons.json#brute";
   const std::string elitePrefix = TextTranslator::Translate("Menu/Elite Prefix") + " ";
   const Case cases[] = {
       {"plain, stats off", false, false, false, true, "Raider", raider},
