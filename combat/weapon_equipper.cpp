@@ -5,6 +5,7 @@
 #include "core/perk_system/equippable.h"
 #include "core/perk_system/perk_manager.h"
 #include "economy/player_interaction.h"
+#include "economy/player_movement.h"
 #include "economy/player_weapon_visuals.h"
 #include "economy/royal_forge_upgrade.h"
 #include "engine/content/fields.h"
@@ -52,6 +53,9 @@ void WeaponEquipper::Start() {
   if (driver) driver->AssignManualAttack(activeWeapon.get());
   gameObject().AddComponent<PlayerWeaponVisuals>()->Init(visuals.get(), passiveWeapon.get());
   if (PlayerAttackTargetFacer* f = facer.get()) f->AssignAttack(passiveWeapon.get());
+  PlayerMovement* mover = GetComponentInParent<PlayerMovement>();
+  if (!mover && hero) mover = hero->GetComponent<PlayerMovement>();
+  if (mover) mover->AnimateAttacksOf(passiveWeapon.get());
   eng::Destroy(this);
   if (const PerkManager* perks = PerkManager::instance()) {
     if (perks->LightMaterialsEquipped()) RoyalForgeUpgrade::AutoAttackMulti(perks->lightMaterialsCooldownMulti);

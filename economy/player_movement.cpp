@@ -1,6 +1,7 @@
 #include "economy/player_movement.h"
 
 #include "combat/hp.h"
+#include "combat/manual_attack.h"
 #include "core/day_night_cycle.h"
 #include "core/local_gamestate.h"
 #include "core/perk_system/equippable.h"
@@ -227,6 +228,14 @@ void PlayerMovement::SetTransformTo(const eng::Transform& t) {
 
 void PlayerMovement::SetRotationTo(float degrees) {
   desiredMeshRotation = desiredMeshRotation * eng::AngleAxis(degrees, kUp);
+}
+
+void PlayerMovement::AnimateAttacksOf(ManualAttack* attack) {
+  attackAnimation_ = {};
+  if (!attack) return;
+  attackAnimation_ = attack->onAttack.Connect(this, [this] {
+    if (eng::Animator* a = meshAnimator.get()) a->SetTrigger("Attack");
+  });
 }
 
 void PlayerMovement::Slow(float duration) { slowedFor = std::max(slowedFor, duration); }

@@ -10,6 +10,7 @@
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -24,6 +25,7 @@ namespace vostamar {
 
 class Equippable;
 class Hp;
+class ManualAttack;
 class DayNightCycle;
 
 class PlayerMovement : public eng::Behaviour {
@@ -52,7 +54,9 @@ class PlayerMovement : public eng::Behaviour {
   float gravity = -19.62f;
   eng::Ref<eng::Transform> meshParent;  ///< Root of the visible model; only it is turned.
   float maxMeshRotationSpeed = 360;     ///< Largest turn of the model, degrees/s (360).
-  eng::Ref<eng::Animator> meshAnimator;  ///< The model's animator ("Moving", "Sprinting").
+  /// The model's animator ("Moving", "Sprinting", and "Attack" on each use of the attack given
+  /// to AnimateAttacksOf).
+  eng::Ref<eng::Animator> meshAnimator;
   float yFallThroughMapDetection = -10;  ///< Below this height the hero returns to its start (-10).
   eng::Ref<Hp> hp;                       ///< The hero's hit points (the object's own).
   eng::Ref<eng::Transform> viewTransform;  ///< The main camera's; movement is relative to it.
@@ -96,6 +100,9 @@ class PlayerMovement : public eng::Behaviour {
   void SetRotationTo(float degrees);
   /// Slows the hero for at least `duration` seconds.
   void Slow(float duration);
+  /// Each use of `attack` sets the model animator's trigger "Attack" (the arm's strike); a second
+  /// call replaces the first attack, none stops.
+  void AnimateAttacksOf(ManualAttack* attack);
 
   /// Moves the hero for this frame: x drives the camera's forward axis, y its right axis.
   virtual void MoveScript(glm::vec2 inputVector);
@@ -121,6 +128,7 @@ class PlayerMovement : public eng::Behaviour {
   void TurnModel();
   eng::Coroutine SwitchControllerOnAtEndOfFrame();
   bool registered_ = false;
+  eng::Connection attackAnimation_;
 };
 
 }  // namespace vostamar

@@ -1,45 +1,49 @@
 #include "presentation/hero/player_attack_animator.h"
 
-#include <cmath>
-
 #include "combat/manual_attack.h"
 #include "engine/content/fields.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
+#include "engine/core/game_object.h"
+#include "presentation/animation/one_shot_animation.h"
 
 namespace vostamar {
 
-void PlayerAttackAnimator::Describe(eng::Fields<PlayerAttackAnimator>& f) {
-  f.Field("swingAngle", &PlayerAttackAnimator::swingAngle);
-  f.Field("swingDuration", &PlayerAttackAnimator::swingDuration);
-}
+namespace {
+/// Cooldown animations shorter than this are not worth playing.
+constexpr float kShortestCooldownAnimation = 0.1f;
+}  // namespace
 
-void PlayerAttackAnimator::Awake() { rest_ = transform().localRotation(); }
+void PlayerAttackAnimator::Describe(eng::Fields<PlayerAttackAnimator>& f) {
+  f.Field("animations", &PlayerAttackAnimator::animations);
+  f.Field("cooldownAnimations", &PlayerAttackAnimator::cooldownAnimations);
+  f.Field("delayOfCooldownAnimation", &PlayerAttackAnimator::delayOfCooldownAnimation);
+}
 
 void PlayerAttackAnimator::AssignAttack(ManualAttack* newAttack) {
-  attack = newAttack;
   onAttack_ = {};
-  swingsStarted = 0;
-  if (newAttack) onAttack_ = newAttack->onAttack.Connect(this, [this] { StartSwing(); });
+  playerAttack = newAttack;
+  if (newAttack) onAttack_ = newAttack->onAttack.Connect(this, [this] { TriggerAnimations(); });
 }
 
-void PlayerAttackAnimator::StartSwing() {
-  ++swingsStarted;
-  swingLeft_ = swingDuration > 0 ? swingDuration : 0;
+void PlayerAttackAnimator::TriggerAnimations() {
+  if (!gameObject().activeInHierarchy()) return;
+  for (const auto& a : animations)
+    if (OneShotAnimationBase* anim = a.get()) anim->Trigger();
+  StopCoroutine(running_);
+  running_ = {};
+  if (!cooldownAnimations.empty()) running_ = StartCoroutine(DelayedCooldownAnimation());
 }
 
-void PlayerAttackAnimator::LateUpdate() {
-  if (swingLeft_ <= 0) return;
-  swingLeft_ -= eng::Time::deltaTime();
-  if (swingLeft_ <= 0 || swingDuration <= 0) {
-    swingLeft_ = 0;
-    transform().SetLocalRotation(rest_);
-    return;
-  }
-  // Out and back: the angle follows half a sine over the swing.
-  const float t = 1 - swingLeft_ / swingDuration;
-  const float angle = swingAngle * std::sin(t * 3.14159265f);
-  transform().SetLocalRotation(rest_ * eng::QuatFromEuler({angle, 0, 0}));
+eng::Coroutine PlayerAttackAnimator::DelayedCooldownAnimation() {
+  co_await eng::WaitForSeconds(delayOfCooldownAnimation);
+  const ManualAttack* attack = playerAttack.get();
+  if (!attack) co_return;
+  const float d = attack->Cooldown() - delayOfCooldownAnimation;
+  if (!(d > kShortestCooldownAnimation)) co_return;
+  for (const auto& a : cooldownAnimations)
+    if (OneShotAnimationBase* anim = a.get()) {
+      anim->duration = d;
+      anim->Trigger();
+    }
 }
 
 }  // namespace vostamar

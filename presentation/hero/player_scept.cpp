@@ -22,6 +22,8 @@ void PlayerScept::Start() {
   if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
     cycle->RegisterDaytimeSensitiveObject(this);
     registered_ = true;
+    // A level entered at night (a loaded match) hides the loadout at once, as the weapon shows.
+    if (cycle->currentTimestate == DayNightCycle::Timestate::Night) OnDusk();
   }
   if (eng::Transform* s = scept.get()) initPos = s->localPosition();
 }

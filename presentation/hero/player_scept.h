@@ -2,7 +2,7 @@
 // The hero's sceptre: while "Interact" is held it moves into its interaction pose along `inCurve`
 // over `inTime`, and on release back to where it rests along `outCurve` over `outTime`, each step
 // starting from wherever it is (a quick release turns it back from part way). The loadout display
-// hides at dusk and shows again after each sunrise.
+// hides at dusk (at once when the level starts at night) and shows again after each sunrise.
 #include "core/day_night_cycle.h"
 #include "engine/content/animation_curve.h"
 #include "engine/content/fields_fwd.h"

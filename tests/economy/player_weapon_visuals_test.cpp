@@ -7,6 +7,7 @@
 #include "combat/weapon_equipper.h"
 #include "economy/player_interaction.h"
 #include "economy/player_weapon_visuals.h"
+#include "engine/core/transform.h"
 #include "presentation/hero/player_attack_animator.h"
 #include "tests/economy/hero_life_world.h"
 
@@ -35,13 +36,15 @@ TEST(PlayerWeaponVisuals, TheSwordShowsAtNightAndSwingsOnTheBasicAttack) {
   EXPECT_TRUE(model->activeSelf());
 
   auto* animator = model->GetComponent<PlayerAttackAnimator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->playerAttack.get(), basic);
+  const glm::quat rest = model->transform().localRotation();
   basic->allowAttackWithoutTarget = true;  // no enemy in this field
   basic->TryToAttack();
-  w.harness.Step();
-  EXPECT_EQ(animator->swingsStarted, 1);
-  EXPECT_TRUE(animator->Swinging());
-  w.Run(0.3f);
-  EXPECT_FALSE(animator->Swinging());
+  w.Run(0.12f);
+  EXPECT_GT(eng::Angle(model->transform().localRotation(), rest), 45) << "the sword swings";
+  w.Run(0.4f);
+  EXPECT_LT(eng::Angle(model->transform().localRotation(), rest), 0.5f) << "and comes back";
 
   visuals->OnDawn_AfterSunrise();
   EXPECT_FALSE(model->activeSelf());

@@ -25,6 +25,8 @@
 #include "presentation/animation/facing.h"
 #include "presentation/animation/one_shot_animation.h"
 #include "presentation/animation/unit_spawn_appear.h"
+#include "presentation/hero/player_attack_target_facer.h"
+#include "presentation/hero/player_scept.h"
 
 namespace vostamar {
 namespace {
@@ -155,6 +157,10 @@ TEST(BipedContent, NoFacerOrOneShotMovesAClipBoundTransform) {
     }
     for (auto* f : go->GetComponentsInChildren<RotateForwardToAttackDirection>(true))
       check(f->transformToRotate.get(), "a facer");
+    for (auto* f : go->GetComponentsInChildren<PlayerAttackTargetFacer>(true))
+      check(f->targetTransform.get(), "the hero's facer");
+    for (auto* s : go->GetComponentsInChildren<PlayerScept>(true))
+      check(s->scept.get(), "the sceptre");
     for (auto* s : go->GetComponentsInChildren<UnitSpawnAppear>(true))
       check(s->target.get(), "the appear");
     for (auto* o : go->GetComponentsInChildren<FromToAnimation>(true))

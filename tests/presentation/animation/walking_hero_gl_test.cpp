@@ -30,7 +30,7 @@ TEST_F(WalkingHeroGl, TwoFramesOfAWalkingHeroDifferAtItsLegs) {
   // The level's colour manager hands out the shared materials; here every part is plain red.
   const auto red = eng::Material::Create("Unlit", glm::vec4(1, 0, 0, 1));
   for (auto* r : hero->GetComponentsInChildren<eng::MeshRenderer>(true)) r->SetSharedMaterial(red);
-  auto* animator = hero->transform().Find("Model")->gameObject().GetComponent<eng::Animator>();
+  auto* animator = hero->transform().Find("Facing/Model")->gameObject().GetComponent<eng::Animator>();
   ASSERT_NE(animator, nullptr);
   animator->SetBool("Moving", true);
   harness->StepSeconds(1.0f);  // into the walk, at a step's start
