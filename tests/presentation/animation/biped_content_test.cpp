@@ -104,13 +104,19 @@ TEST(BipedContent, AWalkingSoldierSwingsItsLegsThirtyDegreesEachWay) {
   auto* attack = soldier->GetComponent<AutoAttack>();
   attack->lastTargetPosition = soldier->transform().position() + glm::vec3(0, 0, 3);
   attack->onAttackTriggered.Invoke();
-  float raised = 0;
+  eng::Transform* blade = arm->Find("Weapon");
+  ASSERT_NE(blade, nullptr);
+  const glm::vec3 bladeRest = blade->localPosition();
+  float raised = 0, thrust = 0;
   for (int i = 0; i < 30; ++i) {
     w.h.Step(1);
     raised = std::max(raised, -Pitch(*arm));
+    thrust = std::max(thrust, blade->localPosition().z - bladeRest.z);
   }
   EXPECT_GT(raised, 60) << "the arm went up for the strike";
   EXPECT_NEAR(Pitch(*arm), 0, 1) << "and came back";
+  EXPECT_GT(thrust, 0.25f) << "the blade thrusts";
+  EXPECT_LT(glm::length(blade->localPosition() - bladeRest), 1e-4f) << "and comes back";
 }
 
 // The transforms an animator's clips drive.
