@@ -214,6 +214,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<SimpleMove>("SimpleMove");
   r.Component<ScalePulse>("ScalePulse");
   r.Component<ScalePulseNonUniform>("ScalePulseNonUniform");
+  r.Component<ShapekeyPingPong>("ShapekeyPingPong");
   r.Component<TentacleAnimationOffset>("TentacleAnimationOffset");
   r.Component<RacerRoll>("RacerRoll");
   r.Component<WheelRollAnimator>("WheelRollAnimator");

@@ -1,5 +1,8 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -96,7 +99,58 @@ void Mesh::Clear() {
   colors_.clear();
   uv_.clear();
   subMeshes_.clear();
+  blendShapes_.clear();
   bounds_ = Bounds();
+  Touch();
+}
+
+int Mesh::GetBlendShapeIndex(std::string_view name) const {
+  for (size_t i = 0; i < blendShapes_.size(); ++i)
+    if (blendShapes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Mesh::AddBlendShape(std::string name, std::vector<glm::vec3> deltaVertices,
+                         std::vector<glm::vec3> deltaNormals) {
+  if (deltaVertices.size() != vertices_.size() ||
+      (!deltaNormals.empty() && deltaNormals.size() != vertices_.size())) {
+    Log::Error("Blend shape '" + name + "' of mesh '" + this->name() + "' has " +
+               std::to_string(deltaVertices.size()) + " offsets for " +
+               std::to_string(vertices_.size()) + " vertices; not added");
+    return false;
+  }
+  blendShapes_.push_back({std::move(name), std::move(deltaVertices), std::move(deltaNormals)});
+  return true;
+}
+
+void Mesh::BlendFrom(const Mesh& source, const std::vector<float>& weights) {
+  const size_t n = source.vertices_.size();
+  if (vertices_.size() != n || normals_.size() != source.normals_.size()) {
+    vertices_ = source.vertices_;
+    normals_ = source.normals_;
+    colors_ = source.colors_;
+    uv_ = source.uv_;
+    subMeshes_ = source.subMeshes_;
+  } else {
+    std::copy(source.vertices_.begin(), source.vertices_.end(), vertices_.begin());
+    std::copy(source.normals_.begin(), source.normals_.end(), normals_.begin());
+  }
+  bool normalsMoved = false;
+  const size_t shapes = std::min(weights.size(), source.blendShapes_.size());
+  for (size_t s = 0; s < shapes; ++s) {
+    const float k = std::clamp(weights[s], 0.0f, 100.0f) / 100.0f;
+    if (k == 0) continue;
+    const BlendShape& shape = source.blendShapes_[s];
+    if (shape.deltaVertices.size() != n) continue;  // the vertices were replaced since
+    for (size_t i = 0; i < n; ++i) vertices_[i] += shape.deltaVertices[i] * k;
+    if (shape.deltaNormals.size() == n && normals_.size() == n) {
+      for (size_t i = 0; i < n; ++i) normals_[i] += shape.deltaNormals[i] * k;
+      normalsMoved = true;
+    }
+  }
+  if (normalsMoved)
+    for (glm::vec3& v : normals_) v = Normalized(v);
+  RecalculateBounds();
   Touch();
 }
 
@@ -117,6 +171,11 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m) {
       normals_.push_back(i < other.normals_.size() ? Normalized(nm * other.normals_[i]) : kUp);
     if (wantColors) colors_.push_back(i < other.colors_.size() ? other.colors_[i] : glm::vec4(1));
     if (wantUv) uv_.push_back(i < other.uv_.size() ? other.uv_[i] : glm::vec2(0));
+  }
+  // This mesh's shapes leave the appended vertices where they are; the other's are not taken.
+  for (BlendShape& shape : blendShapes_) {
+    shape.deltaVertices.resize(vertices_.size(), glm::vec3(0));
+    if (!shape.deltaNormals.empty()) shape.deltaNormals.resize(vertices_.size(), glm::vec3(0));
   }
   if (other.subMeshes_.size() > subMeshes_.size()) subMeshes_.resize(other.subMeshes_.size());
   for (size_t s = 0; s < other.subMeshes_.size(); ++s)

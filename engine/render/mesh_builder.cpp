@@ -244,6 +244,37 @@ std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float depth, int subdivisi
   return b.Finish(color, "Plane");
 }
 
+namespace {
+constexpr float kFlagHalfThickness = 0.02f;
+}  // namespace
+
+std::shared_ptr<Mesh> MeshBuilder::Flag(float width, float height, int columns, float amplitude,
+                                        const glm::vec4& color) {
+  Builder b;
+  const int c = Clamp(columns, 1, kMaxSegments);
+  std::vector<glm::vec3> wave;
+  for (int side = 0; side < 2; ++side) {
+    const glm::vec3 normal(0, 0, side == 0 ? -1.0f : 1.0f);
+    const uint32_t first = static_cast<uint32_t>(b.v.size());
+    for (int x = 0; x <= c; ++x) {
+      const float u = static_cast<float>(x) / static_cast<float>(c);
+      // The two faces stand a little apart, as a cloth's do, so each one's outline clears the other.
+      for (int y = 0; y <= 1; ++y)
+        b.Add({u * width, (y - 0.5f) * height, normal.z * kFlagHalfThickness}, normal,
+              {u, static_cast<float>(y)});
+      const float bend = amplitude * u * std::sin(u * 2.5f * kPi);
+      wave.insert(wave.end(), 2, glm::vec3(0, 0, bend));
+    }
+    for (int x = 0; x < c; ++x) {
+      const uint32_t a = first + static_cast<uint32_t>(2 * x);
+      b.Quad(a, a + 2, a + 3, a + 1);
+    }
+  }
+  auto m = b.Finish(color, "Flag");
+  m->AddBlendShape("Wave", std::move(wave));
+  return m;
+}
+
 std::shared_ptr<Mesh> MeshBuilder::Disc(float radius, int segments, const glm::vec4& color) {
   Builder b;
   Cap(b, Segs(segments), radius, 0, true);

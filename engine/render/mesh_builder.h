@@ -68,6 +68,12 @@ struct MeshBuilder {
                                      const glm::vec4& color = glm::vec4(1));
   static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 32,
                                     const glm::vec4& color = glm::vec4(1));
+  /// A two-sided cloth (0.04 thick) in the xy plane hanging from its pole at x = 0 out to x = width (y from
+  /// -height/2 to height/2), in `columns` strips, with the blend shape "Wave": the cloth bent
+  /// along z in a wave that grows from the pole to the free edge (up to `amplitude`).
+  static std::shared_ptr<Mesh> Flag(float width = 1, float height = 1, int columns = 12,
+                                    float amplitude = 0.18f,
+                                    const glm::vec4& color = glm::vec4(1));
   /// Flat-shaded island on a height-field, coloured by height and slope.
   static std::shared_ptr<Mesh> Island(const IslandSettings& settings = IslandSettings());
   /// Height of the island surface at (x, z), in the island's local space, rivers carved.

@@ -27,6 +27,8 @@ std::shared_ptr<Mesh> MeshFilter::Builtin(const std::string& name) {
     m = MeshBuilder::Plane(1, 1, 1);
   else if (name == "Disc")
     m = MeshBuilder::Disc();
+  else if (name == "Flag")
+    m = MeshBuilder::Flag();
   else if (name == "Rock")
     m = MeshBuilder::Rock();
   else if (name == "Pyramid") {

@@ -12,7 +12,8 @@ namespace eng {
 class MeshFilter : public Behaviour {
  public:
   /// A built-in unit mesh by name ("Box", "Sphere", "Cylinder", "Cone", "Capsule", "Plane",
-  /// "Disc", "Pyramid"), resolved on Awake when no mesh was set in code; empty for none.
+  /// "Disc", "Pyramid", "Flag" (with the blend shape "Wave")), resolved on Awake when no mesh
+  /// was set in code; empty for none.
   std::string mesh;
 
   const std::shared_ptr<Mesh>& sharedMesh() const { return sharedMesh_; }

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_shape.h"
+#include "engine/render/mesh_blend_shapes.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -127,6 +128,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Asset<AnimatorController>("AnimatorController");
   types.Component<MeshFilter>("MeshFilter");
   types.Component<MeshRenderer>("MeshRenderer");
+  types.Component<MeshBlendShapes>("MeshBlendShapes");
   types.Component<ParticleSystem>("ParticleSystem");
   types.Component<LineShape>("LineShape");
   types.Component<Camera>("Camera");

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/animator.h"
+#include "engine/render/mesh_blend_shapes.h"
 #include "presentation/animation/animation_random.h"
 
 namespace vostamar {
@@ -161,6 +162,21 @@ void ScalePulseNonUniform::Update() {
   newScaleVector = {x ? s : 1.0f, y ? s : 1.0f, z ? s : 1.0f};
   desiredScale = s;
   transform().SetLocalScale(newScaleVector);
+}
+
+void ShapekeyPingPong::Describe(eng::Fields<ShapekeyPingPong>& f) {
+  f.Field("curve", &ShapekeyPingPong::curve);
+  f.Field("speed", &ShapekeyPingPong::speed);
+}
+
+void ShapekeyPingPong::Start() {
+  sr = GetComponentInChildren<eng::MeshBlendShapes>();
+  clock = AnimationRandomValue();
+}
+
+void ShapekeyPingPong::Update() {
+  clock += eng::Time::deltaTime();
+  if (eng::MeshBlendShapes* shapes = sr.get()) shapes->SetBlendShapeWeight(0, 100 * curve.Evaluate(clock));
 }
 
 void TentacleAnimationOffset::Describe(eng::Fields<TentacleAnimationOffset>&) {}

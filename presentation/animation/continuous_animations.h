@@ -7,6 +7,10 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+namespace eng {
+class MeshBlendShapes;
+}
+
 namespace vostamar {
 
 /// Bobs and rocks on curves of a clock that starts anywhere in 0..10000 s (the curves repeat).
@@ -111,6 +115,27 @@ class ScalePulseNonUniform : public eng::Behaviour {
   void OnEnable() override;
   void Update() override;
   const char* typeName() const override { return "ScalePulseNonUniform"; }
+};
+
+/// Drives blend shape 0 of the mesh on its object (or under it) through 100 x the curve of a
+/// clock that starts anywhere in 0..1 s; the curve is expected to repeat (a PingPong wrap).
+class ShapekeyPingPong : public eng::Behaviour {
+ public:
+  eng::AnimationCurve curve = DefaultCurve();  ///< Ease in-out 0..1, ping-ponging.
+  float speed = 6;                             ///< Not read.
+  eng::Ref<eng::MeshBlendShapes> sr;  ///< Found when the component starts.
+  float clock = 0;
+  static void Describe(eng::Fields<ShapekeyPingPong>& f);
+  void Start() override;
+  void Update() override;
+  const char* typeName() const override { return "ShapekeyPingPong"; }
+
+ private:
+  static eng::AnimationCurve DefaultCurve() {
+    eng::AnimationCurve c = eng::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    c.SetWrapMode(eng::CurveWrapMode::PingPong);
+    return c;
+  }
 };
 
 /// Sets its animator's float "Offset" to a random fraction once.
