@@ -4,9 +4,31 @@
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/loadout/perk_selection_tooltip_helper.h"
+#include "progression/perks/ancient_shrine_perk.h"
+#include "progression/perks/apply_hero_unit_perks.h"
+#include "progression/perks/elite_towers.h"
+#include "progression/perks/emergency_repairs.h"
 #include "progression/perks/interest_perk.h"
+#include "progression/perks/last_stand_perk.h"
+#include "progression/perks/outpost_perk.h"
+#include "progression/perks/pacifist_pact.h"
+#include "progression/perks/perk_cooldown_modifyer.h"
+#include "progression/perks/perk_cost_modifyer.h"
+#include "progression/perks/perk_damage_auto_attack_modifyer.h"
+#include "progression/perks/perk_damage_modifyer_playerunit_auto.h"
 #include "progression/perks/perk_destroy_game_object_modifyer.h"
+#include "progression/perks/perk_hp_modifyer.h"
+#include "progression/perks/perk_income_modifyer.h"
+#include "progression/perks/perk_indestructible.h"
+#include "progression/perks/perk_player_health_regen.h"
 #include "progression/perks/perk_range_modifyer.h"
+#include "progression/perks/perk_remove_destroyed_at_night_tag.h"
+#include "progression/perks/perk_spawn_on_destroy.h"
+#include "progression/perks/perk_speed_modifyer.h"
+#include "progression/perks/perk_unrestricted_upgrading.h"
+#include "progression/perks/perk_weapon_modifyer.h"
+#include "progression/perks/power_tower_perk.h"
+#include "progression/perks/reduce_childrens_build_requirement_if_perk.h"
 #include "progression/quest.h"
 #include "progression/quest_entry.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
@@ -17,9 +39,31 @@ namespace vostamar {
 
 void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<InterestPerk>("InterestPerk");
+  r.Component<PowerTowerPerk>("PowerTowerPerk");
+  r.Component<EliteTowers>("EliteTowers");
+  r.Component<EmergencyRepairs>("EmergencyRepairs");
+  r.Component<LastStandPerk>("LastStandPerk");
+  r.Component<OutpostPerk>("OutpostPerk");
+  r.Component<PacifistPact>("PacifistPact");
+  r.Component<AncientShrinePerk>("AncientShrinePerk");
+  r.Component<ApplyHeroUnitPerks>("ApplyHeroUnitPerks");
+  r.Component<ReduceChildrensBuildRequirementIfPerk>("ReduceChildrensBuildRequirementIfPerk");
   r.Component<WardrobeTentTransition>("WardrobeTentTransition");
   r.Component<PerkDestroyGameObjectModifyer>("PerkDestroyGameObjectModifyer");
   r.Component<PerkRangeModifyer>("PerkRangeModifyer");
+  r.Component<PerkCooldownModifyer>("PerkCooldownModifyer");
+  r.Component<PerkCostModifyer>("PerkCostModifyer");
+  r.Component<PerkDamageAutoAttackModifyer>("PerkDamageAutoAttackModifyer");
+  r.Component<PerkDamageModifyerPlayerunitAuto>("PerkDamageModifyerPlayerunitAuto");
+  r.Component<PerkHpModifyer>("PerkHpModifyer");
+  r.Component<PerkIncomeModifyer>("PerkIncomeModifyer");
+  r.Component<PerkIndestructible>("PerkIndestructible");
+  r.Component<PerkPlayerHealthRegen>("PerkPlayerHealthRegen");
+  r.Component<PerkRemoveDestroyedAtNightTag>("PerkRemoveDestroyedAtNightTag");
+  r.Component<PerkSpawnOnDestroy>("PerkSpawnOnDestroy");
+  r.Component<PerkSpeedModifyer>("PerkSpeedModifyer");
+  r.Component<PerkUnrestrictedUpgrading>("PerkUnrestrictedUpgrading");
+  r.Component<PerkWeaponModifyer>("PerkWeaponModifyer");
   r.Component<TutorialManager>("TutorialManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");

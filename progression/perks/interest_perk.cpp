@@ -6,6 +6,7 @@
 #include "core/perk_system/perk_manager.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace vostamar {
@@ -41,6 +42,29 @@ namespace vostamar {
 int InterestPerk::InterestAmount() {
   PlayerInteraction* hero = PlayerInteraction::instance.get();
   return InterestAmount(hero ? hero->balance : 0);
+}
+
+void InterestPerk::Start() {
+  if (!PerkManager::IsEquipped(requiredEquippable)) {
+    eng::Destroy(this);
+    return;
+  }
+  if (DayNightCycle* cycle = DayNightCycle::instance.get()) {
+    cycle->RegisterDaytimeSensitiveObject(this);
+    listening_ = true;
+  }
+}
+
+void InterestPerk::OnDestroy() {
+  if (listening_)
+    if (DayNightCycle* cycle = DayNightCycle::instance.get())
+      cycle->UnregisterDaytimeSensitiveObject(this);
+}
+
+void InterestPerk::OnDusk() {
+  PlayerInteraction* hero = PlayerInteraction::instance.get();
+  if (!hero) return;
+  if (int interest = InterestAmount(hero->balance); interest > 0) hero->AddCoin(interest);
 }
 
 }  // namespace vostamar

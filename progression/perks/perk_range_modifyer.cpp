@@ -2,9 +2,9 @@
 
 #include "combat/auto_attack.h"
 #include "combat/pathfind_movement_playerunit.h"
-#include "core/perk_system/perk_manager.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
+#include "progression/perks/perk_patch.h"
 
 namespace vostamar {
 
@@ -15,11 +15,12 @@ void PerkRangeModifyer::Describe(eng::Fields<PerkRangeModifyer>& f) {
   f.Field("pathfindMovement", &PerkRangeModifyer::pathfindMovement);
 }
 
-bool PerkRangeModifyer::IsActive() const { return PerkManager::IsEquipped(requiredPerk); }
+bool PerkRangeModifyer::IsActive() const { return perk_patch::Equipped(requiredPerk.get()); }
 
 void PerkRangeModifyer::Start() {
-  if (IsActive()) {
+  perk_patch::ApplyAndRemove(*this, requiredPerk.get(), [&] {
     AutoAttack* attack = autoAttack ? autoAttack.get() : GetComponent<AutoAttack>();
+    if (!attack) perk_patch::LogMissingTarget(*this, "autoAttack");
     if (attack)
       for (TargetPriority& rule : attack->targetPriorities) {
         rule.range *= rangeMultiplyer;
@@ -29,8 +30,7 @@ void PerkRangeModifyer::Start() {
       move->keepDistanceOf *= rangeMultiplyer;
       move->keepDistanceOfSQR = move->keepDistanceOf * move->keepDistanceOf;
     }
-  }
-  eng::Destroy(this);
+  });
 }
 
 }  // namespace vostamar
