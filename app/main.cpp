@@ -178,7 +178,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!direct) vostamar::StartGame(engine, options->scene);
+  if (direct && !options->loadout.empty()) {
+    std::fprintf(stderr, "vostamar: --loadout needs a level of the build (got '%s').\n",
+                 options->scene.c_str());
+    return 2;
+  }
+  if (!direct) vostamar::StartGame(engine, options->scene, options->loadout);
   if (direct) {
     content.TakeErrorCount();
     eng::Scene* scene = engine.scenes().LoadScene(options->scene);
@@ -212,6 +217,10 @@ int main(int argc, char** argv) {
     ++frame;
   }
   engine.NotifyQuit();
+  if (vostamar::StartUpExitCode() != 0) {
+    std::fprintf(stderr, "vostamar: the loadout names an unknown item (see the log).\n");
+    return vostamar::StartUpExitCode();
+  }
   if (renderer && !options->screenshot.empty() && !renderer->screenshotWritten()) {
     std::fprintf(stderr, "vostamar: the screenshot '%s' was not written.\n",
                  options->screenshot.c_str());

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vostamar {
@@ -21,6 +22,8 @@ const char* UsageText() {
          "  --cross-promo-manifest URL  fetch the promotion manifest from URL (a try; this build\n"
          "                      names no server)\n"
          "  --cross-promo-stats URL     post promotion statistics to URL (a try)\n"
+         "  --loadout NAMES     equip the items with these display names (comma-separated,\n"
+         "                      e.g. \"Interest,Power Tower\"); an unknown name exits with 2\n"
          "  --input-script FILE play the input script FILE through the scripted input device;\n"
          "                      every frame then advances 1/60 s, window or not\n"
          "  --help              show this text\n";
@@ -89,6 +92,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (o.devProfile != "empty" && o.devProfile != "maxed") {
         error = "--dev-profile needs 'empty' or 'maxed', got '" + o.devProfile + "'";
         return std::nullopt;
+      }
+    } else if (a == "--loadout") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      size_t start = 0;
+      while (start <= v.size()) {
+        size_t comma = std::min(v.find(',', start), v.size());
+        std::string name = v.substr(start, comma - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty()) {
+          error = "--loadout needs item names separated by commas, got '" + v + "'";
+          return std::nullopt;
+        }
+        o.loadout.push_back(name);
+        start = comma + 1;
       }
     } else if (a == "--cross-promo-manifest") {
       if (!value(o.crossPromoManifest)) return std::nullopt;

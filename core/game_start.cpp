@@ -1,8 +1,12 @@
 #include "core/game_start.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "combat/register_types.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/register_types.h"
 #include "core/scene_transition_manager.h"
 #include "economy/register_types.h"
@@ -32,11 +36,14 @@ namespace {
 // Scenes of the build before the title: the loader and the persistent managers' scene.
 constexpr int kStartUpSceneCount = 2;
 
-// Waits for the start-up chain to reach the title, then asks for the level once.
+int startUpExitCode = 0;
+
+// Waits for the start-up chain to reach the title, then equips the given loadout and asks for
+// the level once (either may be empty).
 class EnterLevelAfterStartUp : public eng::EngineModule {
  public:
-  EnterLevelAfterStartUp(eng::Engine& engine, std::string level)
-      : engine_(engine), level_(std::move(level)) {}
+  EnterLevelAfterStartUp(eng::Engine& engine, std::string level, std::vector<std::string> loadout)
+      : engine_(engine), level_(std::move(level)), loadout_(std::move(loadout)) {}
 
   void PostUpdate() override {
     if (done_) return;
@@ -44,6 +51,12 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
     if (!stm || stm->sceneTransitionIsRunning) return;
     if (!engine_.scenes().GetSceneByName(stm->mainMenuScene)) return;
     done_ = true;
+    if (!EquipLoadout()) {
+      startUpExitCode = 2;
+      engine_.application().Quit();
+      return;
+    }
+    if (level_.empty()) return;
     eng::Log::Info("Entering level '" + level_ + "'.");
     // The title (and a pop-up over it) was opened by the main menu's arrival; the level is
     // entered without it, so it must not show behind the curtain.
@@ -52,8 +65,35 @@ class EnterLevelAfterStartUp : public eng::EngineModule {
   }
 
  private:
+  // Replaces the loadout by the named items of the catalogue; false (nothing equipped) when a
+  // name is no item's display name.
+  bool EquipLoadout() {
+    if (loadout_.empty()) return true;
+    PerkManager* perks = PerkManager::instance();
+    if (!perks) {
+      eng::Log::Error("The loadout cannot be equipped: the start-up made no perk manager.");
+      return false;
+    }
+    std::vector<PerkManager::ItemRef> items;
+    for (const std::string& name : loadout_) {
+      auto it =
+          std::find_if(perks->allEquippables.begin(), perks->allEquippables.end(),
+                       [&](const PerkManager::ItemRef& e) { return e && e->displayName == name; });
+      if (it == perks->allEquippables.end()) {
+        eng::Log::Error("The loadout names '" + name + "', which is no item of the catalogue.");
+        return false;
+      }
+      items.push_back(*it);
+    }
+    PerkManager::ClearAllEquipped();
+    for (const PerkManager::ItemRef& item : items) PerkManager::SetEquipped(item, true);
+    eng::Log::Info("Equipped " + std::to_string(items.size()) + " items of the loadout.");
+    return true;
+  }
+
   eng::Engine& engine_;
   std::string level_;
+  std::vector<std::string> loadout_;
   bool done_ = false;
 };
 }  // namespace
@@ -80,15 +120,19 @@ void RegisterAllGameTypes(eng::TypeRegistry& r) {
   RegisterPlatformTypes(r);
 }
 
-void StartGame(eng::Engine& engine, const std::string& levelToEnter) {
+int StartUpExitCode() { return startUpExitCode; }
+
+void StartGame(eng::Engine& engine, const std::string& levelToEnter,
+               const std::vector<std::string>& loadout) {
   // Levels walk on navmesh graphs, rebuilt whenever a scene finishes loading.
   if (!engine.GetModule<eng::NavigationWorld>())
     engine.AddModule(std::make_unique<eng::NavigationWorld>(&engine));
   // Layouts and canvas geometry are brought up to date once a frame, with or without a window.
   if (!engine.GetModule<eng::CanvasUpdater>())
     engine.AddModule(std::make_unique<eng::CanvasUpdater>());
-  if (!levelToEnter.empty()) {
-    engine.AddModule(std::make_unique<EnterLevelAfterStartUp>(engine, levelToEnter));
+  startUpExitCode = 0;
+  if (!levelToEnter.empty() || !loadout.empty()) {
+    engine.AddModule(std::make_unique<EnterLevelAfterStartUp>(engine, levelToEnter, loadout));
   }
   engine.scenes().LoadScene(0, eng::LoadSceneMode::Single);
 }

@@ -55,3 +55,18 @@ TEST(Options, PromotionAddressesForATry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, ALoadoutIsAListOfDisplayNames) {
+  std::string error;
+  auto o = vostamar::ParseOptions({"--loadout", "Interest, Power Tower"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->loadout, (std::vector<std::string>{"Interest", "Power Tower"}));
+  for (const char* bad : {"Interest,", ",Interest", "Interest,,Outpost", " "}) {
+    EXPECT_FALSE(vostamar::ParseOptions({"--loadout", bad}, error)) << bad;
+    EXPECT_NE(error.find("--loadout"), std::string::npos) << bad;
+  }
+}
+
+}  // namespace
