@@ -262,12 +262,13 @@ TEST_F(PerksInTheDemoLevel, EveryPerkAndMutatorOfTheCatalogueHasItsEffect) {
   };
 
   // Groups of level-probed items that touch different values.
+  // The match without any item comes last: the matches before it left the templates unpatched.
   const std::vector<std::vector<const char*>> groups = {
-      {},
       {"Interest", "Power Tower", "Elite Towers", "Last Stand", "Outpost", "Stronger Heros",
        "Archery Skills", "Commander Mode"},
       {"Warrior Mode"},
       {"Pacifist Pact"},
+      {},
   };
   std::map<std::string, float> without, with;
   for (const auto& group : groups) {
