@@ -27,6 +27,7 @@
 #include "engine/input/input_system.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
+#include "engine/services/localization.h"
 #include "progression/perks/apply_hero_unit_perks.h"
 #include "progression/perks/elite_towers.h"
 #include "progression/perks/interest_perk.h"
@@ -76,6 +77,7 @@ class PerksInTheDemoLevel : public ::testing::Test {
   }
   void TearDown() override {
     h.engine().scenes().DestroyEverything();
+    eng::Localization::SetSource("");  // the content set the terms for the whole process
     std::filesystem::remove_all(data);
   }
   BuildSlot* Slot(const std::string& objectName) {
