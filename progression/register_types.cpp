@@ -32,6 +32,7 @@
 #include "progression/quest.h"
 #include "progression/quest_entry.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
+#include "progression/tutorial/tip_manager.h"
 #include "progression/tutorial/tooltip_manager.h"
 #include "progression/tutorial/tutorial_manager.h"
 
@@ -65,6 +66,7 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<PerkUnrestrictedUpgrading>("PerkUnrestrictedUpgrading");
   r.Component<PerkWeaponModifyer>("PerkWeaponModifyer");
   r.Component<TutorialManager>("TutorialManager");
+  r.Component<TipManager>("TipManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");
   r.Component<LoadoutUIHelper>("LoadoutUIHelper");

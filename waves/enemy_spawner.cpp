@@ -470,6 +470,17 @@ void FillStats(eng::GameObject& enemy, WaveEnemyInfo& e) {
 }
 }  // namespace
 
+bool EnemySpawner::EnemyCarriesAnyTag(const Spawn& spawn,
+                                      std::span<const TagManager::ETag> tags) const {
+  eng::GameObject* source =
+      spawn.enemyInScene ? spawn.enemyInScene.get() : PrototypeOf(spawn.enemyTemplate);
+  const TaggedObject* tagged = source ? RootFirst<TaggedObject>(*source) : nullptr;
+  if (!tagged) return false;
+  for (TagManager::ETag tag : tags)
+    if (tagged->Contains(tag)) return true;
+  return false;
+}
+
 WaveInfo EnemySpawner::GetWaveInfo(int waveNumber) const {
   WaveInfo info;
   if (waveNumber < 0 || waveNumber >= WaveCount()) return info;

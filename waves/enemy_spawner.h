@@ -3,6 +3,7 @@
 // with the wave number kept in the match save.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/day_night_cycle.h"
 #include "core/local_gamestate.h"
 #include "core/save_load/i_save_load.h"
+#include "core/tag_manager.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -120,6 +122,8 @@ class EnemySpawner : public eng::Behaviour,
   /// The live record of the running (night) or coming (day) wave; callers may add spawns to it.
   /// Without a spawner, or with no nights, a fresh empty wave that nothing runs.
   static Wave& GetNextWave();
+  /// Whether an entry's enemy (its template, or the placed object) carries one of the tags.
+  bool EnemyCarriesAnyTag(const Spawn& spawn, std::span<const TagManager::ETag> tags) const;
   /// The walkable point nearest to the target for that kind of enemy; the target itself while no
   /// path graph answers.
   static glm::vec3 GetValidSpawnPointForEnemy(bool large, bool flying,

@@ -1,5 +1,6 @@
 #include "progression/tutorial/tooltip_manager.h"
 
+#include "core/scene_transition_manager.h"
 #include "economy/interactor_base.h"
 #include "economy/player_interaction.h"
 #include "engine/content/fields.h"
@@ -22,6 +23,11 @@ void TooltipManager::Describe(eng::Fields<TooltipManager>& f) {
 
 void TooltipManager::SetTutorialOverride(const std::string& text, bool priorityText) {
   (priorityText ? tutorialOverridePriority : tutorialOverride) = text;
+}
+
+void TooltipManager::Start() {
+  if (SceneTransitionManager* transitions = SceneTransitionManager::instance.get())
+    sceneChange_ = transitions->onSceneChangeStart.Connect(this, [this] { ResetAfterSceneLoad(); });
 }
 
 void TooltipManager::ResetAfterSceneLoad() {

@@ -8,6 +8,7 @@
 
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -27,7 +28,6 @@ class TooltipManager : public eng::Behaviour {
 
   static eng::Ref<TooltipManager> instance;
   eng::Ref<eng::Text> targetTooltip;  ///< The label (below this object; its parent its plate).
-  glm::vec3 offsetAboveHero{0, 3.4f, 0};  ///< Where this object sits, from the hero's position.
   eng::Ref<PlayerInteraction> playerInteraction;  ///< The hero followed (run time).
   std::string tutorialOverridePriority;  ///< Shown over everything; "%NONE" shows nothing.
   std::string tutorialOverride;          ///< Shown when nothing is in focus.
@@ -36,18 +36,22 @@ class TooltipManager : public eng::Behaviour {
   bool interactorRefreshFlag = false;  ///< Re-read the focused interactor's tooltip next frame.
   eng::Ref<SettingsManager> settings;  ///< The settings (tooltips may be off).
   bool hideAllTooltips = false;        ///< No world tooltip at all.
+  glm::vec3 offsetAboveHero{0, 3.4f, 0};  ///< Where this object sits, from the hero's position.
 
   static void Describe(eng::Fields<TooltipManager>& f);
   void SetInteractorRefreshFlag() { interactorRefreshFlag = true; }
   void SetTutorialOverride(const std::string& text, bool priorityText);
   void SetTutorialOverrideToNone() { tutorialOverridePriority = kNone; }
+  /// Clears both overrides and the next text; runs when a scene change starts.
   void ResetAfterSceneLoad();
 
   void Awake() override { instance = this; }
+  void Start() override;
   void LateUpdate() override;
   const char* typeName() const override { return "TooltipManager"; }
 
  private:
+  eng::Connection sceneChange_;
   std::string shownKey_ = "\x01";  // the text last given to the label (none yet), untranslated
 };
 

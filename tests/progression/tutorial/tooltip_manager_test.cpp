@@ -11,6 +11,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "core/scene_transition_manager.h"
+#include "tests/ui/ui_frame_fixture.h"
+#include "ui/settings/settings_manager.h"
+#include "ui/ui_frame_manager.h"
 
 namespace vostamar {
 namespace {
@@ -87,6 +91,126 @@ TEST(WorldTooltip, TheTutorialOverridesAndHidingWin) {
   w.tooltips->SetTutorialOverride("<i>Press the horn</i>", false);
   w.h.Step();
   EXPECT_EQ(w.label->text, "<i>Press the horn</i>") << "shown when nothing is in focus";
+}
+
+}  // namespace
+}  // namespace vostamar
+
+// The order of the rules, one frame at a time, with a real frame manager and settings.
+namespace vostamar {
+namespace {
+
+class TooltipRules : public testing_frames::FrameTest {
+ public:
+  void SetUp() override {
+    FrameTest::SetUp();
+    settings = eng::CreateGameObject("Settings")->AddComponent<SettingsManager>();
+    auto* ui = eng::CreateGameObject("UI", &canvas->transform());
+    ui->SetActive(false);
+    frames = ui->AddComponent<UIFrameManager>();
+    menu = Frame("Menu", &ui->transform());
+    menu->freezePlayer = false;
+    ui->SetActive(true);
+    transitions = eng::CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+    hero = eng::CreateGameObject("Hero")->AddComponent<PlayerInteraction>();
+    hero->SetEnabled(false);
+    sign = eng::CreateGameObject("Sign")->AddComponent<Sign>();
+    sign->text = "<b>Build</b>";
+    other = eng::CreateGameObject("Other")->AddComponent<Sign>();
+    other->text = "<b>Repair</b>";
+    auto* root = eng::CreateGameObject("World Tooltip");
+    label = eng::CreateGameObject("Label", &root->transform())->AddComponent<eng::Text>();
+    tooltips = root->AddComponent<TooltipManager>();
+    tooltips->targetTooltip = label;
+    Step();
+  }
+
+  SettingsManager* settings = nullptr;
+  UIFrameManager* frames = nullptr;
+  UIFrame* menu = nullptr;
+  SceneTransitionManager* transitions = nullptr;
+  PlayerInteraction* hero = nullptr;
+  Sign* sign = nullptr;
+  Sign* other = nullptr;
+  eng::Text* label = nullptr;
+  TooltipManager* tooltips = nullptr;
+};
+
+TEST_F(TooltipRules, TheFirstRuleThatHoldsGivesTheText) {
+  struct Case {
+    const char* name;
+    bool frameOpen, hideAll;
+    const char* priority;
+    const char* override_;
+    bool focus, disableTooltips;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"focus", false, false, "", "", true, false, "<b>Build</b>"},
+      {"frame open", true, false, "<i>P</i>", "<i>O</i>", true, false, ""},
+      {"all hidden", false, true, "<i>P</i>", "", true, false, ""},
+      {"priority over focus", false, false, "<i>P</i>", "<i>O</i>", true, false, "<i>P</i>"},
+      {"priority none", false, false, "%NONE", "<i>O</i>", true, false, ""},
+      {"override without focus", false, false, "", "<i>O</i>", false, false, "<i>O</i>"},
+      {"override beside a focus", false, false, "", "<i>O</i>", true, false, "<b>Build</b>"},
+      {"tooltips off: override", false, false, "", "<i>O</i>", true, true, "<i>O</i>"},
+      {"tooltips off, no override", false, false, "", "", true, true, ""},
+      {"nothing", false, false, "", "", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tooltips->ResetAfterSceneLoad();
+    hero->focussedInteractor = nullptr;
+    frames->CloseAllFrames();
+    Step();
+    if (c.frameOpen) frames->ChangeActiveFrame(menu);
+    tooltips->hideAllTooltips = c.hideAll;
+    tooltips->SetTutorialOverride(c.priority, true);
+    tooltips->SetTutorialOverride(c.override_, false);
+    hero->focussedInteractor = c.focus ? sign : nullptr;
+    settings->disableTooltips = c.disableTooltips;
+    Step();
+    EXPECT_EQ(label->text, c.shown);
+    settings->disableTooltips = false;
+    tooltips->hideAllTooltips = false;
+  }
+}
+
+TEST_F(TooltipRules, TheFocusedTextIsReReadOnAFocusChangeAndAfterAFrameCloses) {
+  hero->focussedInteractor = sign;
+  Step();
+  EXPECT_EQ(label->text, "<b>Build</b>");
+  hero->focussedInteractor = other;
+  Step();
+  EXPECT_EQ(label->text, "<b>Repair</b>");
+  other->text = "<b>Repair</b> 3";
+  frames->ChangeActiveFrame(menu);
+  Step();
+  EXPECT_EQ(label->text, "");
+  frames->CloseAllFrames();
+  Step();
+  EXPECT_EQ(label->text, "<b>Repair</b> 3") << "the same focus is read again once the frame closes";
+}
+
+TEST_F(TooltipRules, AStartingSceneChangeClearsTheOverrides) {
+  tooltips->SetTutorialOverride("<i>P</i>", true);
+  tooltips->SetTutorialOverride("<i>O</i>", false);
+  Step();
+  EXPECT_EQ(label->text, "<i>P</i>");
+  transitions->onSceneChangeStart.Invoke();
+  EXPECT_EQ(tooltips->tutorialOverridePriority, "");
+  EXPECT_EQ(tooltips->tutorialOverride, "");
+  EXPECT_EQ(tooltips->nextTooltipText, "");
+  Step();
+  EXPECT_EQ(label->text, "");
+}
+
+TEST_F(TooltipRules, WithoutSettingsTooltipsAreOn) {
+  eng::Destroy(&settings->gameObject());
+  tooltips->settings = nullptr;
+  hero->focussedInteractor = sign;
+  Step();
+  EXPECT_EQ(label->text, "<b>Build</b>");
 }
 
 }  // namespace

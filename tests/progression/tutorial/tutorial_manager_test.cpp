@@ -19,7 +19,7 @@ TEST(TutorialStatics, ReadersSeeNoneOnceTheLevelIsGone) {
     EXPECT_FALSE(TutorialManager::AllowStartingTheNight());
     for (const char* key : {"allarmy", "allmelee", "allarmy"})
       AfterTutorialTipManager::AddPostTutorialTipAsComplete(key);
-    EXPECT_EQ(tips->shownTips, (std::vector<std::string>{"allarmy", "allmelee"}));
+    EXPECT_EQ(tips->tipsShown(), (std::vector<std::string>{"allarmy", "allmelee"}));
     h.Step();
   }
   EXPECT_EQ(TutorialManager::instance, nullptr);
