@@ -476,9 +476,11 @@ bool EnemySpawner::EnemyCarriesAnyTag(const Spawn& spawn,
       spawn.enemyInScene ? spawn.enemyInScene.get() : PrototypeOf(spawn.enemyTemplate);
   const TaggedObject* tagged = source ? RootFirst<TaggedObject>(*source) : nullptr;
   if (!tagged) return false;
-  for (TagManager::ETag tag : tags)
-    if (tagged->Contains(tag)) return true;
-  return false;
+  // The prototype never wakes, so its tag mask is unset: the authored list is read.
+  const std::vector<TagManager::ETag>& carried = tagged->Tags();
+  return std::any_of(tags.begin(), tags.end(), [&](TagManager::ETag tag) {
+    return std::find(carried.begin(), carried.end(), tag) != carried.end();
+  });
 }
 
 WaveInfo EnemySpawner::GetWaveInfo(int waveNumber) const {
