@@ -34,6 +34,9 @@
 #include "menus/pause/pause_ui_loadout_helper.h"
 #include "menus/pause/player_units_info.h"
 #include "menus/pause/resign_helpers.h"
+#include "menus/title/carousel_manager.h"
+#include "menus/title/page_menus.h"
+#include "menus/title/page_platform_filter.h"
 #include "menus/title/steam_info_overlay.h"
 #include "menus/title/title_screen_pop_up_helper.h"
 #include "menus/title/title_screen_ui_helper.h"
@@ -94,6 +97,9 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Enum<GraphDrawer::Type>({{"Networth", GraphDrawer::Type::Networth},
                              {"Score", GraphDrawer::Type::Score}});
   r.Component<TitleScreenUIHelper>("TitleScreenUIHelper");
+  r.Component<CarouselManager>("CarouselManager");
+  r.Component<PageMenus>("PageMenus");
+  r.Component<PagePlatformFilter>("PagePlatformFilter");
   r.Component<TitleScreenPopUpHelper>("TitleScreenPopUpHelper");
   r.Record<BeforeGamePopUp>("BeforeGamePopUp");
   r.Component<VersionNumberDisplay>("VersionNumberDisplay");

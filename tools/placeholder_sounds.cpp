@@ -484,6 +484,7 @@ int main(int argc, char** argv) {
       {"music", "titleMusic", Music("titleMusic", 262, false, 100)},
       {"music", "nightMusic", Music("nightMusic", 220, true, 120)},
       {"music", "finalNightMusic", Music("finalNightMusic", 196, true, 140)},
+      {"music", "trialsMusic", Music("trialsMusic", 233, true, 110)},
       {"ambience", "dayAmbience", Ambience("dayAmbience", 6, 900, 2800, 0.75f)},
       {"ambience", "nightAmbience", Ambience("nightAmbience", 6, 400, 4200, 3)},
       {"ambience", "civilisationAmbience", Ambience("civilisationAmbience", 6, 1500, 0, 0)},

@@ -22,6 +22,7 @@ void TitleScreenUIHelper::Describe(eng::Fields<TitleScreenUIHelper>& f) {
   f.Field("settingsFrame", &TitleScreenUIHelper::settingsFrame);
   f.Field("framesTillYouCanPlay", &TitleScreenUIHelper::framesTillYouCanPlay);
   f.Method("ClickPlay", &TitleScreenUIHelper::ClickPlay);
+  f.Method("ClickPlayEternalTrials", &TitleScreenUIHelper::ClickPlayEternalTrials);
   f.Method("OnShow", &TitleScreenUIHelper::OnShow);
   f.Method("OpenSettings", &TitleScreenUIHelper::OpenSettings);
   f.Method("Quit", &TitleScreenUIHelper::Quit);
@@ -67,6 +68,17 @@ void TitleScreenUIHelper::ClickPlay() {
   if (LoadoutUIHelper* loadout = loadoutUI.get()) loadout->BufferCurrentLoadout();
   LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::Classic);
   transitions->TransitionFromNullToLevel(kTutorialScene);
+}
+
+void TitleScreenUIHelper::ClickPlayEternalTrials() {
+  if (framesTillYouCanPlay > 0) return;
+  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
+  if (!transitions) {
+    eng::Log::Error("No SceneTransitionManager to start the game.", this);
+    return;
+  }
+  LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::EternalTrial);
+  transitions->TransitionFromNullToLevel(kEternalTrialsScene);
 }
 
 void TitleScreenUIHelper::OpenSettings() {

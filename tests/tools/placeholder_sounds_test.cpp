@@ -26,7 +26,7 @@ TEST(PlaceholderSounds, EveryClipDecodesShortMonoAndDistinct) {
   using Load = eng::AudioClip::LoadType;
   const Folder folders[] = {
       {"audio/sfx", 112 + 85, 0.05f, 1.5f, Load::DecompressOnLoad},
-      {"audio/music", 3, 20, 40, Load::Streaming},
+      {"audio/music", 4, 20, 40, Load::Streaming},
       {"audio/ambience", 3, 4, 20, Load::DecompressOnLoad},
   };
   std::set<size_t> sounds;
@@ -50,7 +50,8 @@ TEST(PlaceholderSounds, EveryClipDecodesShortMonoAndDistinct) {
   // The names the sound set and the music and ambience use.
   for (const char* p : {"audio/sfx/crossbowShow.ogg", "audio/sfx/steamCastle.ogg",
                         "audio/sfx/wardrobeCog.ogg", "audio/music/nightMusic.ogg",
-                        "audio/music/finalNightMusic.ogg", "audio/ambience/nightAmbience.ogg"})
+                        "audio/music/finalNightMusic.ogg", "audio/music/trialsMusic.ogg",
+                        "audio/ambience/nightAmbience.ogg"})
     EXPECT_TRUE(content.IsAssetLoaded(p)) << p;
 }
 
