@@ -20,6 +20,7 @@
 #include "engine/render/mesh.h"
 #include "engine/core/transform.h"
 #include "engine/render/mesh_filter.h"
+#include "presentation/rendering/building_mesh_tracker.h"
 #include "progression/tutorial/tooltip_manager.h"
 #include "ui/balancing/text_translator.h"
 
@@ -62,6 +63,7 @@ void BuildSlot::Describe(eng::Fields<BuildSlot>& f) {
   f.Field("bluepringParent", &BuildSlot::bluepringParent);
   f.Field("interactor", &BuildSlot::interactor);
   f.Field("mainMesh", &BuildSlot::mainMesh);
+  f.Field("buildingMeshTracker", &BuildSlot::buildingMeshTracker);
   f.Field("goldIncome", &BuildSlot::goldIncome);
   f.Field("OnUpgradeEarly", &BuildSlot::OnUpgradeEarly);
   f.Field("OnUpgrade", &BuildSlot::OnUpgrade);
@@ -253,7 +255,15 @@ void BuildSlot::ForceManualUpgradeWithoutFeedbackEffects(int branch) {
   RequestTooltipRefresh();
 }
 
+void BuildSlot::RefreezeMeshes() {
+  if (BuildingMeshTracker* tracker = buildingMeshTracker.get()) {
+    tracker->Unfreeze();
+    tracker->FreezeMeshWithDelay();
+  }
+}
+
 void BuildSlot::ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoadingFromSavedata) {
+  RefreezeMeshes();
   if (!branch.replacementMesh.empty()) {
     if (eng::MeshFilter* m = mainMesh.get()) {
       m->mesh = branch.replacementMesh;
@@ -282,6 +292,7 @@ void BuildSlot::ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoa
 }
 
 void BuildSlot::ReplaceMeshExternal(std::shared_ptr<eng::Mesh> mesh) {
+  RefreezeMeshes();
   if (eng::MeshFilter* m = mainMesh.get()) m->SetSharedMesh(std::move(mesh));
 }
 

@@ -30,6 +30,7 @@ class MeshFilter;
 namespace vostamar {
 
 class BuildingInteractor;
+class BuildingMeshTracker;
 class Hp;
 class PlayerInteraction;
 
@@ -75,6 +76,8 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   eng::Ref<eng::GameObject> bluepringParent;  ///< The blueprint look.
   eng::Ref<BuildingInteractor> interactor;   ///< The slot's interactor (authored).
   eng::Ref<eng::MeshFilter> mainMesh;        ///< The building's main mesh.
+  /// Combines the building's meshes while they stay as they are; none.
+  eng::Ref<BuildingMeshTracker> buildingMeshTracker;
   eng::Ref<BuildingInteractor> buildingInteractor;  ///< Set by the interactor at its start.
   int goldIncome = 0;                        ///< Coins yielded at each dawn harvest.
   std::vector<int> upgradesWithCostsLoadedFromSave;  ///< Steps whose price the save set.
@@ -119,6 +122,8 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   /// Takes a step with `branch` of the current step, without the upgrade events.
   void ForceManualUpgradeWithoutFeedbackEffects(int branch);
   void ApplyLocalUpgradeChanges(const UpgradeBranch& branch, bool isLoadingFromSavedata);
+  /// Takes the building's meshes out of the combined batches and asks for a new combine later.
+  void RefreezeMeshes();
   /// Lets other parts swap the building's main mesh.
   void ReplaceMeshExternal(std::shared_ptr<eng::Mesh> mesh);
   void Activate();

@@ -42,6 +42,11 @@
 #include "presentation/level/level_border.h"
 #include "presentation/level/path_mesher.h"
 #include "presentation/lights/time_sensitive_lights.h"
+#include "presentation/rendering/building_mesh_tracker.h"
+#include "presentation/rendering/building_meshes_tracker.h"
+#include "presentation/rendering/custom_post_process.h"
+#include "presentation/rendering/dynamic_anti_aliasing_based_on_fps.h"
+#include "presentation/rendering/gpu_instanced.h"
 #include "presentation/rendering/material_flasher_fx.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
@@ -185,6 +190,13 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
                                   {"River", PathMesher::UnwrapMode::River}});
   r.Component<PathMesher>("PathMesher");
   r.Component<LevelBorder>("LevelBorder");
+  r.Component<DynamicAntiAliasingBasedOnFPS>("DynamicAntiAliasingBasedOnFPS");
+  r.Component<BuildingMeshTracker>("BuildingMeshTracker");
+  r.Component<BuildingMeshesTracker>("BuildingMeshesTracker");
+  r.Record<CustomPostProcess::Settings>("CustomPostProcess.Settings");
+  r.Asset<CustomPostProcess>("CustomPostProcess");
+  r.Component<GPUInstanced>("GPUInstanced");
+  r.Component<GPUInstancingManager>("GPUInstancingManager");
   r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
   r.Component<PlayerAttackTargetFacer>("PlayerAttackTargetFacer");
   r.Component<BattleAxeShieldFX>("BattleAxeShieldFX");

@@ -7,10 +7,12 @@
 #include "engine/render/light.h"
 #include "engine/render/line_shape.h"
 #include "engine/render/mesh_blend_shapes.h"
+#include "engine/render/mesh_combine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/procedural_mesh.h"
+#include "engine/render/render_pipeline.h"
 
 namespace eng {
 
@@ -136,6 +138,9 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Component<IslandMesh>("IslandMesh");
   types.Component<RenderEnvironment>("RenderEnvironment");
   types.Component<Animator>("Animator");
+  types.Component<MeshCombineSource>("MeshCombineSource");
+  types.Asset<ScriptableRendererFeature>("ScriptableRendererFeature");
+  types.Asset<RenderPipelineAsset>("RenderPipelineAsset");
 }
 
 }  // namespace eng

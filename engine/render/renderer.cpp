@@ -10,7 +10,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/renderer_impl.h"
-#include "engine/render/graphics_device.h"
+#include "engine/render/system_info.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 
@@ -31,20 +31,20 @@ void Renderer::Impl::Init() {
   window.MakeCurrent();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   {
-    GraphicsDeviceInfo info;
-    info.vendor = window.glVendor();
-    info.deviceName = window.glRenderer();
-    info.version = "OpenGL " + window.glVersion();
+    SystemInfo info;
+    info.graphicsDeviceVendor = window.glVendor();
+    info.graphicsDeviceName = window.glRenderer();
+    info.graphicsDeviceVersion = "OpenGL " + window.glVersion();
     info.supportsShadows = true;
     const int gl = epoxy_gl_version();
-    info.shaderLevel = gl >= 43 ? 50 : (gl >= 40 ? 46 : 40);
-    GraphicsDeviceInfo::Set(std::move(info));
+    info.graphicsShaderLevel = gl >= 43 ? 50 : (gl >= 40 ? 46 : 40);
+    SystemInfo::Set(std::move(info));
   }
   // On a CPU rasterizer the filtered shadows would halve the frame rate: one tap instead.
-  if (GraphicsDeviceInfo::Current().IsSoftwareRasterizer() &&
+  if (SystemInfo::Current().IsSoftwareRasterizer() &&
       QualitySettings::shadows == QualitySettings::ShadowQuality::High) {
     QualitySettings::shadows = QualitySettings::ShadowQuality::Low;
-    Log::Info("Software rendering (" + GraphicsDeviceInfo::Current().deviceName +
+    Log::Info("Software rendering (" + SystemInfo::Current().graphicsDeviceName +
               "): shadows at low quality");
   }
   BuildBuiltInPrograms();
@@ -74,6 +74,7 @@ void Renderer::Impl::Init() {
 void Renderer::Impl::Shutdown() {
   window.MakeCurrent();
   uiPass.Shutdown();
+  FreePassTargets();
   for (auto& m : meshes) FreeMesh(m);
   for (auto& t : textures) FreeTexture(t);
   for (auto& t : targets) FreeTarget(t);
@@ -123,9 +124,11 @@ void Renderer::Impl::RenderFrame() {
       GpuTarget* t = EnsureTarget(*cam->targetTexture);
       if (!t) continue;
       RenderCamera(*cam, *t, 1.0f);
+      RunCameraPasses(*cam, *t);
       Resolve(*t);
     } else {
       RenderCamera(*cam, screen, scale);
+      RunCameraPasses(*cam, screen);
       screenDrawn = true;
     }
   }

@@ -11,6 +11,7 @@
 #include "engine/render/immediate.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_pipeline.h"
 #include "engine/render/render_settings.h"
 
 namespace eng {
@@ -201,7 +202,8 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
     lightsNow.fogRange = glm::vec3(start, std::max(RenderSettings::fogEndDistance, start + 1e-3f), 1);
   }
   bool shadows = sun && sun->shadows != Light::Shadows::None && cam.renderShadows &&
-                 QualitySettings::shadows != QualitySettings::ShadowQuality::Off;
+                 QualitySettings::shadows != QualitySettings::ShadowQuality::Off &&
+                 GraphicsSettings::PipelineAllowsShadows();
   if (shadows && RenderShadowMap(cam, *sun, lightsNow.shadowMatrix)) {
     bool soft = sun->shadows == Light::Shadows::Soft &&
                 QualitySettings::shadows == QualitySettings::ShadowQuality::High;

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/content/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/system_info.h"
 #include "engine/services/preferences.h"
 
 namespace vostamar {
@@ -19,11 +24,16 @@ bool Has(const std::string& haystack, const char* needle) {
 }
 }  // namespace
 
-ShadowAutoFallback::GpuInfo ShadowAutoFallback::gpu;
+void ShadowAutoFallback::Describe(eng::Fields<ShadowAutoFallback>& f) {
+  f.Field("urpNoShadows", &ShadowAutoFallback::urpNoShadows);
+  f.Field("forceReenableOnDestroy", &ShadowAutoFallback::forceReenableOnDestroy);
+}
 
-bool ShadowAutoFallback::IsProblematicGPU(const GpuInfo& info) {
-  const std::string vendor = Lower(info.vendor);
-  const std::string device = Lower(info.deviceName);
+bool ShadowAutoFallback::IsProblematicGPU() { return IsProblematicGPU(eng::SystemInfo::Current()); }
+
+bool ShadowAutoFallback::IsProblematicGPU(const eng::SystemInfo& info) {
+  const std::string vendor = Lower(info.graphicsDeviceVendor);
+  const std::string device = Lower(info.graphicsDeviceName);
   if (!info.supportsShadows) return true;
   if (Has(vendor, "imagination")) return true;
   if (Has(device, "powervr") || Has(device, "mali-g31") || Has(device, "mali-g52")) return true;
@@ -32,8 +42,8 @@ bool ShadowAutoFallback::IsProblematicGPU(const GpuInfo& info) {
     return true;
   if (Has(vendor, "qualcomm") && (Has(device, "adreno 3") || Has(device, "adreno (tm) 3")))
     return true;
-  if (Has(info.apiVersion, "OpenGL ES 3.0")) return true;
-  return info.shaderLevel < 30;
+  if (Has(info.graphicsDeviceVersion, "OpenGL ES 3.0")) return true;
+  return info.graphicsShaderLevel < 30;
 }
 
 void ShadowAutoFallback::CheckShadow() {
@@ -42,10 +52,47 @@ void ShadowAutoFallback::CheckShadow() {
     eng::Log::Info("[ShadowAutoFallback] Keeping shadows.");
     return;
   }
+  // The check runs after every load: only the first one sees the pipeline as the player had it.
+  if (!recordedPipeline_) {
+    originalRPAsset = eng::GraphicsSettings::renderPipelineAsset;
+    recordedPipeline_ = true;
+  }
+  if (urpNoShadows) eng::GraphicsSettings::renderPipelineAsset = urpNoShadows;
   DisableCameraShadows();
   DisableLightShadows();
   shadowsDisabled = true;
   eng::Log::Info("[ShadowAutoFallback] Shadows disabled for this GPU.");
+}
+
+void ShadowAutoFallback::DisableCameraShadows() {
+  std::erase_if(originalCameras, [](const CameraShadows& c) { return !c.camera; });
+  for (eng::Camera* cam : eng::Camera::allCameras()) {
+    const bool known = std::any_of(originalCameras.begin(), originalCameras.end(),
+                                   [&](const CameraShadows& c) { return c.camera.get() == cam; });
+    if (!known) originalCameras.push_back({cam, cam->renderShadows});
+    cam->renderShadows = false;
+  }
+}
+
+void ShadowAutoFallback::DisableLightShadows() {
+  std::erase_if(originalLights, [](const LightShadows& l) { return !l.light; });
+  for (eng::Light* light : eng::FindObjectsOfType<eng::Light>()) {
+    const bool known = std::any_of(originalLights.begin(), originalLights.end(),
+                                   [&](const LightShadows& l) { return l.light.get() == light; });
+    if (!known) originalLights.push_back({light, light->shadows});
+    light->shadows = eng::Light::Shadows::None;
+  }
+}
+
+void ShadowAutoFallback::OnDestroy() {
+  MonoSingleton<ShadowAutoFallback>::OnDestroy();
+  if (!forceReenableOnDestroy) return;
+  if (recordedPipeline_ && eng::GraphicsSettings::renderPipelineAsset != originalRPAsset)
+    eng::GraphicsSettings::renderPipelineAsset = originalRPAsset;
+  for (const CameraShadows& c : originalCameras)
+    if (eng::Camera* cam = c.camera.get()) cam->renderShadows = c.renderShadows;
+  for (const LightShadows& l : originalLights)
+    if (eng::Light* light = l.light.get()) light->shadows = l.shadows;
 }
 
 }  // namespace vostamar

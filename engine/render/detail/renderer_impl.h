@@ -4,7 +4,8 @@
 // buffer), renderer_programs.cpp (shader programs and materials), renderer_shadows.cpp (the sun
 // and its shadow map), renderer_batching.cpp (culling, sorting and batched draws),
 // renderer_targets.cpp (render targets, texture commands, read-back), renderer_immediate.cpp
-// (immediate shapes), renderer_ui.cpp (the canvases) and renderer_screenshots.cpp. A new pass is a file of its own beside them.
+// (immediate shapes), renderer_ui.cpp (the canvases), renderer_passes.cpp (the pipeline's passes)
+// and renderer_screenshots.cpp. A new pass is a file of its own beside them.
 // OpenGL appears only here and in those files.
 #include <epoxy/gl.h>
 
@@ -27,8 +28,10 @@
 namespace eng {
 
 class Camera;
+class CommandBuffer;
 class MeshRenderer;
 class Window;
+struct RenderTargetIdentifier;
 
 namespace gl {
 
@@ -236,6 +239,20 @@ struct Renderer::Impl {
   void BindFrameUniforms(const gl::Program& p, const glm::mat4& viewProj);
   /// The outline hulls of the opaque items whose shader has one (renderer_outlines.cpp).
   void DrawOutlines(size_t begin, size_t end, const glm::mat4& viewProj);
+
+  // ---- the pipeline's passes of a camera (renderer_passes.cpp) ----
+
+  std::unordered_map<std::string, gl::GpuTarget> temporaryTargets;  // by name
+  GLuint blitVao = 0, blitVbo = 0;
+  /// The active pipeline's passes before post-processing, on the camera's target.
+  void RunCameraPasses(Camera& cam, gl::GpuTarget& target);
+  void ExecutePassCommands(const CommandBuffer& buffer, gl::GpuTarget& camera);
+  /// The camera's target or a temporary target by name; null (logged) for an unknown name.
+  gl::GpuTarget* PassTarget(const RenderTargetIdentifier& id, gl::GpuTarget& camera);
+  /// Draws `sourceTex` (as "_MainTex") over the whole draw target through the material.
+  void BlitThrough(const Material& material, GLuint sourceTex, GLuint drawFbo, int width,
+                   int height);
+  void FreePassTargets();
 
   // ---- immediate shapes (renderer_immediate.cpp) ----
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/draw.h"
-#include "engine/render/graphics_device.h"
+#include "engine/render/system_info.h"
 #include "engine/render/shader_library.h"
 #include "engine/render/texture.h"
 #include "gl_fixture.h"
@@ -80,10 +80,10 @@ TEST_F(GlTest, SunCastsAShadowOnTheGround) {
 }
 
 TEST_F(GlTest, ACpuRasterizerStartsWithLowShadowsAndOthersKeepHigh) {
-  const bool software = eng::GraphicsDeviceInfo::Current().IsSoftwareRasterizer();
+  const bool software = eng::SystemInfo::Current().IsSoftwareRasterizer();
   EXPECT_EQ(eng::QualitySettings::shadows, software ? eng::QualitySettings::ShadowQuality::Low
                                                     : eng::QualitySettings::ShadowQuality::High)
-      << eng::GraphicsDeviceInfo::Current().deviceName;
+      << eng::SystemInfo::Current().graphicsDeviceName;
   // A choice made before the renderer starts is kept.
   harness.reset();
   eng::QualitySettings::shadows = eng::QualitySettings::ShadowQuality::Off;
@@ -260,11 +260,11 @@ TEST(RendererJoinsLate, ComponentsEnabledBeforeTheRendererAreDrawn) {
 }
 
 TEST_F(GlTest, ReportsTheGraphicsDevice) {
-  const auto& d = eng::GraphicsDeviceInfo::Current();
-  EXPECT_FALSE(d.deviceName.empty());
-  EXPECT_EQ(d.version.rfind("OpenGL ", 0), 0u);
+  const auto& d = eng::SystemInfo::Current();
+  EXPECT_FALSE(d.graphicsDeviceName.empty());
+  EXPECT_EQ(d.graphicsDeviceVersion.rfind("OpenGL ", 0), 0u);
   EXPECT_TRUE(d.supportsShadows);
-  EXPECT_GE(d.shaderLevel, 40);
+  EXPECT_GE(d.graphicsShaderLevel, 40);
 }
 
 TEST_F(GlTest, ABrokenShaderIsLoggedAndDrawsAsLit) {

@@ -1,21 +1,21 @@
-#include "engine/render/graphics_device.h"
+#include "engine/render/system_info.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace eng {
 namespace {
-GraphicsDeviceInfo& State() {
-  static auto* info = new GraphicsDeviceInfo();
+SystemInfo& State() {
+  static auto* info = new SystemInfo();
   return *info;
 }
 }  // namespace
 
-const GraphicsDeviceInfo& GraphicsDeviceInfo::Current() { return State(); }
-void GraphicsDeviceInfo::Set(GraphicsDeviceInfo info) { State() = std::move(info); }
+const SystemInfo& SystemInfo::Current() { return State(); }
+void SystemInfo::Set(SystemInfo info) { State() = std::move(info); }
 
-bool GraphicsDeviceInfo::IsSoftwareRasterizer() const {
-  std::string name = deviceName;
+bool SystemInfo::IsSoftwareRasterizer() const {
+  std::string name = graphicsDeviceName;
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* word : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software rasterizer"})

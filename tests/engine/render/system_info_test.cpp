@@ -1,12 +1,12 @@
 // The device description: which GL renderers draw on the CPU.
-#include "engine/render/graphics_device.h"
+#include "engine/render/system_info.h"
 
 #include <gtest/gtest.h>
 
 namespace eng {
 namespace {
 
-TEST(GraphicsDeviceInfoTest, KnowsTheSoftwareRasterizersByTheirRendererName) {
+TEST(SystemInfoTest, KnowsTheSoftwareRasterizersByTheirRendererName) {
   struct Case {
     const char* renderer;
     bool software;
@@ -16,8 +16,8 @@ TEST(GraphicsDeviceInfoTest, KnowsTheSoftwareRasterizersByTheirRendererName) {
                  {"GDI Generic Software Rasterizer", true}, {"AMD Radeon RX 6600 (radeonsi)", false},
                  {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                  {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, {"", false}}) {
-    GraphicsDeviceInfo info;
-    info.deviceName = c.renderer;
+    SystemInfo info;
+    info.graphicsDeviceName = c.renderer;
     EXPECT_EQ(info.IsSoftwareRasterizer(), c.software) << c.renderer;
   }
 }
