@@ -23,7 +23,6 @@ namespace vostamar {
 eng::Ref<SceneTransitionManager> SceneTransitionManager::instance;
 
 namespace {
-constexpr const char* kEternalTrialsLabel = "Eternal Trials";
 // The one target whose arrival releases the assets nothing refers to any more.
 constexpr const char* kAssetReleaseScene = "_LevelSelect";
 

@@ -33,6 +33,8 @@ class SceneTransitionManager : public eng::Behaviour {
   static constexpr float kMaxCurtainStep = 0.1f;
 
   static eng::Ref<SceneTransitionManager> instance;
+  /// What `comingFromGameplayScene` names after an Eternal Trials match.
+  static constexpr const char* kEternalTrialsLabel = "Eternal Trials";
 
   std::string uiScene = "_UI";                       ///< The shared UI scene, never unloaded.
   std::string mainMenuScene = "_StartMenu";          ///< The title scene.

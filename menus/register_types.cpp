@@ -24,7 +24,13 @@
 #include "menus/hud/treasury_ui.h"
 #include "menus/hud/wave_count_pop_up.h"
 #include "menus/hud/wave_description_ui.h"
-#include "menus/level_select/level_select_button_list.h"
+#include "menus/level_select/in_game_pop_up_helper.h"
+#include "menus/level_select/level_locked_popup.h"
+#include "menus/level_select/level_name_display.h"
+#include "menus/level_select/level_select_transition_helpers.h"
+#include "menus/level_select/level_select_ui_frame_helper.h"
+#include "menus/level_select/lvl_select_tab_button.h"
+#include "menus/level_select/ui_bonus_level_select.h"
 #include "menus/markers/enemy_screen_marker_ui_helper.h"
 #include "menus/markers/screen_marker.h"
 #include "menus/markers/screen_marker_canvas_helper.h"
@@ -47,7 +53,17 @@ namespace vostamar {
 
 void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<EndOfMatchScoreUIHelper>("EndOfMatchScoreUIHelper");
-  r.Component<LevelSelectButtonList>("LevelSelectButtonList");
+  r.Component<LevelSelectUIFrameHelper>("LevelSelectUIFrameHelper");
+  r.Component<LevelNameDisplay>("LevelNameDisplay");
+  r.Component<ModeRulesDisplay>("ModeRulesDisplay");
+  r.Component<UIBonusLevelSelect>("UIBonusLevelSelect");
+  r.Component<LevelLockedPopup>("LevelLockedPopup");
+  r.Component<InGamePopUpHelper>("InGamePopUpHelper");
+  r.Record<InGamePopUp>("InGamePopUp");
+  r.Component<LvlSelectTabButton>("LvlSelectTabButton");
+  r.Component<TransitionToSelectedLevelHelper>("TransitionToSelectedLevelHelper");
+  r.Component<BackToLevelSelectHelper>("BackToLevelSelectHelper");
+  r.Component<BackToTitlescreenUIHelper>("BackToTitlescreenUIHelper");
   r.Component<NightscoreUI>("NightscoreUI");
   r.Component<NightCall>("NightCall");
   r.Component<WaveCountPopUp>("WaveCountPopUp");

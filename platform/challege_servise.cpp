@@ -16,7 +16,7 @@
 #include "engine/platform/deep_links.h"
 #include "platform/achievement_manager.h"
 #include "platform/mobile_services/mobile_social_services.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame_manager.h"

@@ -7,7 +7,7 @@
 #include "core/levels/level_progress_manager.h"
 #include "engine/ui/rich_text.h"
 #include "platform/mobile_services/mobile_social_services.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 
 namespace vostamar {
 

@@ -4,6 +4,13 @@
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/loadout/perk_selection_tooltip_helper.h"
+#include "progression/level_select/bonus_level_interactor.h"
+#include "progression/level_select/dlc_level_interactor.h"
+#include "progression/level_select/eternal_trials_interactor.h"
+#include "progression/level_select/level_interactor.h"
+#include "progression/level_select/level_select_manager.h"
+#include "progression/level_select/tele_player.h"
+#include "progression/level_select/wardrobe_interactor.h"
 #include "progression/perks/ancient_shrine_perk.h"
 #include "progression/perks/apply_hero_unit_perks.h"
 #include "progression/perks/elite_towers.h"
@@ -31,6 +38,7 @@
 #include "progression/perks/reduce_childrens_build_requirement_if_perk.h"
 #include "progression/quest.h"
 #include "progression/quest_entry.h"
+#include "progression/quest_menu.h"
 #include "progression/tutorial/after_tutorial_tip_manager.h"
 #include "progression/tutorial/tip_manager.h"
 #include "progression/tutorial/tooltip_manager.h"
@@ -74,6 +82,16 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<PerkSelectionTooltipHelper>("PerkSelectionTooltipHelper");
   r.Component<QuestEntry>("QuestEntry");
   r.Component<QuestConditionEquippable>("QuestConditionEquippable");
+  r.Component<LevelInteractor>("LevelInteractor");
+  r.Component<BonusLevelInteractor>("BonusLevelInteractor");
+  r.Component<EternalTrialsInteractor>("EternalTrialsInteractor");
+  r.Component<WardrobeInteractor>("WardrobeInteractor");
+  r.Component<DLCLevelInteractor>("DLCLevelInteractor");
+  r.Component<TelePlayer>("TelePlayer");
+  r.Component<LevelSelectManager>("LevelSelectManager");
+  r.Component<QuestTagUI>("QuestTagUI");
+  r.Component<QuestMenu>("QuestMenu");
+  r.Component<QuestOverallProgressDisplay>("QuestOverallProgressDisplay");
   r.Record<Quest>("Quest");
   r.Enum<Quest::EType>({{"BeatTheLevel", Quest::EType::BeatTheLevel},
                         {"BeatTheLevelWith", Quest::EType::BeatTheLevelWith},

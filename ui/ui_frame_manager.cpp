@@ -289,6 +289,7 @@ bool UIFrameManager::TryOpenLevelSelect() {
   return instance && TryOpenWhileClosed(instance->levelSelectFrame, "the level select");
 }
 void UIFrameManager::ShowLevelLockedPopup(const std::string& levelName, const std::string& text) {
+  if (levelLockedPopup && levelLockedPopup(levelName, text)) return;
   eng::Log::Info("Level locked: " + levelName + ": " + text);
 }
 

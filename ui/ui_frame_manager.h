@@ -5,6 +5,7 @@
 // them with their selection. It reads the menu keys ("Pause Menu", "Cancel", "Change
 // Colorscheme"), hides an idle mouse cursor, shows the title frame when the game starts in the
 // main menu and opens the pause menu when the application loses focus during play.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,9 +113,11 @@ class UIFrameManager : public eng::Behaviour {
   static void TriggerEndOfMatch();
   static void ShowLevelUpReward();
   static void ShowResetControlsFrame();
-  /// Tells the player a level is locked: its name and why (`text`). Logged until the level
-  /// select brings its pop-up.
+  /// Tells the player a level is locked: its name and why (`text`), in the locked-level pop-up
+  /// (logged when there is none).
   static void ShowLevelLockedPopup(const std::string& levelName, const std::string& text);
+  /// Set by the locked-level pop-up while it lives; answers false once it is gone.
+  static inline std::function<bool(const std::string&, const std::string&)> levelLockedPopup;
 
   void Awake() override;
   void Start() override;

@@ -112,7 +112,8 @@ bool LevelProgressManager::SceneExists(const std::string& sceneName) {
     std::string name = source->NameAtBuildIndex(i);
     if (name.empty()) break;
     if (EqualsIgnoreCase(name, sceneName)) {
-      exists = true;
+      // The build list may name maps not made yet: only one with its file is there to play.
+      exists = source->IsBuilt(name);
       break;
     }
   }

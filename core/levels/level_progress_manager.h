@@ -62,7 +62,8 @@ class LevelProgressManager : public MonoSingleton<LevelProgressManager> {
   static bool StartsWithUnderscore(const std::string& input) {
     return !input.empty() && input[0] == '_';
   }
-  /// Whether the build has a scene of that file name, ignoring case; cached per name.
+  /// Whether the build list names the scene (ignoring case) and its file is there; cached per
+  /// name.
   static bool SceneExists(const std::string& sceneName);
   /// Forgets the cached answers (for tests that swap the build's scene list).
   static void ClearSceneExistsCache();

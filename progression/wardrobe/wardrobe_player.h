@@ -11,6 +11,9 @@ class WardrobePlayer {
       "Material_Crown",     "Material_Armour",     "Material_Cape",     "Material_Mount"};
   /// Deletes the stored wardrobe choices.
   static void DeleteWardrobeFromPlayerPrefs();
+  /// Whether an unlocked item has not been looked at yet. The wardrobe holds no items yet, so
+  /// none is new.
+  static bool HasNewUnlockedItem() { return false; }
 };
 
 }  // namespace vostamar

@@ -1,10 +1,11 @@
 // The game played from the loader to the end screen through the keys alone, as a new player
-// would: the title's first-run card and Play, the first-run island to its end screen, the level
-// select's buttons, a perk picked in the pre-level loadout frame, and the demo level walked with
-// W/A/S/D, built by holding Space at the slots, an upgrade picked in the choice frame with the
-// arrow keys, the nights called with Space and the barracks' soldiers led with R. The same player
-// without building loses, and Try again starts the level afresh through the in-match loadout
-// frame.
+// would: the title's first-run card and Play, the first-run island to its end screen, the walk
+// on the level-select map to the demo level's site and its level frame's Play, a perk picked in
+// the pre-level loadout frame, and the demo level walked with W/A/S/D, built by holding Space at
+// the slots, an upgrade picked in the choice frame with the arrow keys, the nights called with
+// Space and the barracks' soldiers led with R. Back on the map the hero stands beside the demo
+// level's site, where the buildings of its new crowns rise. The same player without building
+// loses, and Try again starts the level afresh through the in-match loadout frame.
 //
 // Slots are found by their component and building name at run time (never by place or object
 // name), and the hero walks the ground graph's corners, so the level's layout may change.
@@ -44,8 +45,8 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/camera.h"
 #include "engine/services/scoped_save_folder.h"
-#include "menus/level_select/level_select_button_list.h"
 #include "core/levels/level_info.h"
+#include "progression/level_select/level_interactor.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
@@ -340,6 +341,28 @@ class Playthrough : public ::testing::Test {
     return false;
   }
 
+  // ---- The level-select map -------------------------------------------------------------
+  static LevelInteractor* Site(const std::string& scene) {
+    for (LevelInteractor* site : eng::FindObjectsOfType<LevelInteractor>())
+      if (site->levelInfo && site->levelInfo->sceneName == scene) return site;
+    return nullptr;
+  }
+  /// Walks up to a site until the hero's focus is on it.
+  bool WalkToSite(LevelInteractor* site) {
+    PlayerInteraction* hero = PlayerInteraction::instance.get();
+    if (!hero || !site) return false;
+    const glm::vec3 front = site->transform().position() + glm::vec3(0, 0, -2.6f);
+    if (!WalkTo(front, 0.6f)) return false;
+    return RunUntil([&] { return hero->FocussedInteractor() == site; }, 1);
+  }
+  static int RisenRewards(LevelInteractor* site) {
+    eng::Transform* row = site->rewardBuildingsParent.get();
+    int n = 0;
+    for (int i = 0; row && i < row->childCount(); ++i)
+      n += row->GetChild(i)->gameObject().activeSelf() ? 1 : 0;
+    return n;
+  }
+
   /// From the start-up through the title (its first-run card closed with Escape) and Play.
   void PastTheTitleWithPlay() {
     ASSERT_TRUE(RunUntil([] { return OpenFrame() != nullptr; }, 30));
@@ -386,23 +409,25 @@ TEST_F(Playthrough, ANewPlayerFromTheLoaderThroughTheFirstRunIslandToAWonDemoLev
   ASSERT_TRUE(ToTheEndScreensButtons());
   Tap(KeyCode::Return);  // Continue
   ASSERT_TRUE(RunUntil(
-      [&] {
-        UIFrame* open = OpenFrame();
-        return ActiveScene() == "_LevelSelect" && open &&
-               open->gameObject().name() == "Level Select Frame";
-      },
+      [&] { return ActiveScene() == "_LevelSelect" && !Transitions().sceneTransitionIsRunning; },
       30));
+  Frame(3);
+  EXPECT_EQ(OpenFrame(), nullptr) << "the map opens no frame by itself";
+  LevelInteractor* island = Site("Derorad(Adiruriv)");
+  LevelInteractor* demo = Site("DemoLevel");
+  ASSERT_NE(island, nullptr);
+  ASSERT_NE(demo, nullptr);
+  EXPECT_LT(glm::length(Hero() - island->PlayerTeleportPosition()), 5.0f)
+      << "back beside the first-run island's site";
+  ASSERT_TRUE(demo->CanBePlayed()) << "the won first-run island unlocks the demo level";
 
-  // The level select: down to the demo level's button and Return.
-  auto lists = eng::FindObjectsOfType<LevelSelectButtonList>();
-  ASSERT_EQ(lists.size(), 1u);
-  LevelSelectButtonList* list = lists[0];
-  int demo = -1;
-  for (int i = 0; i < static_cast<int>(list->Levels().size()); ++i)
-    if (list->Levels()[i]->sceneName == "DemoLevel") demo = i;
-  ASSERT_GE(demo, 0);
-  for (int i = 0; i < 8 && OpenFrame()->CurrentSelection() != list->Button(demo); ++i)
-    Tap(KeyCode::DownArrow);
+  // The map: walked to the demo level's site, Interact, then Play in its level frame.
+  ASSERT_TRUE(WalkToSite(demo));
+  Tap(KeyCode::Space);
+  ASSERT_TRUE(RunUntil(
+      [&] { return OpenFrame() && OpenFrame()->gameObject().name() == "Level Select Frame"; }, 2));
+  ASSERT_NE(OpenFrame()->CurrentSelection(), nullptr);
+  EXPECT_EQ(OpenFrame()->CurrentSelection()->gameObject().name(), "Play Button");
   Tap(KeyCode::Return);
 
   // The pre-level loadout frame, Play selected: down to the sword, down to the first perk, which
@@ -465,10 +490,21 @@ TEST_F(Playthrough, ANewPlayerFromTheLoaderThroughTheFirstRunIslandToAWonDemoLev
                          std::to_string(perks->xp) + "\n"),
             std::string::npos);
   Tap(KeyCode::Return);
-  EXPECT_TRUE(RunUntil(
+  ASSERT_TRUE(RunUntil(
       [&] { return ActiveScene() == "_LevelSelect" && !Transitions().sceneTransitionIsRunning; },
       30));
   EXPECT_EQ(content->TakeErrorCount(), 0);
+
+  // Back on the map beside the demo level's site, now crowned; its reward buildings rise.
+  Frame(3);
+  demo = Site("DemoLevel");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_LT(glm::length(Hero() - demo->PlayerTeleportPosition()), 5.0f);
+  ASSERT_NE(demo->beatenLevelVisuals, nullptr);
+  EXPECT_TRUE(demo->beatenLevelVisuals->activeInHierarchy()) << "the crowned keep";
+  EXPECT_EQ(RisenRewards(demo), 0) << "none earned before this visit";
+  Frame(20);
+  EXPECT_GE(RisenRewards(demo), 1);
 }
 
 TEST_F(Playthrough, WithoutBuildingTheCastleFallsAndTryAgainStartsTheLevelAfresh) {

@@ -4,7 +4,7 @@
 
 #include "core/scene_transition_manager.h"
 #include "engine/core/scene.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 
 #include "core/levels/level_data.h"

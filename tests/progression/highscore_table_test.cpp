@@ -6,7 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/rich_text.h"
 #include "platform/mobile_services/mobile_social_services.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 #include "tests/core/perk_system/perk_test_world.h"
 
 namespace vostamar {
