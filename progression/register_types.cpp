@@ -9,6 +9,7 @@
 #include "progression/level_select/eternal_trials_interactor.h"
 #include "progression/level_select/level_interactor.h"
 #include "progression/level_select/level_select_manager.h"
+#include "progression/level_select/perk_selection.h"
 #include "progression/level_select/tele_player.h"
 #include "progression/level_select/wardrobe_interactor.h"
 #include "progression/perks/ancient_shrine_perk.h"
@@ -89,6 +90,13 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<DLCLevelInteractor>("DLCLevelInteractor");
   r.Component<TelePlayer>("TelePlayer");
   r.Component<LevelSelectManager>("LevelSelectManager");
+  r.Component<PerkSelectionGroup>("PerkSelectionGroup");
+  r.Component<PerkSelectionItem>("PerkSelectionItem");
+  r.Component<PlayLevelButton>("PlayLevelButton");
+  r.Enum<PerkSelectionGroup::Type>({{"Weapons", PerkSelectionGroup::Type::Weapons},
+                                    {"Perks", PerkSelectionGroup::Type::Perks},
+                                    {"Mutations", PerkSelectionGroup::Type::Mutations},
+                                    {"FixedLoadout", PerkSelectionGroup::Type::FixedLoadout}});
   r.Component<QuestTagUI>("QuestTagUI");
   r.Component<QuestMenu>("QuestMenu");
   r.Component<QuestOverallProgressDisplay>("QuestOverallProgressDisplay");

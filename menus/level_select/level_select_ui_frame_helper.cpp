@@ -55,8 +55,10 @@ void LevelSelectUIFrameHelper::OnShow() {
     if (frame) frame->firstSelected = highscoreButton;
     return;
   }
-  if (QuestMenu* quests = questMenu.get())
+  if (QuestMenu* quests = questMenu.get()) {
+    quests->gameObject().SetActive(!info->quests.empty());
     quests->UpdateVisualization(info->LevelData().get(), info->quests);
+  }
   if (eng::Text* best = highscoreCaption.get()) {
     const auto record = info->LevelData();
     best->SetText(TextTranslator::Translate("Menu/Highscore") + ": " +
