@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
 #include "progression/level_select/level_interactor.h"
+#include "progression/loadout/loadout_ui_helper.h"
 #include "progression/quest_menu.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame.h"
@@ -93,12 +94,10 @@ void LevelSelectUIFrameHelper::Play() {
     eng::Log::Error("Play in the level frame with no level chosen: nothing starts.", this);
     return;
   }
-  // The one place the level frame hands over to the pre-level loadout (the "perkSelectFrame"
-  // of the frame manager), which starts the level itself.
-  if (UIFrameManager* frames = UIFrameManager::instance.get(); frames && frames->perkSelectFrame) {
-    frames->ChangeActiveFrame(frames->perkSelectFrame.get());
-    return;
-  }
+  // The one place the level frame hands over to the pre-level loadout frame, whose Play enters
+  // the level.
+  UIFrameManager* frames = UIFrameManager::instance.get();
+  if (frames && frames->perkSelectFrame && LoadoutUIHelper::OpenPreLevelLoadout(info)) return;
   // Without a loadout screen the level's fixed loadout (a copy) is put on here.
   if (info->HasFixedLoadout())
     if (PerkManager* perks = PerkManager::instance())

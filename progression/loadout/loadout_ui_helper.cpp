@@ -22,7 +22,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 #include "progression/quest_entry.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/input/input_style_switcher.h"
