@@ -25,7 +25,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
-#include "progression/level_interactor.h"
+#include "progression/level_select/level_interactor.h"
 #include "progression/quest_entry.h"
 #include "tests/core/perk_system/perk_test_world.h"
 #include "ui/balancing/text_translator.h"
