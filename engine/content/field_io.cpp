@@ -434,8 +434,13 @@ bool FieldReader::ReadValue(void* v, const TypeDesc& t, const Json& j, const std
       return ok;
     }
     case FieldKind::Record: {
+      const RecordDesc& rec = t.record();
+      if (!j.is_object() && rec.shorthand >= 0) {
+        const FieldInfo& f = rec.fields[static_cast<size_t>(rec.shorthand)];
+        return ReadValue(f.access(v), *f.type, j, path);
+      }
       int before = errors_;
-      ReadRecord(v, t.record(), j, path);
+      ReadRecord(v, rec, j, path);
       return errors_ == before;
     }
     case FieldKind::ObjectRef: {

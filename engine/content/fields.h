@@ -179,6 +179,9 @@ struct RecordDesc {
   std::type_index type = typeid(void);
   std::vector<FieldInfo> fields;    ///< In declared order.
   std::vector<MethodInfo> methods;  ///< Callable from authored events.
+  /// The field a plain value (not an object) fills, the others keeping their defaults, so
+  /// `"startSpeed": 4` reads like `"startSpeed": {"constant": 4}`; -1 for none.
+  int shorthand = -1;
   const FieldInfo* FindField(std::string_view name) const {
     for (auto& f : fields)
       if (f.name == name) return &f;
@@ -471,6 +474,13 @@ class Fields {
     };
     info.invokeEnum = detail::EnumInvoker<T, P...>(info.invoke);
     desc_.methods.push_back(std::move(info));
+    return *this;
+  }
+
+  /// Names the field (declared before) that a plain value in a file fills.
+  Fields& Shorthand(std::string_view name) {
+    for (size_t i = 0; i < desc_.fields.size(); ++i)
+      if (desc_.fields[i].name == name) desc_.shorthand = static_cast<int>(i);
     return *this;
   }
 

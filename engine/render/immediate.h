@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 
 namespace eng {
@@ -36,6 +37,13 @@ struct MeshCommand {
   int layer = 0;
 };
 
+/// The particles of one material on one layer, drawn as camera-facing quads in one call.
+struct ParticleBatch {
+  std::shared_ptr<Material> material;  ///< Null for the default soft white look.
+  int layer = 0;
+  std::vector<ParticleQuad> quads;
+};
+
 struct ImmediateBuffer {
   std::vector<ImmediateVertex> world;    ///< Triangles, three vertices each.
   std::vector<int> worldLayers;          ///< One layer per world triangle.
@@ -43,7 +51,14 @@ struct ImmediateBuffer {
   std::vector<TextureCommand> commands;  ///< Graphics calls, in call order.
   std::vector<MeshCommand> meshes;       ///< Meshes of this frame, drawn like mesh renderers.
   size_t meshCount = 0;                  ///< Entries of `meshes` in use (the rest are kept).
+  std::vector<ParticleBatch> particleBatches;  ///< The frame's particles.
+  size_t particleBatchCount = 0;               ///< Entries of `particleBatches` in use.
   void Clear() {
+    for (size_t i = 0; i < particleBatchCount; ++i) {
+      particleBatches[i].material.reset();
+      particleBatches[i].quads.clear();
+    }
+    particleBatchCount = 0;
     for (size_t i = 0; i < meshCount; ++i) {
       meshes[i].mesh.reset();
       meshes[i].materials.front().reset();

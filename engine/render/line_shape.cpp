@@ -3,6 +3,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/render/draw.h"
+#include "engine/render/shapes.h"
 
 namespace eng {
 
@@ -15,7 +16,9 @@ void LineShape::Describe(Fields<LineShape>& f) {
 
 void LineShape::LateUpdate() {
   if (!Draw::active()) return;
-  Draw::Line(start, end, color.vec4(), thickness, gameObject().layer());
+  const glm::vec4 c = color.vec4() * ShapeGroup::TintOf(*this);
+  if (c.a <= 0) return;
+  Draw::Line(start, end, c, thickness, gameObject().layer());
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // A straight line between two world points, drawn each frame while the component is on as a flat
-// band of `thickness` units (the immediate shapes). Its owner moves the end points.
+// band of `thickness` units (the immediate shapes), its colour times its shape groups'. Its owner
+// moves the end points.
 #include "engine/content/color.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"

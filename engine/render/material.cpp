@@ -80,6 +80,7 @@ std::shared_ptr<Material> Material::Clone() const {
   m->SetName(name());
   m->renderQueue = renderQueue;
   m->doubleSided = doubleSided;
+  m->blendMode = blendMode;
   m->props_ = props_;
   return m;
 }
@@ -189,6 +190,14 @@ std::shared_ptr<Material> MaterialLibrary::LoadFromFile(const std::string& path)
     m->renderQueue = j["renderQueue"].get<int>();
   if (j.contains("doubleSided") && j["doubleSided"].is_boolean())
     m->doubleSided = j["doubleSided"].get<bool>();
+  if (j.contains("blendMode")) {
+    const auto& b = j["blendMode"];
+    if (b == "Additive")
+      m->blendMode = Material::BlendMode::Additive;
+    else if (b != "Alpha")
+      Log::Warning("Material file " + path +
+                   ": blendMode must be \"Alpha\" or \"Additive\"; alpha used");
+  }
   if (j.contains("properties")) {
     const auto& p = j["properties"];
     if (!p.is_object()) {

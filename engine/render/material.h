@@ -64,6 +64,9 @@ class Material : public Object {
   int renderQueue = kQueueOpaque;
   /// Draws back faces too (leaves, flat cards).
   bool doubleSided = false;
+  /// How particles and trails drawn with it mix into the picture: by alpha, or added (glows).
+  enum class BlendMode { Alpha, Additive };
+  BlendMode blendMode = BlendMode::Alpha;
 
   // Properties, by name. Missing ones take the shader's defaults.
   void SetFloat(std::string_view name, float v) { props_.SetFloat(name, v); }

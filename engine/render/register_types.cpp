@@ -13,6 +13,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/procedural_mesh.h"
 #include "engine/render/render_pipeline.h"
+#include "engine/render/shapes.h"
+#include "engine/render/trail_renderer.h"
 
 namespace eng {
 
@@ -100,6 +102,24 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Enum<Light::Shadows>({{"None", Light::Shadows::None},
                               {"Hard", Light::Shadows::Hard},
                               {"Soft", Light::Shadows::Soft}});
+  types.Enum<MinMaxCurve::Mode>({{"Constant", MinMaxCurve::Mode::Constant},
+                                 {"TwoConstants", MinMaxCurve::Mode::TwoConstants},
+                                 {"Curve", MinMaxCurve::Mode::Curve}});
+  types.Enum<MinMaxGradient::Mode>({{"Color", MinMaxGradient::Mode::Color},
+                                    {"TwoColors", MinMaxGradient::Mode::TwoColors},
+                                    {"Gradient", MinMaxGradient::Mode::Gradient}});
+  types.Enum<ParticleSystem::Shape>({{"Arc", ParticleSystem::Shape::Arc},
+                                     {"Sphere", ParticleSystem::Shape::Sphere},
+                                     {"Cone", ParticleSystem::Shape::Cone},
+                                     {"Box", ParticleSystem::Shape::Box}});
+  types.Enum<ParticleSystem::SimulationSpace>(
+      {{"World", ParticleSystem::SimulationSpace::World},
+       {"Local", ParticleSystem::SimulationSpace::Local}});
+  types.Record<GradientKey>("GradientKey");
+  types.Record<Gradient>("Gradient");
+  types.Record<MinMaxCurve>("MinMaxCurve");
+  types.Record<MinMaxGradient>("MinMaxGradient");
+  types.Record<ParticleSystem::Burst>("ParticleSystem.Burst");
   types.Record<IslandStroke>("IslandStroke");
   types.Record<IslandSettings>("IslandSettings");
   types.Record<Animator::BoolParameter>("Animator.BoolParameter");
@@ -133,6 +153,9 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Component<MeshBlendShapes>("MeshBlendShapes");
   types.Component<ParticleSystem>("ParticleSystem");
   types.Component<LineShape>("LineShape");
+  types.Component<ShapeDisc>("ShapeDisc");
+  types.Component<ShapeGroup>("ShapeGroup");
+  types.Component<TrailRenderer>("TrailRenderer");
   types.Component<Camera>("Camera");
   types.Component<Light>("Light");
   types.Component<IslandMesh>("IslandMesh");

@@ -69,12 +69,14 @@ void Renderer::Impl::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   uiPass.Init();
+  InitParticles();
 }
 
 void Renderer::Impl::Shutdown() {
   window.MakeCurrent();
   uiPass.Shutdown();
   FreePassTargets();
+  ShutdownParticles();
   for (auto& m : meshes) FreeMesh(m);
   for (auto& t : textures) FreeTexture(t);
   for (auto& t : targets) FreeTarget(t);

@@ -22,6 +22,7 @@ struct RenderStats {
   int batches = 0;           ///< Instanced draw calls, colour passes.
   int shadowBatches = 0;     ///< Instanced draw calls, shadow pass.
   int triangles = 0;         ///< Triangles submitted, colour passes.
+  int particleBatches = 0;   ///< Particle draw calls (one per material and layer), all cameras.
 };
 
 class Renderer : public EngineModule {

@@ -315,6 +315,7 @@ void Renderer::Impl::RenderCamera(Camera& cam, GpuTarget& target, float scale) {
                        imm.world.begin() + static_cast<long>(t * 3 + 3));
     DrawImmediate(visible, viewProj);
   }
+  DrawParticles(cam, viewProj, mask);
   uiPass.DrawForCamera(cam, viewProj, [this](const Texture* t) { return TextureOf(t); });
   glDisable(GL_SCISSOR_TEST);
 }

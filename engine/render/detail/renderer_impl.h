@@ -260,6 +260,23 @@ struct Renderer::Impl {
   /// Draws the frame's screen shapes over the picture and clears the frame's immediate shapes.
   void DrawScreenShapes(int width, int height);
 
+  // ---- particles (renderer_particles.cpp) ----
+
+  struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+    glm::vec2 uv;
+  };
+  gl::Program particleProgram;
+  GLint particleViewProj = -1;
+  GLuint particleVao = 0, particleVbo = 0;
+  size_t particleCapacity = 0;
+  std::vector<ParticleVertex> particleVerts;  ///< Scratch, reused every frame.
+  void InitParticles();
+  void ShutdownParticles();
+  /// The frame's particle batches on the layers the camera sees, as quads facing it.
+  void DrawParticles(Camera& cam, const glm::mat4& viewProj, uint32_t mask);
+
   // ---- screenshots (renderer_screenshots.cpp) ----
 
   /// Writes the screen picture to the requested screenshot path, if one is pending.
