@@ -75,8 +75,18 @@ void BuildSlot::Describe(eng::Fields<BuildSlot>& f) {
 // ---- Chain ----------------------------------------------------------------------------------
 
 BuildSlot* BuildSlot::Owner() {
+  // Authored chains may loop (a sub-part of its own sub-part): the walk stops before a slot it
+  // has seen, at the last new one.
+  constexpr int kMaxChain = 64;
+  BuildSlot* seen[kMaxChain];
+  int n = 0;
   BuildSlot* s = this;
-  for (int guard = 0; s->IsSubPart() && guard < 64; ++guard) s = s->activatorBuilding.get();
+  while (s->IsSubPart() && n < kMaxChain) {
+    seen[n++] = s;
+    BuildSlot* next = s->activatorBuilding.get();
+    if (std::find(seen, seen + n, next) != seen + n) break;
+    s = next;
+  }
   return s;
 }
 

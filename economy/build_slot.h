@@ -100,7 +100,8 @@ class BuildSlot : public eng::Behaviour, public DayNightCycle::IDaytimeSensitive
   BuildingState State() const { return level > 0 ? BuildingState::Built : BuildingState::Blueprint; }
   bool IsBlueprint() const { return level == 0; }
   bool IsSubPart() const { return activatorUpgradesThis && activatorBuilding; }
-  /// The slot itself, or the first slot up the activators that is not a sub-part.
+  /// The slot itself, or the first slot up the activators that is not a sub-part (a looping chain
+  /// ends at its last slot before a repeat).
   BuildSlot* Owner();
   const BuildSlot* Owner() const;
   int GoldIncome() const { return goldIncome; }

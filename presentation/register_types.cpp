@@ -34,6 +34,9 @@
 #include "presentation/animation/unit_attack_animator.h"
 #include "presentation/animation/unit_spawn_appear.h"
 #include "presentation/animation/wiggler.h"
+#include "presentation/effects/building_effects.h"
+#include "presentation/effects/combat_effects.h"
+#include "presentation/effects/shape_effects.h"
 #include "presentation/hero/battle_axe_shield_fx.h"
 #include "presentation/hero/player_attack_animator.h"
 #include "presentation/hero/player_attack_target_facer.h"
@@ -163,6 +166,21 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<BackupAudioListener>("BackupAudioListener");
   r.Component<PriorityAudioListener>("PriorityAudioListener");
   r.Component<MaterialFlasherFX>("MaterialFlasherFX");
+  r.Component<BuildingFXProcessor>("BuildingFXProcessor");
+  r.Component<BuildingDestructionHandler>("BuildingDestructionHandler");
+  r.Component<OnDamageFeedbackHandler>("OnDamageFeedbackHandler");
+  r.Component<UnparentAndDestroyDelayedOnDeath>("UnparentAndDestroyDelayedOnDeath");
+  r.Component<ProjectileImpactParticles>("ProjectileImpactParticles");
+  r.Component<PlayerTrapIntensityHelper>("PlayerTrapIntensityHelper");
+  r.Component<PlayerDeath>("PlayerDeath");
+  r.Component<BoarChargeFX>("BoarChargeFX");
+  r.Component<PotionVialCircle>("PotionVialCircle");
+  r.Component<ProtectionDomeVisualControl>("ProtectionDomeVisualControl");
+  r.Component<ShapeGroupFader>("ShapeGroupFader");
+  r.Component<LoadingPulse>("LoadingPulse");
+  r.Component<PhysicalCoinAnimator>("PhysicalCoinAnimator");
+  r.Component<HideMeshRendOnPlay>("HideMeshRendOnPlay");
+  r.Component<ParticleColorSchemeSync>("ParticleColorSchemeSync");
   r.Record<AudioSet::ClipArray>("AudioSet.ClipArray");
   r.Asset<AudioSet>("AudioSet");
   r.Record<MusicManager::OverrideVolume>("MusicManager.OverrideVolume");

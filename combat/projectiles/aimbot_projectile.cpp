@@ -10,6 +10,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/trail_renderer.h"
 
 namespace vostamar {
 
@@ -64,6 +65,9 @@ void AimbotProjectile::Fire(std::shared_ptr<Weapon> firingWeapon, Hp* target, fl
   }
   const glm::vec3 here = transform().position();
   myLinearPosition = spawnPosition = previousPosition = here;
+  // Fired again from a pool: its trails start here, not where it last flew.
+  for (eng::TrailRenderer* trail : gameObject().GetComponentsInChildren<eng::TrailRenderer>())
+    trail->Clear();
   finalDamageMultiplyer = damageMultiplyer;
   remainingRange = std::fmax(chaseRange, eng::Distance(spawnPosition, rememberTarget) + 0.5f);
   for (auto& l : objectsToUnparentOnDestroy)

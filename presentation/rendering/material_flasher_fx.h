@@ -1,20 +1,63 @@
 #pragma once
-// The selection look of a unit's body: while selected (commanded by the hero) its renderers carry
-// a bright rim; the flashes of hits are not part of it yet.
+// The flash and selection look of a unit, enemy or building. Each tracked renderer remembers the
+// materials it had when the component started. A flash swaps them all to the flash material (or
+// the special one) for the flash's seconds of game time; afterwards they show the selected
+// material while the unit is selected (commanded by the hero), else their own again. A new flash
+// cuts the running one short; a change of selection during a flash takes effect when it ends.
+// Without a selected material, selection shows as a bright outline instead.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/content/color.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class Material;
+class MeshRenderer;
+}  // namespace eng
 
 namespace vostamar {
 
 class MaterialFlasherFX : public eng::Behaviour {
  public:
-  eng::Color selectedColor{1, 1, 1, 1};  ///< Outline colour while selected. Default white.
-  bool selected = false;                 ///< Commanded by the hero.
+  struct RendererMaterialPair {
+    eng::Ref<eng::MeshRenderer> renderer;
+    std::shared_ptr<eng::Material> originalMaterial;  ///< Its first material when paired.
+    std::vector<std::shared_ptr<eng::Material>> originalMaterials;  ///< Every sub-mesh's.
+  };
+
+  /// The renderers it drives (authored); none: every mesh renderer on shown objects below it at
+  /// start.
+  std::vector<eng::Ref<eng::MeshRenderer>> targetRenderers;
+  std::string flashMaterial;         ///< Library name of the hit flash (authored).
+  std::string specialFlashMaterial;  ///< Library name of the player's hit flash (authored).
+  std::string unitSelectedMaterial;  ///< Library name of the selected look (authored); none: outline.
+  eng::Color selectedColor{1, 1, 1, 1};  ///< Outline colour while selected without a material.
+  bool unitSelected = false;             ///< Commanded by the hero.
+  std::vector<RendererMaterialPair> targetRendererMaterialPairs;  ///< Made at start (internal).
 
   static void Describe(eng::Fields<MaterialFlasherFX>& f);
-  void SetSelected(bool value);
+  /// Marks the unit selected or not and shows it at once (a running flash ends on it).
+  void SetSelected(bool selected);
+  /// Shows the special or normal flash material for `flashTime` seconds of game time.
+  void TriggerFlash(bool special, float flashTime);
+  bool Flashing() const { return flashLeft_ > 0; }
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
   const char* typeName() const override { return "MaterialFlasherFX"; }
+
+ private:
+  void MakePairs();
+  void ShowAll(const std::shared_ptr<eng::Material>& material);
+  /// The selected look or each renderer's own.
+  void ShowResting();
+  bool paired_ = false;
+  float flashLeft_ = 0;
 };
 
 }  // namespace vostamar
