@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/hp.h"
+#include "combat/projectiles/aimbot_projectile.h"
 #include "combat/spawned_attacks/spawn_attack_on_collision.h"
 #include "core/register_types.h"
 #include "core/utils/object_pools.h"
@@ -137,6 +138,41 @@ TEST(BoarChargeFX, AChargeShowsTheShieldThenTheEndAndStopsWithItsParticles) {
   h.StepSeconds(0.5f);
   EXPECT_FALSE(fx->isDashing);
   EXPECT_FALSE(shield->activeSelf());
+}
+
+TEST(UnparentAndDestroyDelayedOnDeath, ADownedTargetLeavesThePartWhereItStandsForItsExtraLifetime) {
+  eng::EngineHarness h(0.25f);
+  eng::GameObject* unit = h.scene().CreateGameObject("Unit");
+  unit->transform().SetPosition({2, 0, 3});
+  auto* hp = unit->AddComponent<Hp>();
+  eng::GameObject* banner = h.scene().CreateGameObject("Banner", &unit->transform());
+  banner->transform().SetLocalPosition({0, 2, 0});
+  auto* drop = banner->AddComponent<UnparentAndDestroyDelayedOnDeath>();
+  drop->target = hp;
+  h.Step();
+  hp->OnKillOrKnockout.Invoke();
+  EXPECT_EQ(banner->transform().parent(), nullptr);
+  EXPECT_EQ(banner->transform().position(), glm::vec3(2, 2, 3));
+  eng::Ref<eng::GameObject> left(banner);
+  h.StepSeconds(3.5f);
+  EXPECT_NE(left.get(), nullptr) << "still there after 3.5 s";
+  h.StepSeconds(1);
+  EXPECT_EQ(left.get(), nullptr) << "gone after 4 s";
+}
+
+TEST(ProjectileImpactParticles, AHitPlaysTheParticlesAndNoProjectileIsFine) {
+  eng::EngineHarness h;
+  eng::GameObject* arrow = h.scene().CreateGameObject("Arrow");
+  auto* projectile = arrow->AddComponent<AimbotProjectile>();
+  auto* ps = arrow->AddComponent<eng::ParticleSystem>();
+  auto* impact = arrow->AddComponent<ProjectileImpactParticles>();
+  impact->target = projectile;
+  impact->particles = ps;
+  h.scene().CreateGameObject("Loose")->AddComponent<ProjectileImpactParticles>();
+  h.Step();
+  EXPECT_FALSE(ps->isPlaying());
+  projectile->onHit.Invoke();
+  EXPECT_TRUE(ps->isPlaying());
 }
 
 }  // namespace

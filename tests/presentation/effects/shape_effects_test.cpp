@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shapes.h"
 #include "engine/ui/graphic.h"
 
@@ -108,6 +110,33 @@ TEST(PotionVialCircle, HiddenAtEachShowItAppearsLateAndBlendsToItsTarget) {
   h.Step(1);
   EXPECT_TRUE(disc->enabled());
   EXPECT_FLOAT_EQ(disc->color.r, 0.5f);
+}
+
+TEST(HideMeshRendOnPlay, HidesItsOwnAndWhenAskedTheShownOnesBelow) {
+  eng::EngineHarness h;
+  eng::GameObject* marker = h.scene().CreateGameObject("Marker");
+  auto* own = marker->AddComponent<eng::MeshRenderer>();
+  auto* child = h.scene().CreateGameObject("Arrow", &marker->transform())->AddComponent<eng::MeshRenderer>();
+  marker->AddComponent<HideMeshRendOnPlay>()->_hideChildren = true;
+  eng::GameObject* bare = h.scene().CreateGameObject("Bare");
+  auto* below = h.scene().CreateGameObject("Below", &bare->transform())->AddComponent<eng::MeshRenderer>();
+  bare->AddComponent<HideMeshRendOnPlay>();
+  h.Step();
+  EXPECT_FALSE(own->enabled());
+  EXPECT_FALSE(child->enabled());
+  EXPECT_TRUE(below->enabled()) << "no own renderer: skipped, and children only when asked";
+}
+
+TEST(ParticleColorSchemeSync, WithoutAColourManagerTheColoursStay) {
+  eng::EngineHarness h;
+  eng::GameObject* fall = h.scene().CreateGameObject("Waterfall");
+  fall->SetActive(false);
+  auto* ps = fall->AddComponent<eng::ParticleSystem>();
+  ps->startColor = eng::Color(0, 0, 1, 1);
+  fall->AddComponent<ParticleColorSchemeSync>()->_waterfall = ps;
+  fall->SetActive(true);
+  EXPECT_EQ(ps->startColor.mode, eng::MinMaxGradient::Mode::Color);
+  EXPECT_EQ(ps->startColor.color, eng::Color(0, 0, 1, 1));
 }
 
 }  // namespace
