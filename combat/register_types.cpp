@@ -7,6 +7,7 @@
 #include "combat/area_damage/kill_on_touch.h"
 #include "combat/auto_attack.h"
 #include "combat/bosses/corrupt_king.h"
+#include "combat/bosses/corrupt_king_markers.h"
 #include "combat/bosses/final_boss_dragon.h"
 #include "combat/bosses/ghostqueen.h"
 #include "combat/bosses/keyframed_boss.h"
@@ -62,6 +63,8 @@ void RegisterCombatTypes(eng::TypeRegistry& r) {
   r.Component<CorruptedKingSpawnHelper>("CorruptedKingSpawnHelper");
   r.Component<CorruptKingStage2AnimControl>("CorruptKingStage2AnimControl");
   r.Component<BossProjectileTargetMarker>("BossProjectileTargetMarker");
+  r.Component<CorruptKingJumpMarker>("CorruptKingJumpMarker");
+  r.Component<CorruptKingBlastCircle>("CorruptKingBlastCircle");
   r.Component<GhostQueenDeath>("GhostQueenDeath");
   r.Component<Hp>("Hp");
   r.Asset<Weapon>("Weapon");

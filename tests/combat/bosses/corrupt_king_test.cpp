@@ -2,8 +2,11 @@
 // they are, commanded units not excluded), a level without a castle, the appearance that frees
 // walking, model and jumping in turn, the animation triggers and the projectile marker.
 #include "combat/bosses/corrupt_king.h"
+#include "combat/bosses/corrupt_king_markers.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "combat/auto_attack.h"
 #include "combat/hp.h"
@@ -12,6 +15,7 @@
 #include "core/castle_center.h"
 #include "engine/core/transform.h"
 #include "engine/render/animator.h"
+#include "engine/render/shapes.h"
 #include "tests/combat/movement_test_world.h"
 
 namespace vostamar {
@@ -120,6 +124,57 @@ TEST_F(CorruptKingTest, AttacksAndJumpsSetTheirAnimatorTriggers) {
   EXPECT_FALSE(animator->GetBool("JumpAttack"));
   mover->GetComponent<UnitDashJumpEnemy>()->onStartJump.Invoke(glm::vec3(3, 0, 3));
   EXPECT_TRUE(animator->GetBool("JumpAttack"));
+}
+
+TEST_F(CorruptKingTest, TheJumpMarkerGrowsInShrinksFadesAndGoes) {
+  CorruptKingJumpMarker* marker = nullptr;
+  eng::ShapeDisc *inner = nullptr, *outer = nullptr;
+  {
+    eng::ActivationBatch batch(w.harness.engine());
+    eng::GameObject* go = w.harness.scene().CreateGameObject("Marker");
+    inner = w.harness.scene()
+                .CreateGameObject("Inner", &go->transform())
+                ->AddComponent<eng::ShapeDisc>();
+    inner->radius = 2;
+    outer = w.harness.scene()
+                .CreateGameObject("Outer", &go->transform())
+                ->AddComponent<eng::ShapeDisc>();
+    outer->color = {1, 0, 0, 1};
+    marker = go->AddComponent<CorruptKingJumpMarker>();
+    marker->innerDisc = inner;
+    marker->outerDisc = outer;
+    marker->overallTime = 1;
+    marker->scaleUpTime = 0.2f;
+    marker->fadeColor = {1, 0, 0, 0};
+  }
+  eng::Ref<eng::GameObject> object = &marker->gameObject();
+  w.harness.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(inner->transform().localScale().x, 1);
+  EXPECT_NEAR(inner->radius, 1, 0.11f);
+  EXPECT_NEAR(outer->color.a, 0.5f, 0.11f);
+  w.harness.StepSeconds(0.7f);
+  EXPECT_FALSE(object) << "removed after its time";
+  EXPECT_EQ(CorruptKingJumpMarker::Fraction(1, 0), 0) << "a zero time gives 0";
+}
+
+TEST_F(CorruptKingTest, ABlastOfNoTimeEndsAtItsLastScaleAndColour) {
+  CorruptKingBlastCircle* blast = nullptr;
+  eng::ShapeDisc* disc = nullptr;
+  {
+    eng::ActivationBatch batch(w.harness.engine());
+    eng::GameObject* go = w.harness.scene().CreateGameObject("Blast");
+    disc = go->AddComponent<eng::ShapeDisc>();
+    disc->color = {1, 1, 1, 1};
+    blast = go->AddComponent<CorruptKingBlastCircle>();
+    blast->disc = disc;
+    blast->animationTime = 0;
+    blast->targetColor = {0, 0, 0, 0};
+    blast->scaleCurve = eng::AnimationCurve::Linear(0, 0, 1, 3);
+  }
+  w.harness.Step(3);
+  EXPECT_FLOAT_EQ(blast->transform().localScale().x, 3);
+  EXPECT_FLOAT_EQ(disc->color.a, 0);
+  EXPECT_FALSE(std::isnan(disc->color.r));
 }
 
 }  // namespace
