@@ -38,6 +38,7 @@ struct KeyframedBossTest : ::testing::Test {
     eng::GameObject* go = w.h.scene().CreateGameObject("Boss");
     hp = go->AddComponent<Hp>();
     hp->maxHp = 1000;
+    hp->getsKnockedOutInsteadOfDying = true;  // the boss stays to be looked at once it is down
     look = go->AddComponent<WigglerAnimationState>();
     boss = go->AddComponent<KeyframedBoss>();
     boss->hp = hp;
