@@ -32,9 +32,16 @@ void UIFrame::Describe(eng::Fields<UIFrame>& f) {
   f.Field("onApply", &UIFrame::onApply);
   f.Field("onDeactivate", &UIFrame::onDeactivate);
   f.Method("RefetchManagedElements", &UIFrame::RefetchManagedElements);
+  f.Method("Open", &UIFrame::Open);
 }
 
 UIFrameManager* UIFrame::frameManager() const { return frameManager_.get(); }
+
+void UIFrame::Open() {
+  UIFrameManager* manager = frameManager();
+  if (!manager) manager = UIFrameManager::instance.get();
+  if (manager) manager->ChangeActiveFrame(this);
+}
 
 void UIFrame::Awake() {
   if (registered_) return;

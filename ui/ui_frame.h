@@ -67,6 +67,9 @@ class UIFrame : public eng::Behaviour {
   void Activate(VostamarUIElement* _selected);
   /// Closes the frame; its object stays shown only if `keepGameObjectActive`.
   void Deactivate(bool keepGameObjectActive);
+  /// Opens this frame through its manager over the open one, which is pushed: closing this
+  /// frame goes back to it. For buttons that open another screen (the pause menu's settings).
+  void Open();
   /// Rebuilds `managedElements` from every widget below the frame's object.
   void RefetchManagedElements();
   /// One step of button navigation.

@@ -63,8 +63,14 @@ void PlayerPauseInfoSwitcher::Start() {
 
 void PlayerPauseInfoSwitcher::OnDestroy() { navigate_.Disconnect(); }
 
+void PlayerPauseInfoSwitcher::OnEnable() { ApplyState(); }
+
 void PlayerPauseInfoSwitcher::SwitchState() {
   isLoadoutSelected = !isLoadoutSelected;
+  ApplyState();
+}
+
+void PlayerPauseInfoSwitcher::ApplyState() {
   if (eng::GameObject* l = loadout.get()) l->SetActive(isLoadoutSelected);
   if (eng::GameObject* u = units.get()) u->SetActive(!isLoadoutSelected);
   if (eng::Text* t = text.get())

@@ -53,7 +53,12 @@ class PlayerPauseInfoSwitcher : public eng::Behaviour {
   void SwitchState();
   /// Right or Left switch; Up and Down do nothing.
   void ProcessNavigate(int direction);
+  /// Shows the selected panel and writes its caption in the current language.
+  void ApplyState();
 
+  /// Each opening of the pause screen shows the panel chosen last, captioned in the language
+  /// chosen since (the settings open from the pause screen).
+  void OnEnable() override;
   void Start() override;
   void OnDestroy() override;
   static void Describe(eng::Fields<PlayerPauseInfoSwitcher>& f);

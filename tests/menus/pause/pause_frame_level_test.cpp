@@ -1,0 +1,165 @@
+// The pause screen in the demo level with the UI scene, driven by the menu keys alone: it opens
+// over a frozen game with the coming night's enemies, switches between the loadout and the
+// units, steps the previewed night and returns it when the selection leaves, keeps the game
+// frozen in the settings and the resign question, and a confirmed resign loses the match.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/game_start.h"
+#include "core/local_gamestate.h"
+#include "core/scene_transition_manager.h"
+#include "engine/content/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input_system.h"
+#include "engine/input/scripted_input.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/platform/cursor.h"
+#include "engine/platform/screen.h"
+#include "engine/services/files.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "menus/pause/night_preview_controls.h"
+#include "menus/pause/pause_ui_loadout_helper.h"
+#include "ui/input/input_style_switcher.h"
+#include "ui/ui_frame.h"
+#include "ui/ui_frame_manager.h"
+#include "ui/voui_buttons.h"
+
+namespace vostamar {
+namespace {
+
+constexpr float kStep = 1.0f / 30.0f;
+
+class PauseFrameInTheDemoLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = std::filesystem::temp_directory_path() /
+            ("vostamar_pause_level_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_);
+    eng::Files::SetPersistentDataPath(data_.string());
+    eng::Screen::Reset();
+    eng::Cursor::SetVisible(true);
+    InputStyleSwitcher::inputPriority = InputStyleSwitcher::InputPriority::PrioritizeKeyboardAndMouse;
+    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
+    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content_->types());
+    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
+  }
+  void TearDown() override {
+    h_.engine().scenes().DestroyEverything();
+    std::filesystem::remove_all(data_);
+    eng::Screen::Reset();
+    eng::Time::SetTimeScale(1);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      eng::Canvas::ForceUpdateCanvases();
+      h_.Step();
+    }
+  }
+  void Tap(const char* action) {
+    input_->scripted().HoldAction(action);
+    Step();
+    input_->scripted().ReleaseAction(action);
+    Step(2);
+  }
+  UIFrame* Open() const { return UIFrameManager::instance->ActiveFrame(); }
+  std::string Selected() const {
+    const VostamarUIElement* e = Open() ? Open()->CurrentSelection() : nullptr;
+    return e ? e->gameObject().name() : "-";
+  }
+
+  eng::EngineHarness h_{kStep};
+  eng::Content* content_ = nullptr;
+  eng::InputSystem* input_ = nullptr;
+  std::filesystem::path data_;
+};
+
+TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
+  ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
+  ASSERT_NE(h_.engine().scenes().LoadScene("_UI", eng::LoadSceneMode::Additive), nullptr);
+  // The pause screen fills its grids only while a level is being played.
+  auto* transitions =
+      eng::CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>();
+  transitions->currentSceneState = SceneTransitionManager::SceneState::InGame;
+  h_.StepSeconds(1);
+  EXPECT_EQ(content_->TakeErrorCount(), 0);
+  ASSERT_TRUE(UIFrameManager::instance && LocalGamestate::instance);
+  UIFrameManager& frames = *UIFrameManager::instance;
+
+  Tap("Pause Menu");
+  UIFrame* pause = frames.inMatchPauseMenuFrame.get();
+  ASSERT_EQ(Open(), pause);
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  auto* helper = pause->GetComponent<PauseUILoadoutHelper>();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->currentPreviewWavenumber, 0);  // by day the coming (first) night
+  EXPECT_GE(helper->enemyGrid.size(), 2u);         // its enemies and the dawn's gold
+  EXPECT_EQ(Selected(), "Resume Button");
+
+  // Up from the top of the menu reaches the loadout / units switch; its Left and Right switch.
+  Tap("Menu Up");
+  ASSERT_EQ(Selected(), "Loadout Or Units Button");
+  auto* switcher = Open()->CurrentSelection()->GetComponent<PlayerPauseInfoSwitcher>();
+  ASSERT_NE(switcher, nullptr);
+  EXPECT_TRUE(switcher->loadout->activeSelf());
+  EXPECT_FALSE(switcher->units->activeSelf());
+  Tap("Menu Right");
+  EXPECT_FALSE(switcher->loadout->activeSelf());
+  EXPECT_TRUE(switcher->units->activeSelf());
+  EXPECT_EQ(switcher->text->text, "Units");
+
+  // The settings open from the pause screen and come back to it; the game stays frozen.
+  Tap("Menu Down");
+  Tap("Menu Down");
+  ASSERT_EQ(Selected(), "Settings Button");
+  Tap("Menu Apply");
+  EXPECT_EQ(Open(), frames.ActiveFrame());
+  EXPECT_NE(Open(), pause);
+  EXPECT_EQ(Open()->gameObject().name(), "Settings Frame");
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  Tap("Cancel");
+  ASSERT_EQ(Open(), pause);
+  EXPECT_EQ(Selected(), "Settings Button");
+
+  // Down past the resign button to the night title: Right previews the next night, and leaving
+  // the preview for the menu brings the true night back.
+  Tap("Menu Down");
+  Tap("Menu Down");
+  ASSERT_EQ(Selected(), "Resign Button");
+  Tap("Menu Down");
+  ASSERT_EQ(Selected(), "Night Button");
+  Tap("Menu Right");
+  EXPECT_EQ(helper->currentPreviewWavenumber, 1);
+  EXPECT_NE(helper->nightPreviewText->text.find(")"), std::string::npos);
+  Tap("Menu Down");  // onto the previewed night's first enemy: the preview stays
+  EXPECT_EQ(helper->currentPreviewWavenumber, 1);
+  Tap("Menu Up");
+  Tap("Menu Up");
+  ASSERT_EQ(Selected(), "Resign Button");
+  EXPECT_EQ(helper->currentPreviewWavenumber, 0);
+
+  // Resign asks first (No is selected, so a stray press does not resign), frozen meanwhile.
+  Tap("Menu Apply");
+  ASSERT_EQ(Open()->gameObject().name(), "Resign Question Frame");
+  EXPECT_EQ(Selected(), "No Button");
+  EXPECT_EQ(eng::Time::timeScale(), 0);
+  Tap("Menu Apply");
+  ASSERT_EQ(Open(), pause);
+  EXPECT_EQ(LocalGamestate::instance->CurrentState(), LocalGamestate::State::InMatch);
+  Tap("Menu Apply");
+  Tap("Menu Left");
+  ASSERT_EQ(Selected(), "Yes Button");
+  Tap("Menu Apply");
+  EXPECT_EQ(LocalGamestate::instance->CurrentState(), LocalGamestate::State::AfterMatchDefeat);
+  EXPECT_NE(Open(), pause);
+}
+
+}  // namespace
+}  // namespace vostamar
