@@ -2,9 +2,12 @@
 
 #include "engine/content/type_registry.h"
 #include "menus/choice/choice_ui_frame_helper.h"
+#include "menus/end_of_match/after_match_ui_manager.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
+#include "menus/end_of_match/end_of_match_ui.h"
 #include "menus/end_of_match/endscreen_retry_helper.h"
 #include "menus/end_of_match/graph_drawer.h"
+#include "menus/end_of_match/level_up_screen_animation.h"
 #include "menus/hud/apply_upgrade_indicator_color.h"
 #include "menus/hud/attack_cooldown_animation.h"
 #include "menus/hud/building_range_indicator.h"
@@ -110,6 +113,9 @@ void RegisterMenusTypes(eng::TypeRegistry& r) {
   r.Component<UnitStatsDisplayUI>("UnitStatsDisplayUI");
   r.Component<EndscreenRetryHelper>("EndscreenRetryHelper");
   r.Component<GraphDrawer>("GraphDrawer");
+  r.Component<AfterMatchUIManager>("AfterMatchUIManager");
+  r.Component<LevelUpScreenAnimation>("LevelUpScreenAnimation");
+  r.Component<EndOfMatchUI>("EndOfMatchUI");
   r.Enum<GraphDrawer::Type>({{"Networth", GraphDrawer::Type::Networth},
                              {"Score", GraphDrawer::Type::Score}});
   r.Component<TitleScreenUIHelper>("TitleScreenUIHelper");

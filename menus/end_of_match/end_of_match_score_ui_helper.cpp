@@ -73,16 +73,18 @@ std::shared_ptr<eng::Sprite> IconOf(const Equippable* item) {
   return content->Load<eng::Sprite>(item->icon);
 }
 
-/// The item's icon; an item without one shows its badge colour alone.
 void SetIcon(const eng::Ref<eng::Image>& image, const Equippable* item) {
-  eng::Image* icon = image.get();
+  ShowEquippableIcon(image.get(), item);
+}
+
+}  // namespace
+
+void ShowEquippableIcon(eng::Image* icon, const Equippable* item) {
   if (!icon) return;
   std::shared_ptr<eng::Sprite> sprite = IconOf(item);
   icon->SetEnabled(sprite != nullptr);
   icon->SetSprite(std::move(sprite));
 }
-
-}  // namespace
 
 EndOfMatchScoreUIHelper::EndOfMatchScoreUIHelper()
     : weaponBG(0.85f, 0.36f, 0.30f, 1),

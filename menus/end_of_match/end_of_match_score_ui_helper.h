@@ -44,6 +44,10 @@ class PerkManager;
 class UIFrame;
 class VostamarUIElement;
 
+/// Shows an item's icon in `icon`; an item without one (or none) hides the image, so its badge
+/// shows its colour alone.
+void ShowEquippableIcon(eng::Image* icon, const Equippable* item);
+
 class EndOfMatchScoreUIHelper : public eng::Behaviour {
  public:
   // Banner.

@@ -1,0 +1,274 @@
+#include "menus/end_of_match/after_match_ui_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/levels/level_data.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/perk_manager.h"
+#include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/save_load_manager.h"
+#include "core/scene_transition_manager.h"
+#include "engine/content/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "menus/end_of_match/end_of_match_score_ui_helper.h"
+#include "menus/end_of_match/graph_drawer.h"
+#include "platform/challege_servise.h"
+#include "platform/game_services/game_services_locator.h"
+#include "platform/mobile_services/mobile_social_services.h"
+
+namespace vostamar {
+namespace {
+
+void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
+  if (eng::GameObject* g = go.get()) g->SetActive(visible);
+}
+void Write(const eng::Ref<eng::Text>& text, const std::string& value) {
+  if (eng::Text* t = text.get()) t->SetText(value);
+}
+SceneTransitionManager* Transitions() { return SceneTransitionManager::instance.get(); }
+std::string ComingFrom() {
+  const SceneTransitionManager* t = Transitions();
+  return t ? t->comingFromGameplayScene : std::string();
+}
+void ToLevelSelect() {
+  if (SceneTransitionManager* t = Transitions()) t->TransitionFromEndScreenToLevelSelect();
+}
+
+}  // namespace
+
+void AfterMatchUIManager::Describe(eng::Fields<AfterMatchUIManager>& f) {
+  using M = AfterMatchUIManager;
+  f.Field("scoreScreenUI", &M::scoreScreenUI);
+  f.Field("ingameHighscore", &M::ingameHighscore);
+  f.Field("goldBonus", &M::goldBonus);
+  f.Field("mutationBonus", &M::mutationBonus);
+  f.Field("totalScore", &M::totalScore);
+  f.Field("newPersonalBest", &M::newPersonalBest);
+  f.Field("graphs", &M::graphs);
+  f.Field("graphDrawerA", &M::graphDrawerA);
+  f.Field("graphDrawerB", &M::graphDrawerB);
+  f.Field("levelingProgressUI", &M::levelingProgressUI);
+  f.Field("currentLevelTxt1", &M::currentLevelTxt1);
+  f.Field("levelingBarBack", &M::levelingBarBack);
+  f.Field("levelingBarFront", &M::levelingBarFront);
+  f.Field("xpDisplay", &M::xpDisplay);
+  f.Field("rewardPreview1", &M::rewardPreview1);
+  f.Field("rewardDisplayUI", &M::rewardDisplayUI);
+  f.Field("currentLevelTxt2", &M::currentLevelTxt2);
+  f.Field("rewardPreview2", &M::rewardPreview2);
+  f.Field("itemName", &M::itemName);
+  f.Field("itemDescription", &M::itemDescription);
+  f.Field("maxLevelReachedUI", &M::maxLevelReachedUI);
+  f.Field("timeToFillUpABar", &M::timeToFillUpABar);
+  f.Field("waitAtBeginning", &M::waitAtBeginning);
+  f.Field("waitAfterFillingUpABar", &M::waitAfterFillingUpABar);
+  f.Field("waitBeforeYouCanInteract", &M::waitBeforeYouCanInteract);
+  f.Method("DisableAllUI", &M::DisableAllUI);
+  f.Method("EnableScoreUI", &M::EnableScoreUI);
+  f.Method("EnableLevelingProgressUI", &M::EnableLevelingProgressUI);
+  f.Method("EnableRewardDisplayUI", &M::EnableRewardDisplayUI);
+  f.Method("EnableMaxLevelReachedUI", &M::EnableMaxLevelReachedUI);
+  f.Method("EnableGraphsUI", &M::EnableGraphsUI);
+}
+
+// ---- Panels ----------------------------------------------------------------------------------
+
+void AfterMatchUIManager::DisableAllUI() {
+  for (const auto* panel :
+       {&scoreScreenUI, &levelingProgressUI, &rewardDisplayUI, &maxLevelReachedUI, &graphs})
+    Show(*panel, false);
+}
+void AfterMatchUIManager::EnableScoreUI() {
+  DisableAllUI();
+  Show(scoreScreenUI, true);
+}
+void AfterMatchUIManager::EnableLevelingProgressUI() {
+  DisableAllUI();
+  Show(levelingProgressUI, true);
+}
+void AfterMatchUIManager::EnableRewardDisplayUI() {
+  DisableAllUI();
+  Show(rewardDisplayUI, true);
+}
+void AfterMatchUIManager::EnableMaxLevelReachedUI() {
+  DisableAllUI();
+  Show(maxLevelReachedUI, true);
+}
+void AfterMatchUIManager::EnableGraphsUI() {
+  DisableAllUI();
+  Show(graphs, true);
+  const std::string scene = ComingFrom();
+  for (GraphDrawer* graph : {graphDrawerA.get(), graphDrawerB.get()})
+    if (graph) graph->Generate(scene);
+}
+
+// ---- Bar -------------------------------------------------------------------------------------
+
+int AfterMatchUIManager::RequiredXp() const {
+  PerkManager* perks = PerkManager::instance();
+  // The manager counts a non-positive table entry as 1, so the trickle always ends a level.
+  return perks ? perks->RequiredXpToLeaveLevel(shownLevel_) : std::max(1, nextMetaLevel.requiredXp);
+}
+
+void AfterMatchUIManager::UpdateLevelingBar() {
+  const int required = RequiredXp();
+  Write(xpDisplay, std::to_string(shownXp_) + " / " + std::to_string(required));
+  SetLevelingParPercentage(static_cast<float>(shownXp_) / static_cast<float>(required));
+}
+
+void AfterMatchUIManager::SetLevelingParPercentage(float p) {
+  eng::RectTransform* front = levelingBarFront.get();
+  if (!front) return;
+  const eng::RectTransform* back = levelingBarBack.get();
+  const float w = back ? back->width() : front->width();
+  front->transform().SetLocalScale({p, 1, 1});
+  front->SetAnchoredPosition({w * p * 0.5f - w * 0.5f, front->anchoredPosition().y});
+}
+
+void AfterMatchUIManager::ShowLevelTexts() {
+  Write(currentLevelTxt1, "Level " + std::to_string(shownLevel_));
+  ShowEquippableIcon(rewardPreview1.get(), nextMetaLevel.reward.get());
+}
+
+// ---- Sequence --------------------------------------------------------------------------------
+
+void AfterMatchUIManager::Start() { StartCoroutine(ShowRewards()); }
+
+eng::Coroutine AfterMatchUIManager::WaitForInteract() {
+  // A press of the frame the wait began in counts for the step before, not for this one.
+  do co_await eng::NextFrame{};
+  while (!eng::Input::player().GetButtonDown(kInteract));
+}
+
+void AfterMatchUIManager::BookExperience(int experience) {
+  PerkManager* perks = PerkManager::instance();
+  SaveLoadManager* profile = SaveLoadManager::instance();
+  if (!perks || experience <= 0) return;
+  perks->AddXpAndLevelUp(experience);
+  if (!profile || !profile->SaveGame())
+    eng::Log::Error("After match: the experience could not be saved.", this);
+}
+
+eng::Coroutine AfterMatchUIManager::ShowRewards() {
+  SceneTransitionManager* t = Transitions();
+  const int total = t ? t->totalScoreFromLastMatch : 0;
+  // A replay from a match save pays only the part of the score above that run's best. The
+  // experience is in the saved profile before the match save's best rises and before any panel
+  // waits; the bar below shows a copy that starts from the values before the match.
+  int experience = std::max(0, total);
+  if (const MatchSave* save = MatchSaveLoadHandler::CurrentSave())
+    experience = std::max(0, total - save->highestScoreThisRun);
+  experienceGiven_ = experience;
+  if (const PerkManager* perks = PerkManager::instance()) {
+    shownLevel_ = perks->level;
+    shownXp_ = perks->xp;
+  }
+  BookExperience(experience);
+  MatchSaveLoadHandler::SubmitScoreAndSave(total);
+
+  Write(ingameHighscore, std::to_string(t ? t->ingameScoreFromLastMatch : 0));
+  Write(goldBonus, "+" + std::to_string(t ? t->goldBonusScoreFromLastMatch : 0));
+  Write(mutationBonus, "+" + std::to_string(t ? t->mutatorBonusScoreFromLastMatch : 0));
+  Write(totalScore, std::to_string(total));
+  EnableScoreUI();
+  Show(newPersonalBest, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
+  co_await eng::WaitForSeconds(waitAtBeginning);
+  co_await WaitForInteract();
+
+  toGive_ = experience;
+  co_await SelectNextMetaLevel();
+  if (finished_) co_return;
+  ShowLevelTexts();
+  EnableLevelingProgressUI();
+  UpdateLevelingBar();
+  co_await eng::WaitForSeconds(waitAtBeginning);
+
+  int required = RequiredXp();
+  float speed = static_cast<float>(required) / std::max(timeToFillUpABar, 1e-3f);
+  double store = 0;
+  while (toGive_ > 0) {
+    co_await eng::NextFrame{};
+    store += static_cast<double>(speed) * eng::Time::deltaTime();
+    const double whole = std::floor(store);
+    store -= whole;
+    const int step = whole >= toGive_ ? toGive_ : static_cast<int>(whole);
+    toGive_ -= step;
+    shownXp_ += step;
+    UpdateLevelingBar();
+    if (shownXp_ < required) continue;
+
+    co_await eng::WaitForSeconds(waitAfterFillingUpABar);
+    if (const Equippable* reward = nextMetaLevel.reward.get()) {
+      Write(currentLevelTxt2, "Level " + std::to_string(shownLevel_ + 1));
+      ShowEquippableIcon(rewardPreview2.get(), reward);
+      Write(itemName, reward->displayName);
+      Write(itemDescription, reward->description);
+      EnableRewardDisplayUI();
+      co_await eng::WaitForSeconds(waitBeforeYouCanInteract);
+      co_await WaitForInteract();
+    } else {
+      eng::Log::Warning("After match: level " + std::to_string(shownLevel_ + 1) +
+                            " has no reward to show.",
+                        this);
+    }
+    shownXp_ -= required;  // the surplus counts towards the next level
+    ++shownLevel_;
+    co_await SelectNextMetaLevel();
+    if (finished_) co_return;
+    required = RequiredXp();
+    speed = static_cast<float>(required) / std::max(timeToFillUpABar, 1e-3f);
+    ShowLevelTexts();
+    EnableLevelingProgressUI();
+    UpdateLevelingBar();
+  }
+
+  co_await WaitForInteract();
+  StoreUploadAndSave();
+}
+
+eng::Coroutine AfterMatchUIManager::SelectNextMetaLevel() {
+  PerkManager* perks = PerkManager::instance();
+  // The table never runs out (past its end every level gives the trophy), so only a missing
+  // perk manager leaves no next level.
+  hasNextMetaLevel_ = perks != nullptr;
+  if (perks) {
+    nextMetaLevel = perks->GetMetaLevelForLevel(shownLevel_);
+    co_return;
+  }
+  nextMetaLevel = MetaLevel();
+  EnableMaxLevelReachedUI();
+  co_await eng::WaitForSeconds(waitBeforeYouCanInteract);
+  co_await WaitForInteract();
+  finished_ = true;
+  ToLevelSelect();
+}
+
+void AfterMatchUIManager::StoreUploadAndSave() {
+  const std::string scene = ComingFrom();
+  const SceneTransitionManager* t = Transitions();
+  const int total = t ? t->totalScoreFromLastMatch : 0;
+  if (LevelProgressManager* levels = LevelProgressManager::instance())
+    if (auto record = levels->GetLevelDataForScene(scene)) record->SaveScoreAndStatsToBestIfBest(true);
+  MobileSocialServices::UploadHighScore(total, scene);
+  PerkManager* perks = PerkManager::instance();
+  if (ChallegeServise* challenges = ChallegeServise::instance.get())
+    challenges->CheckForChallengeCompletion(
+        scene, total, perks ? perks->currentlyEquipped : std::vector<PerkManager::ItemRef>{});
+  if (GameServices::IGameServices* services = GameServices::GameServicesLocator::Instance())
+    services->UploadHighscore(total, scene);
+  SaveLoadManager* profile = SaveLoadManager::instance();
+  const bool saved = profile && profile->SaveGame();
+  eng::Log::Info("After match: " + std::to_string(experienceGiven_) + " experience gained, " +
+                     (saved ? "the profile saved." : "the profile NOT saved."),
+                 this);
+  finished_ = true;
+  ToLevelSelect();
+}
+
+}  // namespace vostamar
