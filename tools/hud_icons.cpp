@@ -6,7 +6,7 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock and upgrade.
+// difficulty, moon, disc, ring, lock, upgrade, soldier and bowman.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -177,6 +177,24 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, {255, 255, 255, 255}, Triangle({64, 18, 104, 62, 24, 62}));
          p.Fill(ox, oy, {255, 255, 255, 255}, Box(64, 84, 20, 26));
          p.Fill(ox, oy, {255, 255, 255, 255}, Box(64, 112, 36, 4));
+       }},
+      // The player's units: blue badges, so they never read as enemies.
+      {"soldier",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {52, 104, 178, 255});
+         p.Fill(ox, oy, kLight, Box(56, 58, 22, 22, 6));                       // the shield
+         p.Fill(ox, oy, kLight, Triangle({34, 72, 78, 72, 56, 100}));          // its point
+         p.Fill(ox, oy, {52, 104, 178, 255}, Capsule(56, 46, 56, 84, 4));      // its bar
+         p.Fill(ox, oy, kSteel, Capsule(88, 26, 88, 92, 5));                   // the sword
+         p.Fill(ox, oy, kLight, Capsule(78, 90, 98, 90, 4));                   // its guard
+       }},
+      {"bowman",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {52, 104, 178, 255});
+         p.Fill(ox, oy, kLight, Minus(Ring(44, 64, 42, 8), Box(20, 64, 20, 60)));  // the bow
+         p.Fill(ox, oy, kLight, Capsule(70, 26, 70, 102, 2));                     // the string
+         p.Fill(ox, oy, kSteel, Capsule(36, 64, 100, 64, 3));                     // the arrow
+         p.Fill(ox, oy, kSteel, Triangle({100, 54, 116, 64, 100, 74}));           // its head
        }},
   };
 }

@@ -1,5 +1,5 @@
 // The pause screen in the demo level with the UI scene, driven by the menu keys alone: it opens
-// over a frozen game with the coming night's enemies, switches between the loadout and the
+// over a frozen game with the coming night's enemies and the units grouped by kind, switches between the loadout and the
 // units, steps the previewed night and returns it when the selection leaves, keeps the game
 // frozen in the settings and the resign question, and a confirmed resign loses the match.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "core/local_gamestate.h"
 #include "core/scene_transition_manager.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -26,6 +27,8 @@
 #include "engine/ui/graphic.h"
 #include "menus/pause/night_preview_controls.h"
 #include "menus/pause/pause_ui_loadout_helper.h"
+#include "menus/pause/player_units_info.h"
+#include "menus/pause/resign_helpers.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
@@ -92,6 +95,11 @@ TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
   EXPECT_EQ(content_->TakeErrorCount(), 0);
   ASSERT_TRUE(UIFrameManager::instance && LocalGamestate::instance);
   UIFrameManager& frames = *UIFrameManager::instance;
+  // Two soldiers and an archer: the units panel groups them by their marker icons.
+  for (const char* unit : {"soldier", "soldier", "archer"})
+    eng::Instantiate(content_->LoadTemplate(std::string("templates/units/") + unit + ".json"),
+                     glm::vec3(0, 0, 6), glm::quat(1, 0, 0, 0));
+  Step(2);
 
   Tap("Pause Menu");
   UIFrame* pause = frames.inMatchPauseMenuFrame.get();
@@ -102,6 +110,13 @@ TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
   EXPECT_EQ(helper->currentPreviewWavenumber, 0);  // by day the coming (first) night
   EXPECT_GE(helper->enemyGrid.size(), 2u);         // its enemies and the dawn's gold
   EXPECT_EQ(Selected(), "Resume Button");
+  ASSERT_NE(PlayerUnitsInfo::instance, nullptr);
+  const UnitsInfo units = PlayerUnitsInfo::instance->GetUnitsInfo();
+  ASSERT_EQ(units.Units.size(), 2u);
+  EXPECT_EQ(units.Units[0].unitName, "Soldier");
+  EXPECT_EQ(units.Units[0].unitCount, 2);
+  EXPECT_EQ(units.Units[1].unitName, "Archer");
+  EXPECT_EQ(helper->playerGrid.size(), 2u);
 
   // Up from the top of the menu reaches the loadout / units switch; its Left and Right switch.
   Tap("Menu Up");
@@ -159,6 +174,12 @@ TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
   Tap("Menu Apply");
   EXPECT_EQ(LocalGamestate::instance->CurrentState(), LocalGamestate::State::AfterMatchDefeat);
   EXPECT_NE(Open(), pause);
+
+  // The level-select map's pause frame is wired beside it, frozen, its way back authored.
+  auto* overworld = dynamic_cast<OverworldPauseFrame*>(frames.overworldPauseMenuFrame.get());
+  ASSERT_NE(overworld, nullptr);
+  EXPECT_TRUE(overworld->freezeTime);
+  EXPECT_NE(overworld->ReturntoLevelSelectButton.get(), nullptr);
 }
 
 }  // namespace
