@@ -6,6 +6,8 @@
 #include "menus/end_of_match/after_match_ui_manager.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "core/levels/level_data.h"
 #include "core/save_load/match_save_load_handler.h"
@@ -216,18 +218,20 @@ TEST_F(AfterMatchTest, ALevelWithoutARewardOpensNoPanel) {
 
 TEST_F(AfterMatchTest, PanelsOneAtATimeAndTheBarFillsFromTheLeft) {
   Start(0);
-  const std::pair<void (AfterMatchUIManager::*)(), const eng::Ref<eng::GameObject>*> panels[] = {
-      {&AfterMatchUIManager::EnableScoreUI, &screen->scoreScreenUI},
-      {&AfterMatchUIManager::EnableLevelingProgressUI, &screen->levelingProgressUI},
-      {&AfterMatchUIManager::EnableRewardDisplayUI, &screen->rewardDisplayUI},
-      {&AfterMatchUIManager::EnableMaxLevelReachedUI, &screen->maxLevelReachedUI},
-      {&AfterMatchUIManager::EnableGraphsUI, &screen->graphs}};
-  for (const auto& [enable, shown] : panels) {
-    (screen->*enable)();
-    for (const auto& [other, panel] : panels) EXPECT_EQ(Shown(*panel), panel == shown);
+  AfterMatchUIManager& m = *screen;
+  const std::vector<eng::GameObject*> panels = {m.scoreScreenUI.get(), m.levelingProgressUI.get(),
+                                                m.rewardDisplayUI.get(), m.maxLevelReachedUI.get(),
+                                                m.graphs.get()};
+  const std::vector<std::function<void()>> enable = {
+      [&] { m.EnableScoreUI(); }, [&] { m.EnableLevelingProgressUI(); },
+      [&] { m.EnableRewardDisplayUI(); }, [&] { m.EnableMaxLevelReachedUI(); },
+      [&] { m.EnableGraphsUI(); }};
+  for (size_t i = 0; i < enable.size(); ++i) {
+    enable[i]();
+    for (size_t k = 0; k < panels.size(); ++k) EXPECT_EQ(panels[k]->activeSelf(), k == i) << i;
   }
-  screen->DisableAllUI();
-  for (const auto& [other, panel] : panels) EXPECT_FALSE(Shown(*panel));
+  m.DisableAllUI();
+  for (eng::GameObject* panel : panels) EXPECT_FALSE(panel->activeSelf());
 
   eng::RectTransform* front = screen->levelingBarFront.get();
   for (const auto& [p, x] : {std::pair{0.f, -200.f}, std::pair{0.25f, -150.f}, std::pair{1.f, 0.f}}) {
