@@ -114,10 +114,11 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  for (Graphic* g : drawn_)
-    if (g) g->SetDepth(-1);
+  for (const Ref<Graphic>& r : drawnRefs_)
+    if (Graphic* g = r.get()) g->SetDepth(-1);
   drawList_.Clear();
   drawn_.clear();
+  drawnRefs_.clear();
   drawnClip_.clear();
 }
 
@@ -399,11 +400,19 @@ struct Walk {
 
 }  // namespace
 
+std::vector<Graphic*> Canvas::drawnGraphics() const {
+  std::vector<Graphic*> out;
+  out.reserve(drawnRefs_.size());
+  for (const Ref<Graphic>& r : drawnRefs_) out.push_back(r.get());
+  return out;
+}
+
 void Canvas::Rebuild() {
-  for (Graphic* g : drawn_)
-    if (g) g->SetDepth(-1);
+  for (const Ref<Graphic>& r : drawnRefs_)
+    if (Graphic* g = r.get()) g->SetDepth(-1);
   drawList_.Clear();
   drawn_.clear();
+  drawnRefs_.clear();
   drawnClip_.clear();
   drawnBlocks_.clear();
   Walk w{this,      glm::inverse(transform().localToWorldMatrix()), &drawList_, &drawn_,
@@ -417,6 +426,8 @@ void Canvas::Rebuild() {
   }
   EnsureNodes();
   if (!nodes_.empty()) w.Visit(nodes_, 0, {}, alpha, blocks);
+  drawnRefs_.reserve(drawn_.size());
+  for (Graphic* g : drawn_) drawnRefs_.emplace_back(g);
 }
 
 // ---- CanvasScaler ------------------------------------------------------------------------------

@@ -61,8 +61,9 @@ class Canvas : public Behaviour {
 
   /// The triangles to draw, after the last update.
   const UiDrawList& drawList() const { return drawList_; }
-  /// The graphics of the draw list in drawing order (for the raycaster), after the last update.
-  const std::vector<Graphic*>& drawnGraphics() const { return drawn_; }
+  /// The graphics of the draw list in drawing order (for the raycaster), after the last update;
+  /// a graphic destroyed since (a menu tile rebuilt) is left out.
+  std::vector<Graphic*> drawnGraphics() const;
 
   /// Rebuilds queued layouts, refreshes rectangles and rebuilds every draw list. Run once a
   /// frame before drawing; call it to read up-to-date rectangles at once.
@@ -116,6 +117,9 @@ class Canvas : public Behaviour {
   int drawOrder_ = 0;
   UiDrawList drawList_;
   std::vector<Graphic*> drawn_;
+  /// The same graphics as handles: one destroyed after the last update reads as none, so it is
+  /// never touched when the next update resets the depths.
+  std::vector<Ref<Graphic>> drawnRefs_;
   std::vector<Clip> drawnClip_;
   std::vector<uint8_t> drawnBlocks_;
 };
