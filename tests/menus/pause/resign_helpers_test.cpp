@@ -70,7 +70,7 @@ struct ResignCase {
   const char* name;
   LocalGamestate::GameMode mode;
   bool trialsNight;
-  void (InMatchResignHelper::*press)();
+  enum class Press { TryResign, ApplyResign, TryBackToMap, AppliedBackToMap } press;
   const char* openFrame;  // "-": every frame closed
   bool defeat, toLevelSelect;
 };
@@ -113,7 +113,13 @@ TEST_P(ResignAndBack, AsksWhereTheModeNeedsIt) {
   const ResignCase& c = GetParam();
   LocalGamestate::SetSelectedGameMode(c.mode);
   EternalTrialsRunManager::CurrentRun().inNight = c.trialsNight;
-  (helper->*c.press)();
+  using P = ResignCase::Press;
+  switch (c.press) {
+    case P::TryResign: helper->TryResign(); break;
+    case P::ApplyResign: helper->ApplyResign(); break;
+    case P::TryBackToMap: helper->TryBackToMap(); break;
+    case P::AppliedBackToMap: helper->AppliedBackToMap(); break;
+  }
   UIFrame* open = frames->ActiveFrame();
   EXPECT_EQ(open ? open->gameObject().name() : std::string("-"), c.openFrame);
   EXPECT_EQ(match->CurrentState() == LocalGamestate::State::AfterMatchDefeat, c.defeat);
@@ -121,18 +127,18 @@ TEST_P(ResignAndBack, AsksWhereTheModeNeedsIt) {
 }
 
 using Mode = LocalGamestate::GameMode;
-using H = InMatchResignHelper;
+using H = ResignCase::Press;
 INSTANTIATE_TEST_SUITE_P(
     ModeNightAndButton, ResignAndBack,
     ::testing::Values(
-        ResignCase{"ClassicResignAsks", Mode::Classic, false, &H::TryResign, "Classic resign", false, false},
-        ResignCase{"ClassicResignAsksAtNight", Mode::Classic, true, &H::TryResign, "Classic resign", false, false},
-        ResignCase{"TrialsResignAsksItsOwn", Mode::EternalTrial, false, &H::TryResign, "Trials resign", false, false},
-        ResignCase{"ClassicBackLeaves", Mode::Classic, true, &H::TryBackToMap, "Pause", false, true},
-        ResignCase{"TrialsBackByDayLeaves", Mode::EternalTrial, false, &H::TryBackToMap, "Pause", false, true},
-        ResignCase{"TrialsBackAtNightAsks", Mode::EternalTrial, true, &H::TryBackToMap, "Trials back", false, false},
-        ResignCase{"ConfirmedResignEndsTheMatch", Mode::EternalTrial, true, &H::ApplyResign, "-", true, false},
-        ResignCase{"ConfirmedBackLeaves", Mode::EternalTrial, true, &H::AppliedBackToMap, "Pause", false, true}),
+        ResignCase{"ClassicResignAsks", Mode::Classic, false, H::TryResign, "Classic resign", false, false},
+        ResignCase{"ClassicResignAsksAtNight", Mode::Classic, true, H::TryResign, "Classic resign", false, false},
+        ResignCase{"TrialsResignAsksItsOwn", Mode::EternalTrial, false, H::TryResign, "Trials resign", false, false},
+        ResignCase{"ClassicBackLeaves", Mode::Classic, true, H::TryBackToMap, "Pause", false, true},
+        ResignCase{"TrialsBackByDayLeaves", Mode::EternalTrial, false, H::TryBackToMap, "Pause", false, true},
+        ResignCase{"TrialsBackAtNightAsks", Mode::EternalTrial, true, H::TryBackToMap, "Trials back", false, false},
+        ResignCase{"ConfirmedResignEndsTheMatch", Mode::EternalTrial, true, H::ApplyResign, "-", true, false},
+        ResignCase{"ConfirmedBackLeaves", Mode::EternalTrial, true, H::AppliedBackToMap, "Pause", false, true}),
     [](const ::testing::TestParamInfo<ResignCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
