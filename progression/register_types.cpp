@@ -2,6 +2,7 @@
 
 #include "engine/content/type_registry.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
+#include "progression/highscores/highscore_table.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/loadout/perk_selection_tooltip_helper.h"
 #include "progression/level_select/bonus_level_interactor.h"
@@ -81,6 +82,9 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<LoadoutUIHelper>("LoadoutUIHelper");
   r.Component<ResetLoadoutOnCancel>("ResetLoadoutOnCancel");
   r.Component<PerkSelectionTooltipHelper>("PerkSelectionTooltipHelper");
+  r.Component<HighscoreTable>("HighscoreTable");
+  r.Component<HighscorePreviewUI>("HighscorePreviewUI");
+  r.Component<ScoreTag>("ScoreTag");
   r.Component<QuestEntry>("QuestEntry");
   r.Component<QuestConditionEquippable>("QuestConditionEquippable");
   r.Component<LevelInteractor>("LevelInteractor");

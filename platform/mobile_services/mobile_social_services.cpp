@@ -227,6 +227,12 @@ void MobileSocialServices::OnLeaderboardDownloadCallbackComplete(const eng::Obje
     AndroidSocialServices::RefreshUIActions.AddListener(subscriber, std::move(refreshUI));
 }
 
+eng::Connection MobileSocialServices::ConnectLeaderboardDownloadCallback(
+    const eng::Object* subscriber, std::function<void()> refreshUI) {
+  if (!refreshUI) return {};
+  return AndroidSocialServices::RefreshUIActions.Connect(subscriber, std::move(refreshUI));
+}
+
 void MobileSocialServices::DownloadFriendsHighScores(const std::string& sceneName) {
   if (auto* s = AndroidSocialServices::instance.get()) s->DownloadFriendsHighScores(sceneName);
 }

@@ -86,6 +86,10 @@ class MobileSocialServices {
   /// Subscribes `refreshUI` for as long as `subscriber` lives (callers subscribe once).
   static void OnLeaderboardDownloadCallbackComplete(const eng::Object* subscriber,
                                                     std::function<void()> refreshUI);
+  /// The same subscription held by the caller: it ends when the connection goes (and skips a
+  /// destroyed subscriber).
+  [[nodiscard]] static eng::Connection ConnectLeaderboardDownloadCallback(
+      const eng::Object* subscriber, std::function<void()> refreshUI);
   static void DownloadFriendsHighScores(const std::string& sceneName);
   static void LoadLeaderboard(const std::string& sceneName);
   static bool ShowLeaderboard(const std::string& sceneName);

@@ -36,7 +36,11 @@ class FakeGameServices : public eng::GameServices {
         if (u.id == id) found.push_back(u);
     done(found);
   }
-  bool ShowLeaderboardOverlay(const std::string&, std::string* error) override {
+  bool ShowLeaderboardOverlay(const std::string& board, std::string* error) override {
+    if (overlayOpens) {
+      overlays.push_back(board);
+      return true;
+    }
     if (error) *error = "no overlay here";
     return false;
   }
@@ -63,6 +67,8 @@ class FakeGameServices : public eng::GameServices {
   std::vector<eng::UserProfile> users;
   std::vector<std::pair<std::string, int64_t>> submitted;
   std::vector<std::pair<std::string, double>> increments;
+  bool overlayOpens = false;          ///< The platform's own board screen opens.
+  std::vector<std::string> overlays;  ///< The boards whose screen opened.
 };
 
 }  // namespace vostamar::test
