@@ -1,5 +1,6 @@
 // The current match save: its file, its load and write, and the save entities' delivery.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ class MatchSaveHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("match_save_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
+          ("match_save_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

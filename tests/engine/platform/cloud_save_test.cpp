@@ -1,5 +1,6 @@
 // The local cloud variables: defaults, round trip, a broken file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@ namespace fs = std::filesystem;
 class CloudSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id and the test's name: the cases run side by side in separate processes.
     dir = fs::temp_directory_path() /
-          ("cloud_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
+          ("cloud_test_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
