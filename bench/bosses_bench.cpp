@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "bench/game_level.h"
 #include "combat/bosses/final_boss_dragon.h"
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
@@ -32,11 +33,7 @@ void BM_DragonImmediateWaveFrame(benchmark::State& state) {
     state.PauseTiming();
     eng::ScopedLogCapture quiet;
     auto h = std::make_unique<eng::EngineHarness>(kFrame);
-    h->engine().AddModule(std::make_unique<eng::NavigationWorld>(&h->engine()));
-    eng::Content& content = eng::Content::Install(h->engine(), VOSTAMAR_SOURCE_DIR "/content");
-    vostamar::RegisterAllGameTypes(content.types());
-    h->engine().scenes().LoadScene("BossNights");
-    h->Step(3);
+    bench::LoadGameLevel(*h, "BossNights", 3);
     vostamar::EnemySpawner* spawner = vostamar::EnemySpawner::instance.get();
     vostamar::DayNightCycle* cycle = vostamar::DayNightCycle::instance.get();
     if (!spawner || !cycle || spawner->WaveCount() < 5) {

@@ -13,6 +13,7 @@
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
 #include "core/tag_manager.h"
+#include "bench/offscreen_window.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -31,22 +32,11 @@ constexpr float kDelta = 1.0f / 30.0f;
 
 void BM_DemoLevelLargestNightFrame(benchmark::State& state) {
   eng::Log::SetDefaultSinkLevel(eng::LogLevel::Error);
-  eng::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
-  std::string error;
-  auto window = eng::Window::Create(ws, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
+  auto window = bench::OpenOffscreenWindow(state);
+  if (!window) return;
   const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                      ("vostamar_frame_bench_" + std::to_string(::getpid()));
   eng::Files::SetPersistentDataPath(data.string());
-  eng::QualitySettings::Reset();
   LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
   {
     eng::Engine engine;

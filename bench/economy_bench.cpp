@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "bench/game_level.h"
 #include "core/game_start.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
@@ -47,12 +48,7 @@ void BM_DemoLevelDayFrame(benchmark::State& state) {
   eng::Files::SetPersistentDataPath(data.string());
   {
     eng::EngineHarness h(1.0f / 60.0f);
-    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
-    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content.types());
-    h.engine().scenes().LoadScene("DemoLevel");
-    h.Step(5);
+    bench::LoadGameLevel(h, "DemoLevel", 5);
     // A day that does not end.
     for (eng::Behaviour* b : eng::FindObjectsOfType<eng::Behaviour>())
       if (std::string(b->typeName()) == "AutoDayNight") eng::Destroy(b);
@@ -90,12 +86,7 @@ void BM_ShrineDeathsInAFrame(benchmark::State& state) {
   eng::Files::SetPersistentDataPath(data.string());
   {
     eng::EngineHarness h(1.0f / 60.0f);
-    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
-    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content.types());
-    h.engine().scenes().LoadScene("DemoLevel");
-    h.Step(5);
+    bench::LoadGameLevel(h, "DemoLevel", 5);
     const auto shrines = eng::FindObjectsOfType<Shrine>();
     if (shrines.size() < 2) {
       state.SkipWithError("the demo level has fewer than two shrines");
@@ -124,12 +115,7 @@ void BM_DemoLevelNightFrameWithShrinesAndGate(benchmark::State& state) {
   eng::Files::SetPersistentDataPath(data.string());
   {
     eng::EngineHarness h(1.0f / 60.0f);
-    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
-    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content.types());
-    h.engine().scenes().LoadScene("DemoLevel");
-    h.Step(5);
+    bench::LoadGameLevel(h, "DemoLevel", 5);
     EnemySpawner* spawner = EnemySpawner::instance.get();
     DayNightCycle* cycle = DayNightCycle::instance.get();
     const auto shrines = eng::FindObjectsOfType<Shrine>();
@@ -180,12 +166,7 @@ void BM_DemoLevelNightFrameWithTempleAndMill(benchmark::State& state) {
   eng::Files::SetPersistentDataPath(data.string());
   {
     eng::EngineHarness h(1.0f / 60.0f);
-    h.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h.engine()));
-    eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    eng::InputSystem::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content.types());
-    h.engine().scenes().LoadScene("DemoLevel");
-    h.Step(5);
+    bench::LoadGameLevel(h, "DemoLevel", 5);
     // A quiet night that does not end: no automatic day and no waves.
     for (eng::Behaviour* b : eng::FindObjectsOfType<eng::Behaviour>()) {
       const std::string type = b->typeName();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen_window.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/platform/screen.h"
@@ -55,19 +56,8 @@ std::vector<eng::MeshCombineSource*> Buildings() {
 // One iteration is one frame of the sixty buildings, separate (0) or combined (1).
 void BM_SixtyBuildingsFrame(benchmark::State& state) {
   const bool combined = state.range(0) != 0;
-  eng::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
-  std::string error;
-  auto window = eng::Window::Create(ws, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  eng::QualitySettings::Reset();
+  auto window = bench::OpenOffscreenWindow(state);
+  if (!window) return;
   eng::QualitySettings::antiAliasing = 0;
   {
     eng::EngineHarness harness;

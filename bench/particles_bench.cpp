@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/counting_allocator.h"
+#include "bench/offscreen_window.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -67,19 +68,8 @@ void BM_ParticleWorldStep(benchmark::State& state) {
 BENCHMARK(BM_ParticleWorldStep)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleFrameDrawn(benchmark::State& state) {
-  eng::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
-  std::string error;
-  auto window = eng::Window::Create(ws, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  eng::QualitySettings::Reset();
+  auto window = bench::OpenOffscreenWindow(state);
+  if (!window) return;
   eng::QualitySettings::antiAliasing = 0;
   {
     eng::EngineHarness harness;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_window.h"
 #include "engine/core/engine.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
@@ -26,19 +27,8 @@ constexpr int kMeshes = 4;
 void BM_RenderFrame(benchmark::State& state) {
   const int renderers = static_cast<int>(state.range(0));
   const bool shadows = state.range(1) != 0;
-  eng::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
-  std::string error;
-  auto window = eng::Window::Create(ws, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  eng::QualitySettings::Reset();
+  auto window = bench::OpenOffscreenWindow(state);
+  if (!window) return;
   eng::QualitySettings::antiAliasing = 0;
   eng::QualitySettings::shadows = shadows ? eng::QualitySettings::ShadowQuality::High
                                           : eng::QualitySettings::ShadowQuality::Off;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/game_level.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/local_gamestate.h"
@@ -34,11 +35,7 @@ void BM_DemoLevelPeakNight(benchmark::State& state) {
     state.PauseTiming();
     eng::ScopedLogCapture quiet;
     auto h = std::make_unique<eng::EngineHarness>(kFrame);
-    h->engine().AddModule(std::make_unique<eng::NavigationWorld>(&h->engine()));
-    eng::Content& content = eng::Content::Install(h->engine(), VOSTAMAR_SOURCE_DIR "/content");
-    vostamar::RegisterAllGameTypes(content.types());
-    h->engine().scenes().LoadScene("DemoLevel");
-    h->Step(3);
+    bench::LoadGameLevel(*h, "DemoLevel", 3);
     vostamar::EnemySpawner* spawner = vostamar::EnemySpawner::instance.get();
     vostamar::DayNightCycle* cycle = vostamar::DayNightCycle::instance.get();
     if (!spawner || !cycle || spawner->WaveCount() == 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen_window.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/screen.h"
@@ -115,19 +116,8 @@ BENCHMARK(BM_MenuRaycast)->Unit(benchmark::kMicrosecond);
 
 // A whole frame with the menu drawn (update, upload and draw), waited for on the GPU.
 void BM_MenuDraw(benchmark::State& state) {
-  eng::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
-  std::string error;
-  auto window = eng::Window::Create(ws, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  eng::QualitySettings::Reset();
+  auto window = bench::OpenOffscreenWindow(state);
+  if (!window) return;
   {
     eng::EngineHarness harness;
     auto* renderer = harness.engine().AddModule(std::make_unique<eng::Renderer>(*window));

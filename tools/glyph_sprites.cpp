@@ -21,57 +21,17 @@
 
 #include "engine/input/input_types.h"
 #include "engine/render/image_io.h"
+#include "tools/picture.h"
 #include "engine/ui/detail/font_face.h"
 #include "engine/ui/font.h"
 
 namespace {
 
+using tools::Rgba;
+using tools::Picture;
+
 constexpr int kCell = 64;
 constexpr int kColumns = 8;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-};
-
-// A picture with top-down rows while drawing.
-class Canvas {
- public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
-  int width() const { return w_; }
-  int height() const { return h_; }
-  // Blends `c` at coverage `cov` (0..1) over pixel (x, y), y down.
-  void Blend(int x, int y, Rgba c, float cov) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_ || cov <= 0) return;
-    uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-    const float a = std::min(1.0f, cov) * c.a / 255.0f;
-    const float da = p[3] / 255.0f;
-    const float oa = a + da * (1 - a);
-    auto mix = [&](uint8_t s, uint8_t d) {
-      return static_cast<uint8_t>(oa > 0 ? std::lround((s * a + d * da * (1 - a)) / oa) : 0);
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
-  }
-  // Fills the shape whose signed distance (pixels, negative inside) `sd` gives, anti-aliased.
-  void Fill(int x0, int y0, int x1, int y1, Rgba c, const std::function<float(float, float)>& sd) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) Blend(x, y, c, 0.5f - sd(x + 0.5f, y + 0.5f));
-  }
-  // Rows bottom to top, as the PNG writer takes them.
-  std::vector<uint8_t> BottomUp() const {
-    std::vector<uint8_t> out(px_.size());
-    const size_t row = static_cast<size_t>(w_) * 4;
-    for (int y = 0; y < h_; ++y)
-      std::copy_n(&px_[static_cast<size_t>(y) * row], row, &out[static_cast<size_t>(h_ - 1 - y) * row]);
-    return out;
-  }
-
- private:
-  int w_, h_;
-  std::vector<uint8_t> px_;
-};
 
 float RoundedBox(float px, float py, float cx, float cy, float hw, float hh, float r) {
   const float qx = std::fabs(px - cx) - hw + r, qy = std::fabs(py - cy) - hh + r;
@@ -103,7 +63,7 @@ class Painter {
   explicit Painter(const eng::detail::FontFace* face) : face_(face) {}
 
   // Text centred at (cx, cy), scaled down until it fits `maxWidth`.
-  void Text(Canvas& c, const std::string& s, float cx, float cy, int size, float maxWidth, Rgba ink) {
+  void Text(Picture& c, const std::string& s, float cx, float cy, int size, float maxWidth, Rgba ink) {
     if (!face_ || s.empty()) return;
     std::vector<uint32_t> cps(s.begin(), s.end());
     for (;;) {
@@ -137,17 +97,17 @@ class Painter {
 
 struct Sprite {
   std::string name;
-  std::function<void(Canvas&, int x, int y)> draw;  // cell's top-left corner
+  std::function<void(Picture&, int x, int y)> draw;  // cell's top-left corner
 };
 
-void KeyCap(Canvas& c, int x, int y) {
+void KeyCap(Picture& c, int x, int y) {
   c.Fill(x, y, x + kCell, y + kCell, kCapSide,
          [&](float px, float py) { return RoundedBox(px, py, x + 32, y + 34, 28, 27, 9); });
   c.Fill(x, y, x + kCell, y + kCell, kCapFace,
          [&](float px, float py) { return RoundedBox(px, py, x + 32, y + 30, 25, 23, 7); });
 }
 
-void Arrow(Canvas& c, int x, int y, float dx, float dy, float cx, float cy, float size, Rgba ink) {
+void Arrow(Picture& c, int x, int y, float dx, float dy, float cx, float cy, float size, Rgba ink) {
   // A triangle pointing along (dx, dy) centred near (cx, cy).
   const float px = -dy, py = dx;
   float v[6] = {x + cx + dx * size, y + cy + dy * size,
@@ -190,7 +150,7 @@ std::vector<Sprite> KeyboardSprites(Painter& paint) {
   for (int k = 1; k < static_cast<int>(eng::KeyCode::Count); ++k) {
     const std::string name(eng::KeyName(static_cast<eng::KeyCode>(k)));
     if (name.empty()) continue;
-    out.push_back({name, [name, &paint](Canvas& c, int x, int y) {
+    out.push_back({name, [name, &paint](Picture& c, int x, int y) {
                      KeyCap(c, x, y);
                      struct Dir {
                        const char* key;
@@ -209,7 +169,7 @@ std::vector<Sprite> KeyboardSprites(Painter& paint) {
   return out;
 }
 
-void MouseBody(Canvas& c, int x, int y, int highlight) {
+void MouseBody(Picture& c, int x, int y, int highlight) {
   // highlight: 0 left, 1 right, 2 middle (wheel), -1 none
   const Rgba hi{214, 120, 54, 255};
   c.Fill(x, y, x + kCell, y + kCell, kCapSide,
@@ -232,22 +192,22 @@ void MouseBody(Canvas& c, int x, int y, int highlight) {
 
 std::vector<Sprite> MouseSprites() {
   return {
-      {"click_l", [](Canvas& c, int x, int y) { MouseBody(c, x, y, 0); }},
-      {"click_r", [](Canvas& c, int x, int y) { MouseBody(c, x, y, 1); }},
-      {"click_m", [](Canvas& c, int x, int y) { MouseBody(c, x, y, 2); }},
+      {"click_l", [](Picture& c, int x, int y) { MouseBody(c, x, y, 0); }},
+      {"click_r", [](Picture& c, int x, int y) { MouseBody(c, x, y, 1); }},
+      {"click_m", [](Picture& c, int x, int y) { MouseBody(c, x, y, 2); }},
       {"scroll",
-       [](Canvas& c, int x, int y) {
+       [](Picture& c, int x, int y) {
          MouseBody(c, x, y, 2);
          Arrow(c, x, y, 0, -1, 55, 14, 6, kInk);
          Arrow(c, x, y, 0, 1, 55, 28, 6, kInk);
        }},
       {"scroll+",
-       [](Canvas& c, int x, int y) {
+       [](Picture& c, int x, int y) {
          MouseBody(c, x, y, 2);
          Arrow(c, x, y, 0, -1, 55, 16, 7, kInk);
        }},
       {"scroll-",
-       [](Canvas& c, int x, int y) {
+       [](Picture& c, int x, int y) {
          MouseBody(c, x, y, 2);
          Arrow(c, x, y, 0, 1, 55, 22, 7, kInk);
        }},
@@ -266,21 +226,21 @@ struct Family {
   bool symbols;  // draws cross, circle, square, triangle instead of letters
 };
 
-void RoundButton(Canvas& c, int x, int y, Rgba ring) {
+void RoundButton(Picture& c, int x, int y, Rgba ring) {
   c.Fill(x, y, x + kCell, y + kCell, ring,
          [&](float px, float py) { return Circle(px, py, x + 32, y + 32, 27); });
   c.Fill(x, y, x + kCell, y + kCell, Rgba{48, 44, 42, 255},
          [&](float px, float py) { return Circle(px, py, x + 32, y + 32, 23); });
 }
 
-void PillButton(Canvas& c, int x, int y) {
+void PillButton(Picture& c, int x, int y) {
   c.Fill(x, y, x + kCell, y + kCell, Rgba{120, 116, 110, 255},
          [&](float px, float py) { return RoundedBox(px, py, x + 32, y + 32, 29, 18, 14); });
   c.Fill(x, y, x + kCell, y + kCell, Rgba{48, 44, 42, 255},
          [&](float px, float py) { return RoundedBox(px, py, x + 32, y + 32, 26, 15, 12); });
 }
 
-void Stick(Canvas& c, int x, int y, Painter& paint, const char* label, float dx, float dy,
+void Stick(Picture& c, int x, int y, Painter& paint, const char* label, float dx, float dy,
            bool both) {
   RoundButton(c, x, y, Rgba{120, 116, 110, 255});
   paint.Text(c, label, x + 32, y + 32, 20, 22, kWhite);
@@ -290,7 +250,7 @@ void Stick(Canvas& c, int x, int y, Painter& paint, const char* label, float dx,
   }
 }
 
-void DPad(Canvas& c, int x, int y, int arm) {
+void DPad(Picture& c, int x, int y, int arm) {
   // arm: 0 up, 1 down, 2 left, 3 right
   const Rgba base{120, 116, 110, 255}, hi{250, 250, 250, 255};
   c.Fill(x, y, x + kCell, y + kCell, base, [&](float px, float py) {
@@ -303,7 +263,7 @@ void DPad(Canvas& c, int x, int y, int arm) {
   });
 }
 
-void FaceSymbol(Canvas& c, int x, int y, int which, Rgba col) {
+void FaceSymbol(Picture& c, int x, int y, int which, Rgba col) {
   switch (which) {
     case 0:  // cross
       c.Fill(x, y, x + kCell, y + kCell, col, [&](float px, float py) {
@@ -335,7 +295,7 @@ void FaceSymbol(Canvas& c, int x, int y, int which, Rgba col) {
 std::vector<Sprite> PadSprites(Painter& paint, const Family& f) {
   namespace pe = eng::pad_element;
   std::vector<Sprite> out;
-  auto add = [&](std::string name, std::function<void(Canvas&, int, int)> draw) {
+  auto add = [&](std::string name, std::function<void(Picture&, int, int)> draw) {
     out.push_back({std::move(name), std::move(draw)});
   };
   struct Axis {
@@ -345,19 +305,19 @@ std::vector<Sprite> PadSprites(Painter& paint, const Family& f) {
   };
   for (Axis a : {Axis{pe::kLeftStickX, "L", 1, 0}, {pe::kLeftStickY, "L", 0, -1},
                  {pe::kRightStickX, "R", 1, 0}, {pe::kRightStickY, "R", 0, -1}}) {
-    add(std::to_string(a.id), [=, &paint](Canvas& c, int x, int y) {
+    add(std::to_string(a.id), [=, &paint](Picture& c, int x, int y) {
       Stick(c, x, y, paint, a.label, a.dx, a.dy, true);
     });
-    add(std::to_string(a.id) + "+", [=, &paint](Canvas& c, int x, int y) {
+    add(std::to_string(a.id) + "+", [=, &paint](Picture& c, int x, int y) {
       Stick(c, x, y, paint, a.label, a.dx, a.dy, false);
     });
-    add(std::to_string(a.id) + "-", [=, &paint](Canvas& c, int x, int y) {
+    add(std::to_string(a.id) + "-", [=, &paint](Picture& c, int x, int y) {
       Stick(c, x, y, paint, a.label, -a.dx, -a.dy, false);
     });
   }
   for (int i = 0; i < 2; ++i) {
     const int id = i == 0 ? pe::kLeftTrigger : pe::kRightTrigger;
-    auto draw = [&paint, label = f.triggers[i]](Canvas& c, int x, int y) {
+    auto draw = [&paint, label = f.triggers[i]](Picture& c, int x, int y) {
       PillButton(c, x, y);
       paint.Text(c, label, x + 32, y + 32, 22, 44, kWhite);
     };
@@ -366,7 +326,7 @@ std::vector<Sprite> PadSprites(Painter& paint, const Family& f) {
   }
   const int faceIds[4] = {pe::kActionBottom, pe::kActionRight, pe::kActionLeft, pe::kActionTop};
   for (int i = 0; i < 4; ++i) {
-    add(std::to_string(faceIds[i]), [=, &paint](Canvas& c, int x, int y) {
+    add(std::to_string(faceIds[i]), [=, &paint](Picture& c, int x, int y) {
       RoundButton(c, x, y, Rgba{120, 116, 110, 255});
       if (f.symbols) {
         FaceSymbol(c, x, y, i, f.faceColors[i]);
@@ -381,14 +341,14 @@ std::vector<Sprite> PadSprites(Painter& paint, const Family& f) {
       {pe::kGuide, "HOME"},                {pe::kLeftStickButton, f.stickButtons[0]},
       {pe::kRightStickButton, f.stickButtons[1]}};
   for (const auto& [id, label] : pills) {
-    add(std::to_string(id), [&paint, label = label](Canvas& c, int x, int y) {
+    add(std::to_string(id), [&paint, label = label](Picture& c, int x, int y) {
       PillButton(c, x, y);
       paint.Text(c, label, x + 32, y + 32, 22, 44, kWhite);
     });
   }
   const int arms[4] = {pe::kDPadUp, pe::kDPadDown, pe::kDPadLeft, pe::kDPadRight};
   for (int i = 0; i < 4; ++i)
-    add(std::to_string(arms[i]), [i](Canvas& c, int x, int y) { DPad(c, x, y, i); });
+    add(std::to_string(arms[i]), [i](Picture& c, int x, int y) { DPad(c, x, y, i); });
   return out;
 }
 
@@ -426,18 +386,18 @@ std::vector<Sprite> GenericSprites(Painter& paint) {
                  {"Left Stick Up", "L", 0, -1}, {"Left Stick Down", "L", 0, 1},
                  {"Right Stick Right", "R", 1, 0}, {"Right Stick Left", "R", -1, 0},
                  {"Right Stick Up", "R", 0, -1}, {"Right Stick Down", "R", 0, 1}}) {
-    out.push_back({h.name, [h, &paint](Canvas& c, int x, int y) {
+    out.push_back({h.name, [h, &paint](Picture& c, int x, int y) {
                      Stick(c, x, y, paint, h.label, h.dx, h.dy, false);
                    }});
   }
   for (int i = 1; i <= 16; ++i) {
-    out.push_back({"Button " + std::to_string(i), [i, &paint](Canvas& c, int x, int y) {
+    out.push_back({"Button " + std::to_string(i), [i, &paint](Picture& c, int x, int y) {
                      RoundButton(c, x, y, Rgba{120, 116, 110, 255});
                      paint.Text(c, std::to_string(i), x + 32, y + 32, 26, 36, kWhite);
                    }});
   }
   for (int i = 1; i <= 8; ++i) {
-    out.push_back({"Axis " + std::to_string(i), [i, &paint](Canvas& c, int x, int y) {
+    out.push_back({"Axis " + std::to_string(i), [i, &paint](Picture& c, int x, int y) {
                      Stick(c, x, y, paint, ("A" + std::to_string(i)).c_str(), 1, 0, true);
                    }});
   }
@@ -454,7 +414,7 @@ std::vector<Sprite> CustomSprites(Painter& paint) {
   for (Pole p : {Pole{"Stick Horizontal+", 1, 0}, {"Stick Horizontal-", -1, 0},
                  {"Stick Vertical+", 0, -1}, {"Stick Vertical-", 0, 1}, {"Stick Right", 1, 0},
                  {"Stick Left", -1, 0}, {"Stick Up", 0, -1}, {"Stick Down", 0, 1}}) {
-    out.push_back({p.name, [p](Canvas& c, int x, int y) {
+    out.push_back({p.name, [p](Picture& c, int x, int y) {
                      c.Fill(x, y, x + kCell, y + kCell, Rgba{60, 52, 44, 200},
                             [&](float px, float py) { return Circle(px, py, x + 32, y + 32, 28); });
                      c.Fill(x, y, x + kCell, y + kCell, Rgba{236, 226, 206, 255}, [&](float px, float py) {
@@ -472,7 +432,7 @@ std::vector<Sprite> CustomSprites(Painter& paint) {
                    {"Sprint Button", "RUN"}, {"Zoom Button", "ZOOM"}, {"Command Button", "CMD"},
                    {"Smart Command Button", "SMART"}, {"Select All Army Button", "ARMY"},
                    {"Time Scale Button", "TIME"}, {"Pause Button", "II"}}) {
-    out.push_back({b.name, [b, &paint](Canvas& c, int x, int y) {
+    out.push_back({b.name, [b, &paint](Picture& c, int x, int y) {
                      c.Fill(x, y, x + kCell, y + kCell, Rgba{255, 255, 255, 200},
                             [&](float px, float py) { return Circle(px, py, x + 32, y + 32, 28); });
                      c.Fill(x, y, x + kCell, y + kCell, Rgba{60, 52, 44, 220},
@@ -486,7 +446,7 @@ std::vector<Sprite> CustomSprites(Painter& paint) {
 bool WriteAsset(const std::filesystem::path& folder, const std::string& asset,
                 const std::vector<Sprite>& sprites) {
   const int rows = static_cast<int>((sprites.size() + kColumns - 1) / kColumns);
-  Canvas canvas(kColumns * kCell, rows * kCell);
+  Picture canvas(kColumns * kCell, rows * kCell);
   std::string json = "{\n  \"type\": \"SpriteAtlas\",\n  \"fields\": {\n    \"texture\": \"resources/Sprite Assets/" +
                      asset + ".png\",\n    \"pixelsPerUnit\": 100,\n    \"sprites\": [\n";
   for (size_t i = 0; i < sprites.size(); ++i) {

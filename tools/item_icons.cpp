@@ -22,16 +22,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/image_io.h"
+#include "tools/picture.h"
 
 namespace {
+
+using tools::Rgba;
+using tools::Picture;
 
 namespace fs = std::filesystem;
 constexpr int kCell = 128;
 constexpr int kColumns = 8;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-};
 
 // Capital letters, 5 columns by 7 rows, a row a string.
 const std::array<std::array<const char*, 7>, 26> kLetters = {{
@@ -62,39 +62,6 @@ const std::array<std::array<const char*, 7>, 26> kLetters = {{
     {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "},  // Y
     {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"},  // Z
 }};
-
-class Picture {
- public:
-  Picture(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0) {}
-  void Blend(int x, int y, Rgba c, float cov) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_ || cov <= 0) return;
-    uint8_t* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-    const float a = std::min(1.0f, cov) * c.a / 255.0f;
-    const float da = p[3] / 255.0f;
-    const float oa = a + da * (1 - a);
-    auto mix = [&](uint8_t s, uint8_t d) {
-      return static_cast<uint8_t>(oa > 0 ? std::lround((s * a + d * da * (1 - a)) / oa) : 0);
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
-  }
-  std::vector<uint8_t> BottomUp() const {
-    std::vector<uint8_t> out(px_.size());
-    const size_t row = static_cast<size_t>(w_) * 4;
-    for (int y = 0; y < h_; ++y)
-      std::copy_n(&px_[static_cast<size_t>(y) * row], row,
-                  &out[static_cast<size_t>(h_ - 1 - y) * row]);
-    return out;
-  }
-  int width() const { return w_; }
-  int height() const { return h_; }
-
- private:
-  int w_, h_;
-  std::vector<uint8_t> px_;
-};
 
 void Ring(Picture& p, int ox, int oy, Rgba c) {
   for (int y = 0; y < kCell; ++y)

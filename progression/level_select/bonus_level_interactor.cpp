@@ -8,18 +8,13 @@
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
 #include "progression/level_select/level_select_manager.h"
+#include "progression/level_select/site_panels.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
 
 eng::Ref<BonusLevelInteractor> BonusLevelInteractor::lastSelected;
-
-namespace {
-void Show(const eng::Ref<eng::GameObject>& object, bool on) {
-  if (eng::GameObject* g = object.get()) g->SetActive(on);
-}
-}  // namespace
 
 void BonusLevelInteractor::Describe(eng::Fields<BonusLevelInteractor>& f) {
   f.Field("focusPanel", &BonusLevelInteractor::focusPanel);
@@ -63,34 +58,23 @@ int BonusLevelInteractor::QuestsTotal() const {
 }
 
 std::string BonusLevelInteractor::GenerateCueText() const {
-  if (!CanBePlayed()) return CanNotBePlayedReason();
-  const LevelSelectManager* manager = LevelSelectManager::instance.get();
-  if (manager && manager->PreLevelMenuIsOpen()) return {};
-  return baseLevelInfo ? baseLevelInfo->LocalizedDisplayName() : std::string();
+  return SiteCueText(CanBePlayed(), CanNotBePlayedReason(), baseLevelInfo.get());
 }
 
 std::string BonusLevelInteractor::ReturnTooltip() {
-  return CanBePlayed() ? TextTranslator::Translate("Menu/Level Interactor Cue") : std::string();
+  return SiteTooltip(CanBePlayed());
 }
 
 void BonusLevelInteractor::Focus(PlayerInteraction* player) {
   (void)player;
-  if (CanBePlayed()) {
-    Show(focusPanel, true);
-    Show(cantBePlayedPanel, false);
-  } else {
-    if (eng::Text* cue = cantBePlayedCue.get()) cue->SetText(GenerateCueText());
-    Show(cantBePlayedPanel, true);
-    Show(focusPanel, false);
-  }
+  ShowSiteFocus(CanBePlayed(), GenerateCueText(), focusPanel, cantBePlayedPanel, cantBePlayedCue);
   if (eng::Text* subtitle = challengeName.get())
     subtitle->SetText(TextTranslator::Translate("Menu/Bonus Modes"));
 }
 
 void BonusLevelInteractor::Unfocus(PlayerInteraction* player) {
   (void)player;
-  Show(focusPanel, false);
-  Show(cantBePlayedPanel, false);
+  HideSitePanels(focusPanel, cantBePlayedPanel);
 }
 
 void BonusLevelInteractor::InteractionBegin(PlayerInteraction* player) {
@@ -107,15 +91,14 @@ void BonusLevelInteractor::Start() {
   levelProgressManager = LevelProgressManager::instance();
   if (LevelProgressManager* levels = levelProgressManager.get(); levels && baseLevelInfo)
     myLevelData = levels->GetLevelDataForScene(baseLevelInfo->sceneName);
-  Show(focusPanel, false);
-  Show(cantBePlayedPanel, false);
+  HideSitePanels(focusPanel, cantBePlayedPanel);
   UpdateVisualsOnStart();
 }
 
 void BonusLevelInteractor::UpdateVisualsOnStart() {
-  Show(lockedLevelVisuals, false);
-  Show(unlockedLevelVisuals, false);
-  Show(beatenLevelVisuals, false);
+  ShowSite(lockedLevelVisuals, false);
+  ShowSite(unlockedLevelVisuals, false);
+  ShowSite(beatenLevelVisuals, false);
   eng::Text* counter = questsComplete.get();
   eng::GameObject* badge = nullptr;
   if (counter && counter->transform().parent())
@@ -132,9 +115,9 @@ void BonusLevelInteractor::UpdateVisualsOnStart() {
     subtitle->SetText(TextTranslator::Translate("Menu/Bonus Modes"));
   if (CanBePlayed()) {
     if (badge) badge->SetActive(true);
-    Show(done < total ? unlockedLevelVisuals : beatenLevelVisuals, true);
+    ShowSite(done < total ? unlockedLevelVisuals : beatenLevelVisuals, true);
   } else {
-    Show(lockedLevelVisuals, true);
+    ShowSite(lockedLevelVisuals, true);
   }
 }
 

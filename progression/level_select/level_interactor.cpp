@@ -14,16 +14,11 @@
 #include "engine/ui/graphic.h"
 #include "platform/achievement_manager.h"
 #include "progression/level_select/level_select_manager.h"
+#include "progression/level_select/site_panels.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame_manager.h"
 
 namespace vostamar {
-
-namespace {
-void Show(const eng::Ref<eng::GameObject>& object, bool on) {
-  if (eng::GameObject* g = object.get()) g->SetActive(on);
-}
-}  // namespace
 
 RewardBuildings CountRewardBuildings(int done, int total, int n, int stored) {
   RewardBuildings r;
@@ -81,34 +76,23 @@ std::string LevelInteractor::QuestsBeatenString() const {
 }
 
 std::string LevelInteractor::GenerateCueText() const {
-  if (!CanBePlayed()) return CanNotBePlayedReason();
-  const LevelSelectManager* manager = LevelSelectManager::instance.get();
-  if (manager && manager->PreLevelMenuIsOpen()) return {};
-  return levelInfo ? levelInfo->LocalizedDisplayName() : std::string();
+  return SiteCueText(CanBePlayed(), CanNotBePlayedReason(), levelInfo.get());
 }
 
 std::string LevelInteractor::ReturnTooltip() {
-  return CanBePlayed() ? TextTranslator::Translate("Menu/Level Interactor Cue") : std::string();
+  return SiteTooltip(CanBePlayed());
 }
 
 void LevelInteractor::Focus(PlayerInteraction* player) {
   (void)player;
-  if (CanBePlayed()) {
-    Show(focusPanel, true);
-    Show(cantBePlayedPanel, false);
-  } else {
-    if (eng::Text* cue = cantBePlayedCue.get()) cue->SetText(GenerateCueText());
-    Show(cantBePlayedPanel, true);
-    Show(focusPanel, false);
-  }
+  ShowSiteFocus(CanBePlayed(), GenerateCueText(), focusPanel, cantBePlayedPanel, cantBePlayedCue);
   if (eng::Text* subtitle = challengeName.get(); subtitle && levelInfo)
     subtitle->SetText(levelInfo->displaySubtitle());
 }
 
 void LevelInteractor::Unfocus(PlayerInteraction* player) {
   (void)player;
-  Show(focusPanel, false);
-  Show(cantBePlayedPanel, false);
+  HideSitePanels(focusPanel, cantBePlayedPanel);
 }
 
 void LevelInteractor::InteractionBegin(PlayerInteraction* player) {
@@ -133,16 +117,15 @@ void LevelInteractor::Start() {
   levelProgressManager = LevelProgressManager::instance();
   if (LevelProgressManager* levels = levelProgressManager.get())
     myLevelData = levels->GetLevelDataForScene(levelInfo->sceneName);
-  Show(focusPanel, false);
-  Show(cantBePlayedPanel, false);
+  HideSitePanels(focusPanel, cantBePlayedPanel);
   UpdateVisualsOnStart();
 }
 
 void LevelInteractor::UpdateVisualsOnStart() {
   if (!levelInfo) return;
-  Show(lockedLevelVisuals, false);
-  Show(unlockedLevelVisuals, false);
-  Show(beatenLevelVisuals, false);
+  ShowSite(lockedLevelVisuals, false);
+  ShowSite(unlockedLevelVisuals, false);
+  ShowSite(beatenLevelVisuals, false);
   eng::Text* counter = questsComplete.get();
   eng::GameObject* badge = nullptr;
   if (counter && counter->transform().parent())
@@ -167,9 +150,9 @@ void LevelInteractor::UpdateVisualsOnStart() {
   if (eng::Text* subtitle = challengeName.get()) subtitle->SetText(levelInfo->displaySubtitle());
   if (CanBePlayed()) {
     if (badge) badge->SetActive(true);
-    Show(levelInfo->Beaten() ? beatenLevelVisuals : unlockedLevelVisuals, true);
+    ShowSite(levelInfo->Beaten() ? beatenLevelVisuals : unlockedLevelVisuals, true);
   } else {
-    Show(lockedLevelVisuals, true);
+    ShowSite(lockedLevelVisuals, true);
   }
 }
 

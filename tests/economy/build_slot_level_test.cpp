@@ -29,6 +29,7 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/services/files.h"
+#include "tests/fixtures/game_scene_test.h"
 #include "waves/enemy_spawner.h"
 
 namespace vostamar {
@@ -52,24 +53,13 @@ std::ostream& operator<<(std::ostream& o, const Built& b) {
   return o;
 }
 
-class DemoLevelBuilding : public ::testing::Test {
+class DemoLevelBuilding : public test::GameSceneTest {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_demo_building_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
+    GameSceneTest::SetUp();
     MatchSaveLoadHandler::currentSave.reset();  // no save of an earlier test's match
     MatchSaveLoadHandler::currentMap.clear();
     MatchSaveLoadHandler::OverwriteCurrentSave = false;
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content_->types());
-  }
-  void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
   }
 
   static BuildSlot* Slot(const std::string& name) {
@@ -154,10 +144,6 @@ class DemoLevelBuilding : public ::testing::Test {
         std::printf("day %d: %s to level %d\n", day, name.c_str(), Slot(name)->Level());
   }
 
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
   int choicesMade_ = 0;
 };
 

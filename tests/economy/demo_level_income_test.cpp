@@ -30,6 +30,7 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "tests/economy/demo_level_build.h"
+#include "tests/fixtures/game_scene_test.h"
 
 namespace vostamar {
 namespace {
@@ -39,23 +40,15 @@ using Incomes = std::map<std::string, int>;
 const std::vector<std::string> kEarners = {"Mine West", "Mine East", "Harbour", "Trading Post",
                                            "Mill", "Field West", "Field South"};
 
-class DemoLevelIncome : public ::testing::Test {
+class DemoLevelIncome : public test::GameSceneTest {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_demo_income_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
+    GameSceneTest::SetUp();
     ResetSave();
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content_->types());
   }
   void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
+    GameSceneTest::TearDown();
     ResetSave();
-    std::filesystem::remove_all(data_);
   }
   static void ResetSave() {
     MatchSaveLoadHandler::currentSave.reset();
@@ -117,11 +110,6 @@ class DemoLevelIncome : public ::testing::Test {
       n += c->gameObject().activeSelf() ? 1 : 0;
     return n;
   }
-
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
 };
 
 TEST_F(DemoLevelIncome, EachKindPaysItsTableAndAResumedRunPaysTheSame) {

@@ -30,30 +30,20 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "tests/economy/demo_level_build.h"
+#include "tests/fixtures/game_scene_test.h"
 
 namespace vostamar {
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 
-class DemoLevelResearch : public ::testing::Test {
+class DemoLevelResearch : public test::GameSceneTest {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_demo_research_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
+    GameSceneTest::SetUp();
     MatchSaveLoadHandler::currentSave.reset();
     MatchSaveLoadHandler::currentMap.clear();
     MatchSaveLoadHandler::OverwriteCurrentSave = false;
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-    RegisterAllGameTypes(content_->types());
-  }
-  void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
   }
 
   static BuildSlot* Slot(const std::string& name) {
@@ -113,11 +103,6 @@ class DemoLevelResearch : public ::testing::Test {
     eng::Destroy(dummy);
     return dealt;
   }
-
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
 };
 
 TEST_F(DemoLevelResearch, ARangedResearchMakesTheArcherTowersArrowsHitHarderTwoDawnsLater) {

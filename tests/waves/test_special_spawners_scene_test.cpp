@@ -2,20 +2,14 @@
 // the scripted spawner runs at each change of the time of day, the rhythm tower wears the
 // stronghold down so that it releases its waves, and the circle enabled on day 2 joins night 2.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "combat/hp.h"
-#include "core/game_start.h"
 #include "core/local_gamestate.h"
-#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/services/files.h"
+#include "tests/fixtures/start_up_run.h"
 #include "waves/enemy_spawner.h"
-#include "waves/eternal_trials/eternal_trials_run_manager.h"
 #include "waves/instant_enemy_spawn.h"
 #include "waves/iron_castle_enemy_spawning.h"
 #include "waves/periodically_enable_and_disable_during_enemy_spawn.h"
@@ -25,18 +19,11 @@ namespace vostamar {
 namespace {
 
 TEST(TestSpecialSpawnersScene, EverySpecialSpawnerDoesItsPart) {
-  const auto dataDir =
-      std::filesystem::temp_directory_path() / ("vostamar_special_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  eng::Files::SetPersistentDataPath(dataDir.string());
-  LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
-  LocalGamestate::gameModeSet = false;
-  EternalTrialsRunManager::ResetForTesting();
-  eng::Engine engine;
-  eng::Content& content = eng::Content::Install(engine, VOSTAMAR_SOURCE_DIR "/content");
-  RegisterAllGameTypes(content.types());
+  test::StartUpRun run;
+  eng::Engine& engine = run.engine;
+  eng::Content& content = run.content();
   eng::ScopedLogCapture log;
-  StartGame(engine, "TestSpecialSpawners");
+  run.Start("TestSpecialSpawners");
 
   eng::Ref<InstantEnemySpawn> scripted;
   eng::Ref<IronCastleEnemySpawning> stronghold;
@@ -82,9 +69,6 @@ TEST(TestSpecialSpawnersScene, EverySpecialSpawnerDoesItsPart) {
   ASSERT_NE(EnemySpawner::instance, nullptr);
   const Wave& second = EnemySpawner::instance->waves[1];
   EXPECT_EQ(second.spawns.size(), 2u + circle->spawnsToAdd.size());
-  engine.scenes().DestroyEverything();
-  EternalTrialsRunManager::ResetForTesting();
-  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

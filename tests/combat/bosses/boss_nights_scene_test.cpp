@@ -2,9 +2,6 @@
 // brings its boss (mole men, the corrupt king, the keyframed boss, the ghost queen, the dragon),
 // the keyframed boss changes stage, and the dragon's second stage comes out when it falls.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "combat/bosses/corrupt_king.h"
 #include "combat/bosses/final_boss_dragon.h"
@@ -12,32 +9,22 @@
 #include "combat/bosses/keyframed_boss.h"
 #include "combat/bosses/moleman.h"
 #include "combat/hp.h"
-#include "core/game_start.h"
 #include "core/local_gamestate.h"
-#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/services/files.h"
+#include "tests/fixtures/start_up_run.h"
 #include "waves/enemy_spawner.h"
-#include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
 namespace {
 
 TEST(BossNightsScene, EachNightBringsItsBossAndTheLevelIsWon) {
-  const auto dataDir =
-      std::filesystem::temp_directory_path() / ("vostamar_bosses_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dataDir);
-  eng::Files::SetPersistentDataPath(dataDir.string());
-  LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
-  LocalGamestate::gameModeSet = false;
-  EternalTrialsRunManager::ResetForTesting();
-  eng::Engine engine;
-  eng::Content& content = eng::Content::Install(engine, VOSTAMAR_SOURCE_DIR "/content");
-  RegisterAllGameTypes(content.types());
+  test::StartUpRun run;
+  eng::Engine& engine = run.engine;
+  eng::Content& content = run.content();
   eng::ScopedLogCapture log;
-  StartGame(engine, "BossNights");
+  run.Start("BossNights");
 
   // The night (1-based) in which each kind was first seen alive.
   int moleNight = 0, kingNight = 0, colossusNight = 0, queenNight = 0, dragonNight = 0;
@@ -76,7 +63,6 @@ TEST(BossNightsScene, EachNightBringsItsBossAndTheLevelIsWon) {
   EXPECT_EQ(queenNight, 4);
   EXPECT_EQ(dragonNight, 5);
   EXPECT_TRUE(secondStage);
-  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

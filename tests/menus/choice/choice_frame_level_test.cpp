@@ -27,6 +27,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "menus/choice/choice_ui_frame_helper.h"
+#include "tests/fixtures/game_scene_test.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/ui_frame.h"
@@ -38,24 +39,16 @@ namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 
-class ChoiceFrameInTheDemoLevel : public ::testing::Test {
+class ChoiceFrameInTheDemoLevel : public test::GameSceneTest {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_choice_level_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
+    GameSceneTest::SetUp();
     eng::Screen::Reset();
     eng::Cursor::SetVisible(true);
     InputStyleSwitcher::inputPriority = InputStyleSwitcher::InputPriority::PrioritizeKeyboardAndMouse;
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    RegisterAllGameTypes(content_->types());
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
   }
   void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
+    GameSceneTest::TearDown();
     eng::Screen::Reset();
   }
   static BuildSlot* Slot(const std::string& name) {
@@ -88,11 +81,6 @@ class ChoiceFrameInTheDemoLevel : public ::testing::Test {
     input_->scripted().ReleaseAction(action);
     Step();
   }
-
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
 };
 
 TEST_F(ChoiceFrameInTheDemoLevel, ACastleStepOpensTilesForKeysPadAndPointer) {

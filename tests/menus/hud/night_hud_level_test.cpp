@@ -10,6 +10,8 @@
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/score_manager.h"
+#include "economy/player_interaction.h"
+#include "economy/player_movement.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -18,13 +20,12 @@
 #include "engine/navigation/navigation_world.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
-#include "economy/player_interaction.h"
-#include "economy/player_movement.h"
 #include "menus/hud/night_call.h"
 #include "menus/hud/nightscore_ui.h"
 #include "menus/hud/wave_count_pop_up.h"
 #include "menus/markers/screen_marker.h"
 #include "menus/markers/screen_marker_icon.h"
+#include "tests/fixtures/game_scene_test.h"
 #include "ui/ui_frame_manager.h"
 #include "waves/enemy_spawner.h"
 
@@ -33,22 +34,8 @@ namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 
-class NightHudInTheDemoLevel : public ::testing::Test {
+class NightHudInTheDemoLevel : public test::GameSceneTest {
  protected:
-  void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_night_hud_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    RegisterAllGameTypes(content_->types());
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
-  }
-  void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
-  }
   static bool Night() {
     return DayNightCycle::instance &&
            DayNightCycle::instance->currentTimestate == DayNightCycle::Timestate::Night;
@@ -58,11 +45,6 @@ class NightHudInTheDemoLevel : public ::testing::Test {
     for (float t = 0; t < seconds && !done(); t += kStep) h_.Step();
     return done();
   }
-
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
 };
 
 TEST_F(NightHudInTheDemoLevel, MarkersByDayTheCalledNightsCounterAndTheScoreAtDawn) {

@@ -29,6 +29,7 @@
 #include "menus/pause/pause_ui_loadout_helper.h"
 #include "menus/pause/player_units_info.h"
 #include "menus/pause/resign_helpers.h"
+#include "tests/fixtures/game_scene_test.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
@@ -39,24 +40,16 @@ namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 
-class PauseFrameInTheDemoLevel : public ::testing::Test {
+class PauseFrameInTheDemoLevel : public test::GameSceneTest {
  protected:
   void SetUp() override {
-    data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_pause_level_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
-    eng::Files::SetPersistentDataPath(data_.string());
+    GameSceneTest::SetUp();
     eng::Screen::Reset();
     eng::Cursor::SetVisible(true);
     InputStyleSwitcher::inputPriority = InputStyleSwitcher::InputPriority::PrioritizeKeyboardAndMouse;
-    h_.engine().AddModule(std::make_unique<eng::NavigationWorld>(&h_.engine()));
-    content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    RegisterAllGameTypes(content_->types());
-    input_ = &eng::InputSystem::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content/input");
   }
   void TearDown() override {
-    h_.engine().scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
+    GameSceneTest::TearDown();
     eng::Screen::Reset();
     eng::Time::SetTimeScale(1);
   }
@@ -77,11 +70,6 @@ class PauseFrameInTheDemoLevel : public ::testing::Test {
     const VostamarUIElement* e = Open() ? Open()->CurrentSelection() : nullptr;
     return e ? e->gameObject().name() : "-";
   }
-
-  eng::EngineHarness h_{kStep};
-  eng::Content* content_ = nullptr;
-  eng::InputSystem* input_ = nullptr;
-  std::filesystem::path data_;
 };
 
 TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
