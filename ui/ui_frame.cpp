@@ -33,6 +33,7 @@ void UIFrame::Describe(eng::Fields<UIFrame>& f) {
   f.Field("onDeactivate", &UIFrame::onDeactivate);
   f.Method("RefetchManagedElements", &UIFrame::RefetchManagedElements);
   f.Method("Open", &UIFrame::Open);
+  f.Method("OpenAsPopUp", &UIFrame::OpenAsPopUp);
 }
 
 UIFrameManager* UIFrame::frameManager() const { return frameManager_.get(); }
@@ -41,6 +42,12 @@ void UIFrame::Open() {
   UIFrameManager* manager = frameManager();
   if (!manager) manager = UIFrameManager::instance.get();
   if (manager) manager->ChangeActiveFrame(this);
+}
+
+void UIFrame::OpenAsPopUp() {
+  UIFrameManager* manager = frameManager();
+  if (!manager) manager = UIFrameManager::instance.get();
+  if (manager) manager->ChangeActiveFrameKeepOldVisible(this);
 }
 
 void UIFrame::Awake() {

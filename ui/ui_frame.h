@@ -70,6 +70,9 @@ class UIFrame : public eng::Behaviour {
   /// Opens this frame through its manager over the open one, which is pushed: closing this
   /// frame goes back to it. For buttons that open another screen (the pause menu's settings).
   void Open();
+  /// Opens this frame through its manager as a pop-up: the open frame stays shown below it (and
+  /// takes no input) until this one closes back to it.
+  void OpenAsPopUp();
   /// Rebuilds `managedElements` from every widget below the frame's object.
   void RefetchManagedElements();
   /// One step of button navigation.

@@ -13,7 +13,6 @@
 #include "progression/level_select/level_interactor.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/quest_menu.h"
-#include "ui/balancing/text_translator.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/vostamar_ui_element.h"
@@ -30,7 +29,6 @@ void LevelSelectUIFrameHelper::Describe(eng::Fields<LevelSelectUIFrameHelper>& f
   f.Field("hasSaveParent", &LevelSelectUIFrameHelper::hasSaveParent);
   f.Field("hasNoSaveParent", &LevelSelectUIFrameHelper::hasNoSaveParent);
   f.Field("questMenu", &LevelSelectUIFrameHelper::questMenu);
-  f.Field("highscoreCaption", &LevelSelectUIFrameHelper::highscoreCaption);
   f.Method("OnShow", &LevelSelectUIFrameHelper::OnShow);
   f.Method("SetOverrideSave", &LevelSelectUIFrameHelper::SetOverrideSave);
   f.Method("Play", &LevelSelectUIFrameHelper::Play);
@@ -59,11 +57,6 @@ void LevelSelectUIFrameHelper::OnShow() {
   if (QuestMenu* quests = questMenu.get()) {
     quests->gameObject().SetActive(!info->quests.empty());
     quests->UpdateVisualization(info->LevelData().get(), info->quests);
-  }
-  if (eng::Text* best = highscoreCaption.get()) {
-    const auto record = info->LevelData();
-    best->SetText(TextTranslator::Translate("Menu/Highscore") + ": " +
-                  std::to_string(record ? record->highscoreBest : 0));
   }
 
   MatchSaveLoadHandler::TryLoadRun(info->sceneName);

@@ -32,8 +32,7 @@ class LevelSelectUIFrameHelper : public eng::Behaviour {
   eng::Ref<VostamarUIElement> saveLowerButton;
   eng::Ref<eng::GameObject> hasSaveParent;
   eng::Ref<eng::GameObject> hasNoSaveParent;
-  eng::Ref<QuestMenu> questMenu;          ///< The level's quest tags; optional.
-  eng::Ref<eng::Text> highscoreCaption;   ///< The level's best score; optional.
+  eng::Ref<QuestMenu> questMenu;  ///< The level's quest tags; optional.
 
   static void Describe(eng::Fields<LevelSelectUIFrameHelper>& f);
 
