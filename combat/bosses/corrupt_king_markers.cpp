@@ -56,7 +56,15 @@ void CorruptKingBlastCircle::Describe(eng::Fields<CorruptKingBlastCircle>& f) {
 }
 
 void CorruptKingBlastCircle::Start() {
-  if (const eng::ShapeDisc* d = disc.get()) initcol = d->color;
+  if (const eng::ShapeDisc* d = disc.get()) {
+    initcol = d->color;
+    hasInitcol_ = true;
+  }
+}
+
+void CorruptKingBlastCircle::OnEnable() {
+  clock = 0;
+  if (eng::ShapeDisc* d = disc.get(); d && hasInitcol_) d->color = initcol;
 }
 
 void CorruptKingBlastCircle::Update() {

@@ -47,7 +47,12 @@ class CorruptKingBlastCircle : public eng::Behaviour {
   static void Describe(eng::Fields<CorruptKingBlastCircle>& f);
   const char* typeName() const override { return "CorruptKingBlastCircle"; }
   void Start() override;
+  /// A blast taken again from its pool plays again from the start.
+  void OnEnable() override;
   void Update() override;
+
+ private:
+  bool hasInitcol_ = false;
 };
 
 }  // namespace vostamar

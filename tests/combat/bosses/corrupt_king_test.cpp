@@ -177,5 +177,31 @@ TEST_F(CorruptKingTest, ABlastOfNoTimeEndsAtItsLastScaleAndColour) {
   EXPECT_FALSE(std::isnan(disc->color.r));
 }
 
+// The fire blast that carries the circle comes from a weapon's pool: each use grows and fades
+// from its first look again.
+TEST_F(CorruptKingTest, ABlastTakenAgainFromItsPoolPlaysAgain) {
+  CorruptKingBlastCircle* blast = nullptr;
+  eng::ShapeDisc* disc = nullptr;
+  {
+    eng::ActivationBatch batch(w.harness.engine());
+    eng::GameObject* go = w.harness.scene().CreateGameObject("Blast");
+    disc = go->AddComponent<eng::ShapeDisc>();
+    disc->color = {1, 0.5f, 0, 1};
+    blast = go->AddComponent<CorruptKingBlastCircle>();
+    blast->disc = disc;
+    blast->animationTime = 0.5f;
+    blast->targetColor = {1, 0.5f, 0, 0};
+    blast->scaleCurve = eng::AnimationCurve::Linear(0, 0.5f, 1, 2);
+  }
+  w.harness.StepSeconds(1);
+  EXPECT_FLOAT_EQ(disc->color.a, 0) << "faded out";
+  blast->gameObject().SetActive(false);
+  blast->gameObject().SetActive(true);
+  EXPECT_FLOAT_EQ(disc->color.a, 1) << "its first colour again";
+  w.harness.Step();
+  EXPECT_LT(blast->transform().localScale().x, 1) << "growing from small again";
+  EXPECT_GT(disc->color.a, 0.5f);
+}
+
 }  // namespace
 }  // namespace vostamar
