@@ -51,6 +51,7 @@
 #include "presentation/rendering/dynamic_anti_aliasing_based_on_fps.h"
 #include "presentation/rendering/gpu_instanced.h"
 #include "presentation/rendering/material_flasher_fx.h"
+#include "presentation/rendering/platform_crt_writer.h"
 #include "presentation/rendering/shadow_auto_fallback.h"
 
 namespace vostamar {
@@ -215,6 +216,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Asset<CustomPostProcess>("CustomPostProcess");
   r.Component<GPUInstanced>("GPUInstanced");
   r.Component<GPUInstancingManager>("GPUInstancingManager");
+  r.Component<PlatformCRTWriter>("PlatformCRTWriter");
   r.Component<PlayerAttackAnimator>("PlayerAttackAnimator");
   r.Component<PlayerAttackTargetFacer>("PlayerAttackTargetFacer");
   r.Component<BattleAxeShieldFX>("BattleAxeShieldFX");

@@ -4,6 +4,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/custom_render_texture.h"
 #include "engine/render/light.h"
 #include "engine/render/line_shape.h"
 #include "engine/render/mesh_blend_shapes.h"
@@ -164,6 +165,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Component<MeshCombineSource>("MeshCombineSource");
   types.Asset<ScriptableRendererFeature>("ScriptableRendererFeature");
   types.Asset<RenderPipelineAsset>("RenderPipelineAsset");
+  types.Asset<CustomRenderTexture>("CustomRenderTexture");
 }
 
 }  // namespace eng

@@ -84,6 +84,12 @@ void RenderTexture::SetAntiAliasing(int samples) {
   Touch();
 }
 
+void RenderTexture::Release() {
+  detail::ReleaseGpu(detail::GpuKind::RenderTarget, target_);
+  target_ = {};
+  Touch();
+}
+
 std::vector<uint8_t> RenderTexture::ReadPixels() const {
   return detail::ReadTargetPixels(target_, width_, height_);
 }

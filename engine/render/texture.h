@@ -65,6 +65,8 @@ class RenderTexture : public Texture {
   /// Changes the size; the contents are lost.
   void Resize(int width, int height);
   void SetAntiAliasing(int samples);
+  /// Frees the GPU storage and what was drawn; the next draw into it makes them again.
+  void Release();
 
   /// Copies the last rendered picture to the CPU (rows bottom to top, RGBA8). Empty when no
   /// renderer has drawn into it.
