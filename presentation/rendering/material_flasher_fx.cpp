@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "presentation/rendering/building_mesh_tracker.h"
 
 namespace vostamar {
 
@@ -20,6 +21,7 @@ void MaterialFlasherFX::Describe(eng::Fields<MaterialFlasherFX>& f) {
   f.Field("specialFlashMaterial", &MaterialFlasherFX::specialFlashMaterial);
   f.Field("unitSelectedMaterial", &MaterialFlasherFX::unitSelectedMaterial);
   f.Field("selectedColor", &MaterialFlasherFX::selectedColor);
+  f.Field("buildingMeshTracker", &MaterialFlasherFX::buildingMeshTracker);
 }
 
 void MaterialFlasherFX::Start() { MakePairs(); }
@@ -75,6 +77,8 @@ void MaterialFlasherFX::TriggerFlash(bool special, float flashTime) {
   MakePairs();
   std::shared_ptr<eng::Material> m = Named(special ? specialFlashMaterial : flashMaterial);
   if (!m) return;
+  // Combined meshes are drawn by the batches: the renderers show again while the flash runs.
+  if (BuildingMeshTracker* tracker = buildingMeshTracker.get()) tracker->Unfreeze();
   // Showing its own look: that look is what the flash returns to, also when something else
   // dressed the unit since it started (an elite's material on a pooled enemy).
   if (!Flashing() && !(unitSelected && !unitSelectedMaterial.empty()))
@@ -85,24 +89,24 @@ void MaterialFlasherFX::TriggerFlash(bool special, float flashTime) {
       }
   ShowAll(m);
   flashLeft_ = flashTime > 0 ? flashTime : 0;
-  if (flashLeft_ <= 0) ShowResting();
+  if (flashLeft_ <= 0) EndFlash();
+}
+
+void MaterialFlasherFX::EndFlash() {
+  flashLeft_ = 0;
+  ShowResting();
+  if (BuildingMeshTracker* tracker = buildingMeshTracker.get()) tracker->FreezeMeshWithDelay();
 }
 
 void MaterialFlasherFX::Update() {
   if (flashLeft_ <= 0) return;
   flashLeft_ -= eng::Time::deltaTime();
-  if (flashLeft_ <= 0) {
-    flashLeft_ = 0;
-    ShowResting();
-  }
+  if (flashLeft_ <= 0) EndFlash();
 }
 
 void MaterialFlasherFX::OnDisable() {
   // A flash belongs to the component and stops with it.
-  if (flashLeft_ > 0) {
-    flashLeft_ = 0;
-    ShowResting();
-  }
+  if (flashLeft_ > 0) EndFlash();
 }
 
 }  // namespace vostamar

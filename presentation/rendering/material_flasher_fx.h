@@ -5,6 +5,12 @@
 // material while the unit is selected (commanded by the hero), else their own again. A new flash
 // cuts the running one short; a change of selection during a flash takes effect when it ends.
 // Without a selected material, selection shows as a bright outline instead.
+//
+// A building's meshes are usually combined into the shared batches, where its own renderers are
+// hidden and a swapped material would not be seen. A flasher that names the building's mesh
+// tracker takes the meshes out of the batches when a flash starts and hands them back when it
+// ends, so the tracker combines them again 2 s after the last flash: a building under steady
+// attack stays separate (and flashes) instead of being rebuilt into the batches at every hit.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +26,8 @@ class MeshRenderer;
 }  // namespace eng
 
 namespace vostamar {
+
+class BuildingMeshTracker;
 
 class MaterialFlasherFX : public eng::Behaviour {
  public:
@@ -37,6 +45,8 @@ class MaterialFlasherFX : public eng::Behaviour {
   std::string unitSelectedMaterial;  ///< Library name of the selected look (authored); none: outline.
   eng::Color selectedColor{1, 1, 1, 1};  ///< Outline colour while selected without a material.
   bool unitSelected = false;             ///< Commanded by the hero.
+  /// The building's mesh tracker (authored on buildings; none for units).
+  eng::Ref<BuildingMeshTracker> buildingMeshTracker;
   std::vector<RendererMaterialPair> targetRendererMaterialPairs;  ///< Made at start (internal).
 
   static void Describe(eng::Fields<MaterialFlasherFX>& f);
@@ -56,6 +66,8 @@ class MaterialFlasherFX : public eng::Behaviour {
   void ShowAll(const std::shared_ptr<eng::Material>& material);
   /// The selected look or each renderer's own.
   void ShowResting();
+  /// The flash is over: the resting look, and the meshes handed back to the batches.
+  void EndFlash();
   bool paired_ = false;
   float flashLeft_ = 0;
 };

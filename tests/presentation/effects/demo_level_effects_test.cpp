@@ -21,6 +21,7 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/window.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_combine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
@@ -125,13 +126,21 @@ TEST_P(DemoLevelEffects, BuildingRaisesDustHitsFlashAndARuinSmokes) {
   for (auto* r : houseHp->gameObject().GetComponentsInChildren<eng::MeshRenderer>())
     if (r->gameObject().name() == "Walls") walls = r;
   ASSERT_NE(walls, nullptr);
+  auto* wallsSource = walls->GetComponent<eng::MeshCombineSource>();
+  ASSERT_NE(wallsSource, nullptr);
+  Run(1.5f);
+  ASSERT_TRUE(wallsSource->combined()) << "2 s after the build the house is in the batches";
+  EXPECT_FALSE(walls->enabled());
   const auto own = walls->sharedMaterial();
   houseHp->TakeDamage(1, nullptr, false, true);
+  EXPECT_TRUE(walls->enabled()) << "a combined house flashes on its own renderers";
   EXPECT_EQ(walls->sharedMaterial(), eng::MaterialLibrary::Get("DamageFlash"));
   Run(0.1f);
   Shot("flash");
   Run(0.3f);
   EXPECT_EQ(walls->sharedMaterial(), own);
+  Run(2);
+  EXPECT_TRUE(wallsSource->combined()) << "and goes back 2 s after the flash";
 
   BuildSlot* tower = Slot("Tower West Approach");
   ASSERT_NE(tower, nullptr);

@@ -7,7 +7,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_combine.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "presentation/rendering/building_mesh_tracker.h"
 
 namespace vostamar {
 namespace {
@@ -71,6 +75,55 @@ TEST_F(FlasherTest, ANewFlashRestartsTheTimeAndAStoppedComponentEndsItsFlash) {
   EXPECT_EQ(Shown(), Lib("TestSpecial")) << "0.35 s after the first, 0.15 s into the second";
   fx->SetEnabled(false);
   EXPECT_EQ(Shown(), own);
+}
+
+// A building whose two parts are combined: each flash shows on its own renderers, and the batches
+// take them back 2 s after the last flash, with their own materials.
+TEST(FlasherOnACombinedBuilding, HitsShowOnItsRenderersAndItIsCombinedAgainAfterTheLast) {
+  eng::EngineHarness h(0.05f);
+  eng::MaterialLibrary::Register("TestFlash", eng::Material::Create("Unlit"));
+  const auto stone = eng::Material::Create("Lit");
+  eng::GameObject* slot = h.scene().CreateGameObject("Slot");
+  eng::GameObject* building = h.scene().CreateGameObject("Building", &slot->transform());
+  building->SetActive(false);
+  std::vector<eng::MeshRenderer*> parts;
+  for (const char* name : {"Walls", "Roof"}) {
+    eng::GameObject* part = h.scene().CreateGameObject(name, &building->transform());
+    part->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Box());
+    parts.push_back(part->AddComponent<eng::MeshRenderer>());
+    parts.back()->SetSharedMaterial(stone);
+  }
+  auto* source = building->AddComponent<eng::MeshCombineSource>();
+  auto* tracker = slot->AddComponent<BuildingMeshTracker>();
+  tracker->meshFuser = source;
+  auto* fx = building->AddComponent<MaterialFlasherFX>();
+  fx->flashMaterial = "TestFlash";
+  fx->buildingMeshTracker = tracker;
+  // Built, as the build slot does it.
+  building->SetActive(true);
+  tracker->Unfreeze();
+  tracker->FreezeMeshWithDelay();
+  h.StepSeconds(2.1f);
+  ASSERT_TRUE(source->combined());
+  ASSERT_FALSE(parts[0]->enabled());
+
+  fx->TriggerFlash(false, 0.25f);
+  for (eng::MeshRenderer* r : parts) {
+    EXPECT_TRUE(r->enabled()) << "drawn by itself while it flashes";
+    EXPECT_EQ(r->sharedMaterial(), eng::MaterialLibrary::Get("TestFlash"));
+  }
+  EXPECT_FALSE(source->combined());
+  h.StepSeconds(1.5f);
+  fx->TriggerFlash(false, 0.25f);  // hit again before it was combined
+  EXPECT_EQ(parts[1]->sharedMaterial(), eng::MaterialLibrary::Get("TestFlash"));
+  h.StepSeconds(2.0f);
+  EXPECT_FALSE(source->combined()) << "2 s after the last flash's end, not yet";
+  h.StepSeconds(0.4f);
+  ASSERT_TRUE(source->combined());
+  for (eng::MeshRenderer* r : parts) {
+    EXPECT_FALSE(r->enabled());
+    EXPECT_EQ(r->sharedMaterial(), stone) << "combined with its own look";
+  }
 }
 
 }  // namespace
