@@ -83,7 +83,7 @@ void PlayerTrapIntensityHelper::Describe(eng::Fields<PlayerTrapIntensityHelper>&
   f.Field("maxSpeedRange", &PlayerTrapIntensityHelper::maxSpeedRange);
 }
 
-void PlayerTrapIntensityHelper::Awake() {
+void PlayerTrapIntensityHelper::OnEnable() {
   eng::ParticleSystem* ps = targetParticles.get();
   if (!ps) return;
   const float charge = eng::Clamp01(SpawnAttackOnCollision::lastTriggerProducitonProgress);

@@ -73,14 +73,15 @@ class ProjectileImpactParticles : public eng::Behaviour {
   eng::Connection conn_;
 };
 
-/// Sets the explosion's top start speed by the charge of the trap that fired last.
+/// Sets the explosion's top start speed by the charge of the trap that fired last, each time the
+/// explosion is shown: explosions come from the weapon's pool, so one is shown many times.
 class PlayerTrapIntensityHelper : public eng::Behaviour {
  public:
   eng::Ref<eng::ParticleSystem> targetParticles;  ///< Authored.
   glm::vec2 maxSpeedRange{1, 1};                  ///< Top speed at no charge and full charge.
 
   static void Describe(eng::Fields<PlayerTrapIntensityHelper>& f);
-  void Awake() override;
+  void OnEnable() override;
   const char* typeName() const override { return "PlayerTrapIntensityHelper"; }
 };
 

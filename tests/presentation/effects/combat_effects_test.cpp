@@ -95,19 +95,21 @@ TEST(PlayerDeath, EachShowShrinksWaitsThenGrowsAlongTheCurveToFullSize) {
   EXPECT_EQ(hero->transform().localScale(), glm::vec3(1)) << "a zero time divides by nothing";
 }
 
-TEST(PlayerTrapIntensityHelper, TheTopStartSpeedFollowsTheLastTrapsCharge) {
+TEST(PlayerTrapIntensityHelper, EachShowOfThePooledBlastFollowsTheLastTrapsCharge) {
   eng::EngineHarness h;
+  eng::GameObject* boom = h.scene().CreateGameObject("Boom");
+  boom->SetActive(false);
+  auto* ps = boom->AddComponent<eng::ParticleSystem>();
+  ps->startSpeed = eng::MinMaxCurve::Between(1, 2);
+  auto* helper = boom->AddComponent<PlayerTrapIntensityHelper>();
+  helper->targetParticles = ps;
+  helper->maxSpeedRange = {4, 12};
   for (float charge : {0.0f, 0.5f, 3.0f}) {
     SpawnAttackOnCollision::lastTriggerProducitonProgress = charge;
-    eng::GameObject* boom = h.scene().CreateGameObject("Boom");
-    boom->SetActive(false);
-    auto* ps = boom->AddComponent<eng::ParticleSystem>();
-    ps->startSpeed = eng::MinMaxCurve::Between(1, 2);
-    auto* helper = boom->AddComponent<PlayerTrapIntensityHelper>();
-    helper->targetParticles = ps;
-    helper->maxSpeedRange = {4, 12};
-    boom->SetActive(true);
+    boom->SetActive(true);  // taken from the pool
     EXPECT_FLOAT_EQ(ps->startSpeed.constantMax, 4 + 8 * std::min(charge, 1.0f)) << charge;
+    EXPECT_FLOAT_EQ(ps->startSpeed.constantMin, 1);
+    boom->SetActive(false);  // back to it
   }
   SpawnAttackOnCollision::lastTriggerProducitonProgress = 0;
 }
