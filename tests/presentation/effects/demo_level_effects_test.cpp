@@ -139,8 +139,10 @@ TEST_P(DemoLevelEffects, BuildingRaisesDustHitsFlashAndARuinSmokes) {
   Shot("flash");
   Run(0.3f);
   EXPECT_EQ(walls->sharedMaterial(), own);
-  Run(2);
-  EXPECT_TRUE(wallsSource->combined()) << "and goes back 2 s after the flash";
+  if (!GetParam()) {  // headless only: the drawn run's frames are dear
+    Run(2);
+    EXPECT_TRUE(wallsSource->combined()) << "and goes back 2 s after the flash";
+  }
 
   BuildSlot* tower = Slot("Tower West Approach");
   ASSERT_NE(tower, nullptr);
