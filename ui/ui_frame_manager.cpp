@@ -21,6 +21,7 @@
 #include "platform/challege_servise.h"
 #include "presentation/color_management/color_and_light_manager.h"
 #include "ui/input/input_style_switcher.h"
+#include "waves/eternal_trials/eternal_trials_select_screen.h"
 
 namespace vostamar {
 
@@ -157,7 +158,10 @@ void UIFrameManager::UpdateUIBasedOnCurrentScene() {
   const bool inGame =
       t && t->alive() && t->currentSceneState == SceneTransitionManager::SceneState::InGame;
   if (eng::GameObject* chest = treasureChest.get()) chest->SetActive(inGame);
-  if (eng::GameObject* stage = eternalTrialsStageDisplay.get()) stage->SetActive(inGame);
+  if (eng::GameObject* stage = eternalTrialsStageDisplay.get()) {
+    stage->SetActive(inGame);
+    if (auto* counter = stage->GetComponent<EternalTrialsStageCountDisplay>()) counter->Refresh();
+  }
 }
 
 void UIFrameManager::ProcessFrameChange(UIFrame* nextFrame, bool writeOldFrameToStack,

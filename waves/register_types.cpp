@@ -7,6 +7,7 @@
 #include "waves/eternal_trials/eternal_trials_loadout_screen_helper.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
 #include "waves/eternal_trials/eternal_trials_only_building.h"
+#include "waves/eternal_trials/eternal_trials_select_screen.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/orvels_wave_generator.h"
 #include "waves/eternal_trials/season_two_wave_gen.h"
@@ -24,6 +25,9 @@ namespace vostamar {
 void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EnemySpawner>("EnemySpawner");
   r.Component<EternalTrialsLoadoutScreenHelper>("EternalTrialsLoadoutScreenHelper");
+  r.Component<EternalTrialsSelectScreen>("EternalTrialsSelectScreen");
+  r.Component<EternalTrialsHighscorePreview>("EternalTrialsHighscorePreview");
+  r.Component<EternalTrialsStageCountDisplay>("EternalTrialsStageCountDisplay");
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
   r.Component<EnemyCacheObject>("EnemyCacheObject");

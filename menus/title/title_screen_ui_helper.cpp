@@ -72,13 +72,12 @@ void TitleScreenUIHelper::ClickPlay() {
 
 void TitleScreenUIHelper::ClickPlayEternalTrials() {
   if (framesTillYouCanPlay > 0) return;
-  SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
-  if (!transitions) {
-    eng::Log::Error("No SceneTransitionManager to start the game.", this);
+  UIFrameManager* frames = UIFrameManager::instance.get();
+  if (!frames || !frames->eternalTrialsSelectFrame) {
+    eng::Log::Error("No Eternal Trials select frame to open.", this);
     return;
   }
-  LocalGamestate::SetSelectedGameMode(LocalGamestate::GameMode::EternalTrial);
-  transitions->TransitionFromNullToLevel(kEternalTrialsScene);
+  frames->ChangeActiveFrame(frames->eternalTrialsSelectFrame.get());
 }
 
 void TitleScreenUIHelper::OpenSettings() {

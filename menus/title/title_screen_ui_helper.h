@@ -23,9 +23,6 @@ class TitleScreenUIHelper : public eng::Behaviour {
  public:
   /// The map Play enters while it has never been played.
   static constexpr const char* kTutorialScene = "Derorad(Adiruriv)";
-  /// The level the Eternal Trials page's Play enters.
-  static constexpr const char* kEternalTrialsScene = "DemoLevelTrials";
-
   std::shared_ptr<Equippable> tutorialWeapon;  ///< The loadout of the first run; asset by path.
   eng::Ref<UIFrame> _frame;                    ///< The title frame.
   /// The in-match loadout frame, which buffers the first run's loadout; optional.
@@ -35,7 +32,7 @@ class TitleScreenUIHelper : public eng::Behaviour {
   float framesTillYouCanPlay = 4;
 
   void ClickPlay();
-  /// The Eternal Trials page's Play: the trials level in its mode; guarded as Play is.
+  /// The Eternal Trials page's Play: the run-select frame over the title; guarded as Play is.
   void ClickPlayEternalTrials();
   void OnShow() {}
   void OpenSettings();

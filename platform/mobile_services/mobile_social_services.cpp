@@ -149,6 +149,7 @@ void AndroidSocialServices::LoadLeaderboard(const std::string& leaderboardName) 
 
 void AndroidSocialServices::DownloadFriendsHighScores(const std::string& leaderboardName) {
   const uint64_t generation = ++rankGeneration_;
+  LastRequestedRankBoard = leaderboardName;
   if (auto board = GetLeaderboard(leaderboardName)) {
     std::weak_ptr<int> alive = alive_;
     eng::GameServices::Instance().LoadScores(
@@ -249,6 +250,11 @@ bool MobileSocialServices::ShowLeaderboard(const std::string& sceneName) {
 int MobileSocialServices::GetLastFriedRank() {
   auto* s = AndroidSocialServices::instance.get();
   return s ? s->LastRequestedRankInFriends : 0;
+}
+
+int MobileSocialServices::GetLastFriendRankOn(const std::string& leaderboardName) {
+  auto* s = AndroidSocialServices::instance.get();
+  return s && s->LastRequestedRankBoard == leaderboardName ? s->LastRequestedRankInFriends : 0;
 }
 
 std::shared_ptr<const LeaderboardScores>

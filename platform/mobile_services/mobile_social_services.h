@@ -48,6 +48,8 @@ class AndroidSocialServices : public eng::Behaviour {
   /// the owner: its listener goes with it.
   static inline eng::Event<> RefreshUIActions;
   int LastRequestedRankInFriends = 0;  ///< Rank from the last rank request; 0 until answered.
+  /// The board the last rank request asked about (the rank belongs to it alone).
+  std::string LastRequestedRankBoard;
   /// The result of the last board load whose scores arrived; none while a load runs or after a
   /// load of an unlisted board. Each load fills its own object; the slot shares it.
   std::shared_ptr<const LeaderboardScores> LastLoadedLeaderboardScores;
@@ -94,6 +96,9 @@ class MobileSocialServices {
   static void LoadLeaderboard(const std::string& sceneName);
   static bool ShowLeaderboard(const std::string& sceneName);
   static int GetLastFriedRank();
+  /// The rank of the last rank request when it asked about `leaderboardName`; 0 when it asked
+  /// about another board, is unanswered or found no entry of the player's.
+  static int GetLastFriendRankOn(const std::string& leaderboardName);
   static bool IsInitialized() { return true; }
   static std::shared_ptr<const LeaderboardScores> GetLastDownloadedLeaderboardEntires();
   static void SetAchievement(Achievements achievement);

@@ -298,8 +298,7 @@ void EternalTrialsRunManager::AddScore(int amount) {
 
 bool EternalTrialsRunManager::LoadNextMap(EternalTrialsRun* run) {
   EternalTrialsRun& r = run ? *run : CurrentRun();
-  eng::Engine* engine = eng::Engine::Current();
-  if (!InRotation(r.currentMap) || !engine || !engine->scenes().SceneExists(r.currentMap)) {
+  if (!CanLoadMap(r.currentMap)) {
     eng::Log::Error("Eternal Trials map '" + r.currentMap +
                     "' is not in the map rotation or the build; it is not loaded.");
     return false;
@@ -352,8 +351,14 @@ void EternalTrialsRunManager::ConfirmChoice(const MapChoice& choice) {
   run.currentWeapon = choice.containedWeapon;
   run.inGame = true;
   run.currentStageSeed = MapChoice::SeedForOffer(run.currentStageSeed, choice.id);
+  lastDiscardedRun.reset();
   SaveRun(run);
   GenerateNewFreshRunSeed();
+}
+
+bool EternalTrialsRunManager::CanLoadMap(const std::string& map) {
+  eng::Engine* engine = eng::Engine::Current();
+  return InRotation(map) && engine && engine->scenes().SceneIsBuilt(map);
 }
 
 bool EternalTrialsRunManager::InRotation(const std::string& map) {

@@ -89,11 +89,14 @@ class EternalTrialsRunManager {
   static void AddScore(int amount);
   /// The three offers of the current stage, fixed by its seed and the acquired perks.
   static std::array<MapChoice, 3> GetMapChoices();
-  /// Takes the offer: its map, perks and weapon; the stage seed moves on by the offer's id.
+  /// Takes the offer: its map, perks and weapon; the stage seed moves on by the offer's id. The
+  /// run set aside by New run is forgotten: the new run is now the one under way.
   static void ConfirmChoice(const MapChoice& choice);
+  /// Whether a map is one of the rotation's and its scene is built (has its file).
+  static bool CanLoadMap(const std::string& map);
   /// Equips the run's perks (but the disabled ones) and weapon and loads its current map; none
   /// means the current run. A map outside the rotation or the build is refused (logged, nothing
-  /// unequipped) and false returned.
+  /// unequipped) and false returned (CanLoadMap).
   static bool LoadNextMap(EternalTrialsRun* run = nullptr);
   /// The run as JSON text, members in declared order.
   static std::string ToJson(const EternalTrialsRun& run);
