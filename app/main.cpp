@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "core/game_start.h"
+#include "core/local_gamestate.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
                  options->scene.c_str());
     return 2;
   }
+  if (options->trials)
+    vostamar::LocalGamestate::SetSelectedGameMode(vostamar::LocalGamestate::GameMode::EternalTrial);
   if (!direct) vostamar::StartGame(engine, options->scene, options->loadout);
   if (direct) {
     content.TakeErrorCount();

@@ -24,6 +24,8 @@ const char* UsageText() {
          "  --cross-promo-stats URL     post promotion statistics to URL (a try)\n"
          "  --loadout NAMES     equip the items with these display names (comma-separated,\n"
          "                      e.g. \"Interest,Power Tower\"); an unknown name exits with 2\n"
+         "  --trials            play the --scene level in the Eternal Trials mode (its end shows\n"
+         "                      the run's result panels)\n"
          "  --input-script FILE play the input script FILE through the scripted input device;\n"
          "                      every frame then advances 1/60 s, window or not\n"
          "  --help              show this text\n";
@@ -93,6 +95,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--dev-profile needs 'empty' or 'maxed', got '" + o.devProfile + "'";
         return std::nullopt;
       }
+    } else if (a == "--trials") {
+      o.trials = true;
     } else if (a == "--loadout") {
       std::string v;
       if (!value(v)) return std::nullopt;

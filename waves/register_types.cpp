@@ -4,9 +4,12 @@
 #include "waves/day_event.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/et_choice_pick_screen.h"
 #include "waves/eternal_trials/eternal_trials_loadout_screen_helper.h"
+#include "waves/eternal_trials/eternal_trials_map_preview.h"
 #include "waves/eternal_trials/endless_mode_wave_gen.h"
 #include "waves/eternal_trials/eternal_trials_only_building.h"
+#include "waves/eternal_trials/eternal_trials_result_panels.h"
 #include "waves/eternal_trials/eternal_trials_select_screen.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/eternal_trials/orvels_wave_generator.h"
@@ -28,6 +31,13 @@ void RegisterWavesTypes(eng::TypeRegistry& r) {
   r.Component<EternalTrialsSelectScreen>("EternalTrialsSelectScreen");
   r.Component<EternalTrialsHighscorePreview>("EternalTrialsHighscorePreview");
   r.Component<EternalTrialsStageCountDisplay>("EternalTrialsStageCountDisplay");
+  r.Component<ETChoicePickScreen>("ETChoicePickScreen");
+  r.Component<ETMapChoiceDisplay>("ETMapChoiceDisplay");
+  r.Record<ETMapChoiceDisplay::MapIcon>("ETMapChoiceDisplay.MapIcon");
+  r.Component<EternalTrialsMapPreview>("EternalTrialsMapPreview");
+  r.Component<NightPreviewElement>("NightPreviewElement");
+  r.Component<EternalTrialsVictoryUI>("EternalTrialsVictoryUI");
+  r.Component<EternalTrialsDefeatUI>("EternalTrialsDefeatUI");
   r.Component<EnemySpawnManager>("EnemySpawnManager");
   r.Component<EnemySpawnLine>("EnemySpawnLine");
   r.Component<EnemyCacheObject>("EnemyCacheObject");

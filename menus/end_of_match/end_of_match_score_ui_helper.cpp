@@ -267,6 +267,9 @@ eng::Coroutine EndOfMatchScoreUIHelper::ActivateAnimation() {
     const bool victory = Victory();
     IUIAnimationSequence* seq = victory ? eternalTrialsVictory.get() : eternalTrialsDefeat.get();
     if (seq) {
+      // The banner stands as long as before the Classic panel, then gives way to the run's.
+      co_await eng::WaitForSecondsRealtime(preFrameWaittime);
+      Show(preFrameParent, false);
       co_await seq->PlayAnimation(frame_.get());
     } else {
       eng::Log::Warning(std::string("End of match: no Eternal Trials ") +

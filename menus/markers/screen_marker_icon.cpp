@@ -11,6 +11,8 @@
 #include "engine/ui/sprite.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/settings/settings_manager.h"
+#include "waves/wave.h"
+#include "waves/wave_info.h"
 
 namespace vostamar {
 
@@ -50,6 +52,22 @@ DormantCopies& Dormant() {
   return d;
 }
 }  // namespace
+
+void FillEnemyInfoFromMarkers(WaveInfo& info, const Wave& wave) {
+  for (WaveEnemyInfo& entry : info.enemies) {
+    if (!entry.enemyIcon.empty()) continue;
+    for (const Spawn& spawn : wave.spawns) {
+      if (!spawn.enemyTemplate.valid() || spawn.EnemyName() != entry.enemyName) continue;
+      if (const ScreenMarkerIcon* icon = ScreenMarkerIcon::OfTemplate(spawn.enemyTemplate)) {
+        if (icon->sprite) entry.enemyIcon = icon->sprite->path();
+        const std::string name = icon->UnitName();
+        if (!name.empty()) entry.enemyName = name;
+        entry.enemyDescription = icon->UnitDescription();
+      }
+      break;
+    }
+  }
+}
 
 ScreenMarkerIcon* ScreenMarkerIcon::OfTemplate(const eng::Template& enemyTemplate) {
   if (!enemyTemplate) return nullptr;

@@ -16,6 +16,9 @@ class Template;
 
 namespace vostamar {
 
+struct Wave;
+struct WaveInfo;
+
 class ScreenMarkerIcon : public eng::Behaviour {
  public:
   std::shared_ptr<eng::Sprite> sprite;  ///< The icon; none.
@@ -37,6 +40,10 @@ class ScreenMarkerIcon : public eng::Behaviour {
   static void Describe(eng::Fields<ScreenMarkerIcon>& f);
   const char* typeName() const override { return "ScreenMarkerIcon"; }
 };
+
+/// Gives the entries of a wave's summary that have no icon yet the icon, name and description of
+/// the marker icon of the wave's enemy template they name, as the screen markers show them.
+void FillEnemyInfoFromMarkers(WaveInfo& info, const Wave& wave);
 
 class ScreenMarkerIconArachnophobia : public ScreenMarkerIcon {
  public:

@@ -57,19 +57,7 @@ bool IsNight() {
 void FillFromMarkers(WaveInfo& info, int waveIndex) {
   const EnemySpawner* spawner = EnemySpawner::instance.get();
   if (!spawner || waveIndex < 0 || waveIndex >= spawner->WaveCount()) return;
-  for (WaveEnemyInfo& entry : info.enemies) {
-    if (!entry.enemyIcon.empty()) continue;
-    for (const Spawn& spawn : spawner->waves[static_cast<size_t>(waveIndex)].spawns) {
-      if (!spawn.enemyTemplate.valid() || spawn.EnemyName() != entry.enemyName) continue;
-      if (const ScreenMarkerIcon* icon = ScreenMarkerIcon::OfTemplate(spawn.enemyTemplate)) {
-        if (icon->sprite) entry.enemyIcon = icon->sprite->path();
-        const std::string name = icon->UnitName();
-        if (!name.empty()) entry.enemyName = name;
-        entry.enemyDescription = icon->UnitDescription();
-      }
-      break;
-    }
-  }
+  FillEnemyInfoFromMarkers(info, spawner->waves[static_cast<size_t>(waveIndex)]);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/levels/level_progress_manager.h"
 #include "core/perk_system/perk_manager.h"
+#include "core/save_load/save_load_manager.h"
 #include "core/save_load/save_services.h"
 #include "core/scene_transition_manager.h"
 #include "core/utils/randomize_extensions_for_lists.h"
@@ -19,6 +21,9 @@
 #include "engine/services/json_text.h"
 #include "engine/services/preferences.h"
 #include "platform/achievement_manager.h"
+#include "platform/game_services/game_services_locator.h"
+#include "platform/mobile_services/mobile_social_services.h"
+#include "progression/highscores/highscore_table.h"
 #include "waves/eternal_trials/map_choice.h"
 
 namespace vostamar {
@@ -288,6 +293,60 @@ void EternalTrialsRunManager::OnDefeat(int stageScore) {
   run.inNight = false;
   SaveRun(run);
   GenerateNewFreshRunSeed();
+  lastBooking = BookCompletedRun(run);
+}
+
+std::pair<int, int> EternalTrialsRunManager::AddExperience(const PerkManager& perks, int level,
+                                                           int xp, int amount) {
+  int left = amount;
+  while (left > 0) {
+    const int required = perks.GetMetaLevelForLevel(level).requiredXp;
+    if (required <= 0) break;
+    // Experience at or above the requirement (a table changed since) leaves no room: the level
+    // is left without taking any of the amount.
+    const int room = std::max(required - xp, 0);
+    if (left < room) {
+      xp += left;
+      break;
+    }
+    left -= room;
+    ++level;
+    xp = 0;
+  }
+  return {level, xp};
+}
+
+EternalTrialsRunBooking EternalTrialsRunManager::BookCompletedRun(const EternalTrialsRun& run) {
+  EternalTrialsRunBooking booking;
+  booking.runScore = run.OverallScore();
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  const int best = levels ? levels->EternalTrialsHighscore() : 0;
+  booking.newHighscore = booking.runScore > best;
+  booking.bestScore = std::max(best, booking.runScore);
+  if (levels) levels->SetEternalTrialsHighscore(booking.bestScore);
+  if (PerkManager* perks = PerkManager::instance()) {
+    booking.levelBefore = perks->level;
+    booking.xpBefore = perks->xp;
+    const auto [level, xp] = AddExperience(*perks, perks->level, perks->xp, booking.runScore);
+    perks->level = booking.levelAfter = level;
+    perks->xp = booking.xpAfter = xp;
+  }
+  MobileSocialServices::UploadHighScore(booking.bestScore, HighscoreTable::kEternalTrialsBoard);
+  if (GameServices::IGameServices* services = GameServices::GameServicesLocator::Instance())
+    services->UploadHighscore(booking.bestScore, HighscoreTable::kEternalTrialsBoard);
+  SaveLoadManager* profile = SaveLoadManager::instance();
+  if (!profile || !profile->SaveGame())
+    eng::Log::Error("Eternal Trials: the run's best and experience could not be saved.");
+  eng::Log::Info("Eternal Trials run booked: " + std::to_string(booking.runScore) +
+                 (booking.newHighscore ? " (a new best)" : "") + ", best " +
+                 std::to_string(booking.bestScore) + ".");
+  return booking;
+}
+
+std::optional<EternalTrialsRunBooking> EternalTrialsRunManager::TakeLastBooking() {
+  std::optional<EternalTrialsRunBooking> taken = std::move(lastBooking);
+  lastBooking.reset();
+  return taken;
 }
 
 void EternalTrialsRunManager::AddScore(int amount) {
@@ -368,6 +427,7 @@ bool EternalTrialsRunManager::InRotation(const std::string& map) {
 void EternalTrialsRunManager::ResetForTesting() {
   currentRun.reset();
   lastDiscardedRun.reset();
+  lastBooking.reset();
   freshRunSeed = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vostamar {
@@ -43,6 +44,18 @@ struct EternalTrialsRun {
 };
 
 struct MapChoice;
+class PerkManager;
+
+/// What the end of a run booked, for the defeat panel to show.
+struct EternalTrialsRunBooking {
+  int runScore = 0;           ///< The run's overall score (its stage bonus included).
+  bool newHighscore = false;  ///< It beat the best before.
+  int bestScore = 0;          ///< The best after booking (the one uploaded).
+  int levelBefore = 1;        ///< The meta level and experience before the run's experience.
+  int xpBefore = 0;
+  int levelAfter = 1;
+  int xpAfter = 0;
+};
 
 class EternalTrialsRunManager {
  public:
@@ -83,8 +96,21 @@ class EternalTrialsRunManager {
   /// The stage is won. `stageScore` (the match score and its gold bonus) is added in the same
   /// write as the result, so leaving the app right after cannot lose it.
   static void OnVictory(int stageScore = 0);
-  /// The stage is lost; the stage score is added in the same write, as for a victory.
+  /// The stage is lost; the stage score is added in the same write, as for a victory. The run
+  /// is then complete and booked at once (BookCompletedRun), before any panel shows it.
   static void OnDefeat(int stageScore = 0);
+  /// Books a complete run: its overall score is the best when above it, and experience; the best
+  /// (not the run's score) is uploaded to the trials board; the profile is saved.
+  static EternalTrialsRunBooking BookCompletedRun(const EternalTrialsRun& run);
+  /// The booking of the last completed run; none before one (or after TakeLastBooking).
+  static const std::optional<EternalTrialsRunBooking>& LastBooking() { return lastBooking; }
+  /// The last booking, forgotten here: a panel shows a booking once.
+  static std::optional<EternalTrialsRunBooking> TakeLastBooking();
+  /// `amount` experience added from `level` and `xp` by the meta table: a level is left when its
+  /// requirement is met (experience already at or above it leaves at once, adding nothing); a
+  /// requirement of 0 or less ends the booking there.
+  static std::pair<int, int> AddExperience(const PerkManager& perks, int level, int xp,
+                                           int amount);
   /// Adds to the run's score (held at the int range, never below 0) and saves.
   static void AddScore(int amount);
   /// The three offers of the current stage, fixed by its seed and the acquired perks.
@@ -108,6 +134,7 @@ class EternalTrialsRunManager {
  private:
   static inline std::optional<EternalTrialsRun> currentRun;
   static inline std::optional<EternalTrialsRun> lastDiscardedRun;
+  static inline std::optional<EternalTrialsRunBooking> lastBooking;
   static inline int freshRunSeed = 0;
 };
 

@@ -443,9 +443,17 @@ TEST_F(LoadoutFramesInTheUI, ThePreLevelAndTrialsFramesOpenWithTheirRules) {
   EXPECT_NE(Open(), pre);
   EXPECT_TRUE(PerkManager::instance()->currentlyEquipped.empty());
 
+  // The trials loadout frame is no longer the trials' pick frame (their choice frame is); it is
+  // opened here on its own.
   frames->CloseAllFrames();
-  ASSERT_TRUE(UIFrameManager::OpenEternalTrialsLoadoutPick());
-  UIFrame* trials = frames->eternalTrialsLoadoutPickFrame.get();
+  UIFrame* trials = nullptr;
+  for (const eng::Ref<UIFrame>& f : frames->frames())
+    if (auto* h = f ? f->GetComponent<LoadoutUIHelper>() : nullptr;
+        h && h->mode == LoadoutUIHelper::GameMode::EternalTrial)
+      trials = f.get();
+  ASSERT_NE(trials, nullptr);
+  EXPECT_NE(frames->eternalTrialsLoadoutPickFrame.get(), trials);
+  frames->ChangeActiveFrame(trials);
   ASSERT_EQ(Open(), trials);
   auto* trialsHelper = trials->GetComponent<LoadoutUIHelper>();
   EXPECT_EQ(trialsHelper->mode, LoadoutUIHelper::GameMode::EternalTrial);
