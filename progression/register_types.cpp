@@ -1,6 +1,8 @@
 #include "progression/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "progression/wardrobe/wardrobe_player.h"
+#include "progression/wardrobe/wardrobe_scriptable_object.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
 #include "progression/highscores/highscore_table.h"
 #include "progression/loadout/loadout_ui_helper.h"
@@ -60,6 +62,15 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<ApplyHeroUnitPerks>("ApplyHeroUnitPerks");
   r.Component<ReduceChildrensBuildRequirementIfPerk>("ReduceChildrensBuildRequirementIfPerk");
   r.Component<WardrobeTentTransition>("WardrobeTentTransition");
+  r.Enum<WardrobeScriptableObject::ItemType>({{"Crown", WardrobeScriptableObject::ItemType::Crown},
+                                              {"Armour", WardrobeScriptableObject::ItemType::Armour},
+                                              {"Cape", WardrobeScriptableObject::ItemType::Cape},
+                                              {"Mount", WardrobeScriptableObject::ItemType::Mount}});
+  r.Asset<WardrobeScriptableObject>("WardrobeScriptableObject");
+  r.Asset<WardrobeItem>("WardrobeItem");
+  r.Record<WardrobeMaterial::CapeColorCombo>("WardrobeMaterial.CapeColorCombo");
+  r.Asset<WardrobeMaterial>("WardrobeMaterial");
+  r.Component<WardrobePlayer>("WardrobePlayer");
   r.Component<PerkDestroyGameObjectModifyer>("PerkDestroyGameObjectModifyer");
   r.Component<PerkRangeModifyer>("PerkRangeModifyer");
   r.Component<PerkCooldownModifyer>("PerkCooldownModifyer");

@@ -91,6 +91,47 @@ void main() {
 }
 )";
 
+// The two-colour cloth: "_MaskTex" picks per texel between "_Color2" (black) and "_Color1"
+// (white); the picked colour takes the place of "_BaseColor", and its mid and far-side bands are
+// the same colour darkened by "_ColorDim" and "_ColorDimExtra" (grey levels).
+const char* kFlatCapeFragmentBody = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec4 v_Color;
+in vec2 v_UV;
+in vec4 v_ShadowPos;
+uniform vec4 _Color1 = vec4(1.0, 0.85, 0.3, 1.0);
+uniform vec4 _Color2 = vec4(0.78, 0.12, 0.14, 1.0);
+uniform vec4 _ColorDim = vec4(0.8, 0.8, 0.8, 1.0);
+uniform vec4 _ColorDimExtra = vec4(0.55, 0.55, 0.62, 1.0);
+uniform vec4 _ShadowColor = vec4(0.42, 0.4, 0.52, 1.0);
+uniform float _LightContribution = 0.8;
+uniform float _SelfShadingSize = 0.45;
+uniform sampler2D _MaskTex;
+out vec4 o_Color;
+void main() {
+  float mask = texture(_MaskTex, v_UV).r;
+  vec3 base = mix(_Color2.rgb, _Color1.rgb, mask) * v_Color.rgb;
+  vec3 n = normalize(gl_FrontFacing ? v_Normal : -v_Normal);
+  float lambert = dot(n, u_SunDirection);
+  float w = 0.02;
+  vec3 lit = mix(base * _ColorDim.rgb, base, smoothstep(_SelfShadingSize - w, _SelfShadingSize + w, lambert));
+  float facing = smoothstep(0.0, 2.0 * w, lambert);
+  vec3 c = mix(base * _ColorDimExtra.rgb, lit, facing);
+  if (facing > 0.0) c = mix(base * _ShadowColor.rgb, c, mix(1.0, SunVisibility(v_ShadowPos), facing));
+  vec3 outColor = c * SunTint(_LightContribution) + base * PointLight(n, v_WorldPos);
+  o_Color = vec4(ApplyFog(outColor, v_WorldPos), 1.0);
+}
+)";
+
+// One colour, "_BaseColor", with no light at all: the shape of a thing without its looks.
+const char* kSilhouetteFragmentBody = R"(
+in vec3 v_WorldPos;
+uniform vec4 _BaseColor = vec4(0.1, 0.1, 0.14, 1.0);
+out vec4 o_Color;
+void main() { o_Color = vec4(ApplyFog(_BaseColor.rgb, v_WorldPos), _BaseColor.a); }
+)";
+
 // The hull: each vertex pushed out from the object's centre by "_OutlineWidth" world units.
 const char* kOutlineVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
@@ -162,6 +203,15 @@ const char* FogFunction() { return kFog; }
 ShaderSource FlatShader() {
   return {LitVertex("_BaseMap_ST"), Fragment(kFlatFragmentBody, true), kOutlineVertex,
           Fragment(kOutlineFragmentBody, false)};
+}
+
+ShaderSource FlatCapeShader() {
+  return {LitVertex("_BaseMap_ST"), Fragment(kFlatCapeFragmentBody, true), kOutlineVertex,
+          Fragment(kOutlineFragmentBody, false)};
+}
+
+ShaderSource SilhouetteShader() {
+  return {LitVertex("_BaseMap_ST"), Fragment(kSilhouetteFragmentBody, false), "", ""};
 }
 
 ShaderSource FlatWaterShader() {

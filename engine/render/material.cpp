@@ -82,7 +82,18 @@ std::shared_ptr<Material> Material::Clone() const {
   m->doubleSided = doubleSided;
   m->blendMode = blendMode;
   m->props_ = props_;
+  m->keywords_ = keywords_;
   return m;
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+  keywords_.emplace(keyword);
+  props_.SetFloat(keyword, 1);
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+  if (auto it = keywords_.find(keyword); it != keywords_.end()) keywords_.erase(it);
+  props_.Remove(keyword);
 }
 
 void Material::SetShader(std::string shader) { shader_ = std::move(shader); }

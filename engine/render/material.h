@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,6 +89,19 @@ class Material : public Object {
     return props_.GetTexture(name);
   }
   bool HasProperty(std::string_view name) const { return props_.HasProperty(name); }
+  /// Integer properties are kept as floats (a shader reads them as float or int uniforms alike).
+  void SetInt(std::string_view name, int v) { props_.SetFloat(name, static_cast<float>(v)); }
+  int GetInt(std::string_view name, int fallback = 0) const {
+    return static_cast<int>(props_.GetFloat(name, static_cast<float>(fallback)));
+  }
+  /// Shader keywords: named switches a shader may read as the float uniform of the same name
+  /// (1 while enabled); enabling one twice keeps one.
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const {
+    return keywords_.find(keyword) != keywords_.end();
+  }
+  const std::set<std::string, std::less<>>& keywords() const { return keywords_; }
   /// Tiling (xy) and offset (zw) of a texture property, stored as "<name>_ST".
   void SetTextureScale(std::string_view name, const glm::vec2& s);
   void SetTextureOffset(std::string_view name, const glm::vec2& o);
@@ -104,6 +118,7 @@ class Material : public Object {
  private:
   std::string shader_;
   MaterialProperties props_;
+  std::set<std::string, std::less<>> keywords_;
 };
 
 /// Per-renderer overrides; an empty block changes nothing.

@@ -9,6 +9,16 @@ namespace eng {
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
   sharedMaterials_ = std::move(m);
+  ownsFirstMaterial_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+  if (sharedMaterials_.empty() || !sharedMaterials_.front()) return nullptr;
+  if (!ownsFirstMaterial_) {
+    sharedMaterials_.front() = sharedMaterials_.front()->Clone();
+    ownsFirstMaterial_ = true;
+  }
+  return sharedMaterials_.front();
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
@@ -16,6 +26,7 @@ std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+  ownsFirstMaterial_ = false;
   if (sharedMaterials_.empty())
     sharedMaterials_.push_back(std::move(m));
   else

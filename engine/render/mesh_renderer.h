@@ -27,6 +27,9 @@ class MeshRenderer : public Behaviour {
   /// The first material (null when none).
   std::shared_ptr<Material> sharedMaterial() const;
   void SetSharedMaterial(std::shared_ptr<Material> m);
+  /// This renderer's own copy of its first material, made on first use (a later change of the
+  /// shared materials drops it); edits reach no other renderer. Null without materials.
+  std::shared_ptr<Material> material();
 
   /// Overrides for this renderer only; the shared materials stay untouched.
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
@@ -52,6 +55,7 @@ class MeshRenderer : public Behaviour {
   friend class Renderer;
   std::vector<std::shared_ptr<Material>> sharedMaterials_;
   MaterialPropertyBlock block_;
+  bool ownsFirstMaterial_ = false;
   Renderer* registered_ = nullptr;
 };
 

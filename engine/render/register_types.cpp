@@ -6,12 +6,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/custom_render_texture.h"
 #include "engine/render/light.h"
+#include "engine/render/mask_texture.h"
 #include "engine/render/line_shape.h"
 #include "engine/render/mesh_blend_shapes.h"
 #include "engine/render/mesh_combine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/primitive_mesh.h"
 #include "engine/render/procedural_mesh.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/shapes.h"
@@ -123,6 +125,21 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Record<ParticleSystem::Burst>("ParticleSystem.Burst");
   types.Record<IslandStroke>("IslandStroke");
   types.Record<IslandSettings>("IslandSettings");
+  types.Enum<PrimitivePart::Kind>({{"Box", PrimitivePart::Kind::Box},
+                                   {"Sphere", PrimitivePart::Kind::Sphere},
+                                   {"Cylinder", PrimitivePart::Kind::Cylinder},
+                                   {"Cone", PrimitivePart::Kind::Cone},
+                                   {"Capsule", PrimitivePart::Kind::Capsule},
+                                   {"Pyramid", PrimitivePart::Kind::Pyramid}});
+  types.Record<PrimitivePart>("PrimitivePart");
+  types.Asset<PrimitiveMesh>("PrimitiveMesh");
+  types.Enum<MaskTexture::Pattern>({{"Solid", MaskTexture::Pattern::Solid},
+                                    {"Stripes", MaskTexture::Pattern::Stripes},
+                                    {"Chevrons", MaskTexture::Pattern::Chevrons},
+                                    {"Border", MaskTexture::Pattern::Border},
+                                    {"Checker", MaskTexture::Pattern::Checker},
+                                    {"Cross", MaskTexture::Pattern::Cross}});
+  types.Asset<MaskTexture>("MaskTexture");
   types.Record<Animator::BoolParameter>("Animator.BoolParameter");
   types.Record<Animator::Track>("Animator.Track");
   types.Record<Animator::Clip>("Animator.Clip");

@@ -144,6 +144,8 @@ struct State {
       {"Unlit", {kUnlitVertex, kUnlitFragment, "", ""}},
       {"Flat", detail::FlatShader()},
       {"FlatWater", detail::FlatWaterShader()},
+      {"FlatCape", detail::FlatCapeShader()},
+      {"Silhouette", detail::SilhouetteShader()},
       {"RangeRing", detail::RangeRingShader()}};
   unsigned version = 1;
 };

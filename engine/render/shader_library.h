@@ -1,5 +1,6 @@
 #pragma once
-// Shader sources by name. "Lit", "Unlit", "Flat", "FlatWater" and "RangeRing" are built in; other folders add
+// Shader sources by name. "Lit", "Unlit", "Flat", "FlatWater", "FlatCape", "Silhouette" and
+// "RangeRing" are built in; other folders add
 // their own (GLSL 330 core). The renderer compiles a shader on first use. Material properties reach a shader as the
 // uniforms of the same name ("_Color", "_MainTex", "_MainTex_ST"); initial values in the source
 // are the defaults for materials that do not set them. The renderer's own inputs start with u_.

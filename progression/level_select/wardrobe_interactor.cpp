@@ -18,13 +18,11 @@ void WardrobeInteractor::ShowPanels() {
   if (eng::GameObject* panel = focusPanel.get()) panel->SetActive(focused && !showPip);
 }
 
-void WardrobeInteractor::Start() {
-  showPip = WardrobePlayer::HasNewUnlockedItem();
-  ShowPanels();
-}
+void WardrobeInteractor::Start() { RefreshPip(); }
 
 void WardrobeInteractor::RefreshPip() {
-  showPip = WardrobePlayer::HasNewUnlockedItem();
+  WardrobePlayer* hero = WardrobePlayer::instance.get();
+  showPip = hero && hero->HasNewUnlockedItem();
   ShowPanels();
 }
 
