@@ -87,6 +87,7 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<PerkUnrestrictedUpgrading>("PerkUnrestrictedUpgrading");
   r.Component<PerkWeaponModifyer>("PerkWeaponModifyer");
   r.Component<TutorialManager>("TutorialManager");
+  r.Component<PracticeTargetCoinDrop>("PracticeTargetCoinDrop");
   r.Component<TipManager>("TipManager");
   r.Component<TooltipManager>("TooltipManager");
   r.Component<AfterTutorialTipManager>("AfterTutorialTipManager");
