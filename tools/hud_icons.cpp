@@ -1,12 +1,12 @@
 // hud_icons: draws the placeholder icons of the HUD (the enemies' marker icons, the difficulty
 // marker, the night-call moon, a plain disc and ring for round widgets, and the choice tiles'
-// lock and upgrade arrow) into one sprite atlas of a content folder.
+// lock and upgrade arrow, the tutorial's guiding arrow) into one sprite atlas of a content folder.
 //
 //   build/release/tools/hud_icons content/assets/ui
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier and bowman.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman and arrow.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -165,6 +165,15 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kLight, Capsule(70, 26, 70, 102, 2));                     // the string
          p.Fill(ox, oy, kSteel, Capsule(36, 64, 100, 64, 3));                     // the arrow
          p.Fill(ox, oy, kSteel, Triangle({100, 54, 116, 64, 100, 74}));           // its head
+       }},
+      // The tutorial's guide: a gold arrow pointing down (its tip at the cell's bottom), with a
+      // dark rim so that it reads on sky, grass and sea alike.
+      {"arrow",
+       [](Picture& p, int ox, int oy) {
+         p.Fill(ox, oy, kInk, Triangle({12, 58, 116, 58, 64, 124}));
+         p.Fill(ox, oy, kInk, Box(64, 34, 30, 32, 4));
+         p.Fill(ox, oy, {255, 206, 64, 255}, Triangle({24, 64, 104, 64, 64, 114}));
+         p.Fill(ox, oy, {255, 206, 64, 255}, Box(64, 38, 22, 28, 3));
        }},
   };
 }

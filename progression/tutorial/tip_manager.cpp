@@ -32,8 +32,17 @@ void TipManager::UpdateTipRaw(const std::string& header, const std::string& body
   const bool shown = extraTipsOn || isTutorial;
   const std::string h = shown ? header : std::string();
   const std::string b = shown ? body : std::string();
-  if (eng::Text* label = headerText.get(); label && label->text != h) label->text = h;
-  if (eng::Text* label = bodyText.get(); label && label->text != b) label->text = b;
+  // An empty line leaves the panel's layout, so a tip of one part shows no gap for the other
+  // (a label on the panel's own object or on its plate keeps its object).
+  auto show = [this](eng::Text* label, const std::string& text) {
+    if (!label) return;
+    if (label->text != text) label->text = text;
+    eng::GameObject& line = label->gameObject();
+    if (&line == &gameObject() || &line == background.get()) return;
+    if (line.activeSelf() != !text.empty()) line.SetActive(!text.empty());
+  };
+  show(headerText.get(), h);
+  show(bodyText.get(), b);
   if (eng::GameObject* plate = background.get()) {
     const bool visible = !h.empty() || !b.empty();
     if (plate->activeSelf() != visible) plate->SetActive(visible);

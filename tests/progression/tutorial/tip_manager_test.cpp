@@ -74,11 +74,16 @@ TEST(TipPanel, ShowsATipWhileExtraTipsAreAllowedOrItIsTheTutorials) {
 
 TEST(TipPanel, TheBackgroundShowsWhileEitherTextIsSetAndGoesWithBoth) {
   TipPanel p(true);
+  // A tip of one part: the other line leaves the layout, so the plate has no empty gap.
   p.tips->UpdateTipRaw("", "only a body", false);
   EXPECT_TRUE(p.plate->activeSelf());
+  EXPECT_FALSE(p.header->gameObject().activeSelf());
+  EXPECT_TRUE(p.body->gameObject().activeSelf());
   p.tips->UpdateTipRaw("only a header", "", false);
   EXPECT_TRUE(p.plate->activeSelf());
   EXPECT_EQ(p.body->text, "");
+  EXPECT_TRUE(p.header->gameObject().activeSelf());
+  EXPECT_FALSE(p.body->gameObject().activeSelf());
   p.tips->Clear();
   EXPECT_FALSE(p.plate->activeSelf());
   p.tips->UpdateTipLocalized("", "", true);
