@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/canvas.h"
+#include "platform/debug/auto_player.h"
 #include "platform/debug/debug_controller.h"
 #include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
@@ -40,6 +42,17 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(vostamar::UsageText(), stdout);
     return 0;
+  }
+  std::optional<vostamar::AutoPlayer::Mode> autoplay;
+  if (!options->autoplay.empty()) {
+    autoplay = vostamar::AutoPlayer::ModeFromName(options->autoplay);
+    if (!autoplay || !options->scene.empty() || !options->inputScript.empty()) {
+      std::fprintf(stderr,
+                   "vostamar: --autoplay needs one of: %s (and no --scene or --input-script); "
+                   "got '%s'.\n",
+                   vostamar::AutoPlayer::ModeNames(), options->autoplay.c_str());
+      return 2;
+    }
   }
 
   vostamar::DebugController::devToolsEnabled = options->dev;
@@ -199,6 +212,24 @@ int main(int argc, char** argv) {
                    content.root().c_str());
       return 1;
     }
+  }
+  if (autoplay) {
+    vostamar::AutoPlayer player(engine, *autoplay);
+    // With --screenshot, a picture every 10 s of play: FILE without ".png", "_" and the second.
+    if (renderer && !options->screenshot.empty()) {
+      std::string base = options->screenshot;
+      if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+      player.beforeFrame = [renderer, base, next = 0.0f](float seconds) mutable {
+        if (seconds < next) return;
+        next += 10;
+        char name[16];
+        std::snprintf(name, sizeof name, "_%04d.png", static_cast<int>(seconds));
+        renderer->RequestScreenshot(base + name);
+      };
+    }
+    const int result = player.Run();
+    engine.NotifyQuit();
+    return result == 2 ? 0 : result;  // quitting the window ends a run without a verdict
   }
   const float kHeadlessDelta = 1.0f / 60.0f;
   int frame = 0;

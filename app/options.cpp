@@ -28,6 +28,10 @@ const char* UsageText() {
          "                      the run's result panels)\n"
          "  --input-script FILE play the input script FILE through the scripted input device;\n"
          "                      every frame then advances 1/60 s, window or not\n"
+         "  --autoplay MODE     play by itself from the start-up, 0.1 s of game time a frame,\n"
+         "                      and exit with 0 once MODE's goal is reached, else 1; modes:\n"
+         "                      tutorial (Play, the tutorial won, on to the level select);\n"
+         "                      with --screenshot FILE a picture every 10 s of play\n"
          "  --help              show this text\n";
 }
 
@@ -63,6 +67,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--input-script") {
       if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--autoplay") {
+      if (!value(o.autoplay)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--fullscreen") {

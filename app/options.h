@@ -22,6 +22,7 @@ struct Options {
   std::string crossPromoStats;     ///< A statistics server's address to try (none in this build).
   std::string inputScript;     ///< A script file for the scripted input device (test runs).
   bool trials = false;         ///< The --scene level plays in the Eternal Trials mode.
+  std::string autoplay;        ///< A mode of the automatic player ("tutorial"); empty: none.
   /// Display names of the items equipped when the title is reached (before a --scene level).
   std::vector<std::string> loadout;
   bool help = false;

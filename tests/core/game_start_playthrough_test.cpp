@@ -1,5 +1,6 @@
 // The game played from the loader to the end screen through the keys alone, as a new player
-// would: the title's first-run card and Play, the first-run island to its end screen, the walk
+// would: the title's first-run card and Play, the tutorial island (played by the automatic
+// player through the same inputs) to its end screen, the walk
 // on the level-select map to the demo level's site and its level frame's Play, a perk picked in
 // the pre-level loadout frame, and the demo level walked with W/A/S/D, built by holding Space at
 // the slots, an upgrade picked in the choice frame with the arrow keys, the nights called with
@@ -46,6 +47,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/scoped_save_folder.h"
 #include "core/levels/level_info.h"
+#include "platform/debug/auto_player.h"
 #include "progression/level_select/level_interactor.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
@@ -392,17 +394,16 @@ TEST_F(Playthrough, ANewPlayerFromTheLoaderThroughTheFirstRunIslandToAWonDemoLev
   PastTheTitleWithPlay();
   EXPECT_EQ(firstRunCard, "How To Play Frame");
 
-  // The first-run island: its nights called with Space until the match is over.
+  // The tutorial island, led by its lessons: played by the developer's automatic player, which
+  // follows the tip panel's arrow through the game's own inputs.
   ASSERT_TRUE(RunUntil([&] { return ActiveScene() == "Derorad(Adiruriv)" &&
-                                    !Transitions().sceneTransitionIsRunning; },
+                                    !Transitions().sceneTransitionIsRunning &&
+                                    LocalGamestate::InMatch(); },
                        30));
   EXPECT_EQ(content->TakeErrorCount(), 0);
-  while (LocalGamestate::InMatch()) {
-    AtDawn();
-    Shop();
-    if (Day()) CallTheNight();
-    RunUntil([] { return Day() || !LocalGamestate::InMatch(); }, 200);
-  }
+  ReleaseAll();
+  AutoPlayer tutorial(engine, AutoPlayer::Mode::Tutorial, 1500);
+  ASSERT_TRUE(tutorial.PlayTheTutorial()) << "after " << tutorial.SecondsPlayed() << " s";
   ASSERT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   EXPECT_FALSE(std::filesystem::exists(save / "Derorad(Adiruriv).json"))
       << "the first-run island keeps no match save";

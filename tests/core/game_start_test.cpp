@@ -32,6 +32,7 @@
 #include "platform/cross_promo/cross_promo_button_activator.h"
 #include "platform/cross_promo/cross_promo_screen.h"
 #include "platform/cross_promo/cross_promo_manager.h"
+#include "platform/debug/auto_player.h"
 #include "engine/ui/graphic.h"
 #include "tests/economy/demo_level_build.h"
 #include "ui/ui_frame.h"
@@ -234,8 +235,8 @@ TEST_F(GameStartTest, LevelThroughItsNightsToVictoryAndBackToTheLevelSelect) {
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
 }
 
-// A new player, through the keys: past the title's first-run pop-ups, Play into the first-run
-// island, its end screen with the level-up pop-ups, and Continue to the level select; the
+// A new player, through the keys: past the title's first-run pop-ups, Play into the tutorial
+// island (its lessons played by the automatic player), its end screen with the level-up pop-ups, and Continue to the level select; the
 // profile holds the experience.
 TEST_F(GameStartTest, ANewPlayerGoesFromTheTitleThroughTheFirstRunIslandToTheLevelSelect) {
   eng::ScopedLogCapture log;
@@ -265,6 +266,12 @@ TEST_F(GameStartTest, ANewPlayerGoesFromTheTitleThroughTheFirstRunIslandToTheLev
   ASSERT_NE(perks, nullptr);
   const int levelBefore = perks->level, xpBefore = perks->xp;
   auto* stm = SceneTransitionManager::instance.get();
+  // The tutorial's nights are called by the player once its lessons allow: the automatic player
+  // plays them through the same inputs.
+  ASSERT_LT(RunUntil([&] { return LocalGamestate::InMatch() && !stm->sceneTransitionIsRunning; }, 600),
+            600);
+  AutoPlayer tutorial(engine, AutoPlayer::Mode::Tutorial, 1500);
+  ASSERT_TRUE(tutorial.PlayTheTutorial()) << "after " << tutorial.SecondsPlayed() << " s";
   ASSERT_LT(RunUntil([&] { return stm->levelDataFromLastMatch != nullptr; }, 30 * 240), 30 * 240);
   ASSERT_EQ(LocalGamestate::instance->currentState, LocalGamestate::State::AfterMatchVictory);
   // The screen counts and fills; each reward pop-up is accepted with the apply key once its
