@@ -42,6 +42,16 @@ TEST(Options, DeveloperToolsAndTestProfiles) {
   }
 }
 
+TEST(Options, AutoplayTakesItsModeName) {
+  std::string error;
+  auto o = vostamar::ParseOptions({"--headless", "--autoplay", "tutorial"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->autoplay, "tutorial");
+  EXPECT_TRUE(vostamar::ParseOptions({}, error)->autoplay.empty());
+  EXPECT_FALSE(vostamar::ParseOptions({"--autoplay"}, error));
+  EXPECT_NE(error.find("--autoplay"), std::string::npos);
+}
+
 TEST(Options, PromotionAddressesForATry) {
   std::string error;
   auto o = vostamar::ParseOptions({"--cross-promo-manifest", "http://127.0.0.1:8765/manifest.json",
