@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
   std::optional<vostamar::AutoPlayer::Mode> autoplay;
   if (!options->autoplay.empty()) {
     autoplay = vostamar::AutoPlayer::ModeFromName(options->autoplay);
-    if (!autoplay || !options->scene.empty() || !options->inputScript.empty()) {
+    if (!autoplay || !options->scene.empty() || !options->inputScript.empty() || options->trials) {
       std::fprintf(stderr,
-                   "vostamar: --autoplay needs one of: %s (and no --scene or --input-script); "
+                   "vostamar: --autoplay needs one of: %s (and no --scene, --trials or --input-script); "
                    "got '%s'.\n",
                    vostamar::AutoPlayer::ModeNames(), options->autoplay.c_str());
       return 2;
