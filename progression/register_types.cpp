@@ -1,9 +1,16 @@
 #include "progression/register_types.h"
 
 #include "engine/content/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "progression/wardrobe/voui_wardrobe_element.h"
+#include "progression/wardrobe/wardrobe_handler.h"
+#include "progression/wardrobe/wardrobe_info.h"
+#include "progression/wardrobe/wardrobe_options_helper.h"
 #include "progression/wardrobe/wardrobe_player.h"
+#include "progression/wardrobe/wardrobe_preview_camera.h"
 #include "progression/wardrobe/wardrobe_scriptable_object.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
+#include "progression/wardrobe/wardrobe_ui_fade.h"
 #include "progression/highscores/highscore_table.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/loadout/perk_selection_tooltip_helper.h"
@@ -61,7 +68,25 @@ void RegisterProgressionTypes(eng::TypeRegistry& r) {
   r.Component<AncientShrinePerk>("AncientShrinePerk");
   r.Component<ApplyHeroUnitPerks>("ApplyHeroUnitPerks");
   r.Component<ReduceChildrensBuildRequirementIfPerk>("ReduceChildrensBuildRequirementIfPerk");
+  r.Record<WardrobeTentTransition::RotationData>("WardrobeTentTransition.RotationData");
   r.Component<WardrobeTentTransition>("WardrobeTentTransition");
+  r.Component<WardrobePreviewCamera>("WardrobePreviewCamera");
+  r.Component<Mobile::WardrobeSwipeRotate>("WardrobeSwipeRotate");
+  r.Record<VOUIWardrobeElement::Style>("VOUIWardrobeElement.Style");
+  r.Component<VOUIWardrobeElement>("VOUIWardrobeElement");
+  r.Component<VOUIWardrobeItemElement>("VOUIWardrobeItemElement");
+  r.Component<VOUIWardrobeMaterialElement>("VOUIWardrobeMaterialElement");
+  r.Enum<WardrobeOptionsHelper::OptionsTabType>({{"Crown", WardrobeOptionsHelper::OptionsTabType::Crown},
+                                                 {"Armour", WardrobeOptionsHelper::OptionsTabType::Armour},
+                                                 {"Cape", WardrobeOptionsHelper::OptionsTabType::Cape},
+                                                 {"Mount", WardrobeOptionsHelper::OptionsTabType::Mount}});
+  r.Component<WardrobeOptionsHelper>("WardrobeOptionsHelper");
+  r.Record<WardrobeHandler::WardrobeTab>("WardrobeHandler.WardrobeTab");
+  r.Component<WardrobeHandler>("WardrobeHandler");
+  r.Component<WardrobeInfo>("WardrobeInfo");
+  r.Component<WardrobeNextUnlockUI>("WardrobeNextUnlockUI");
+  r.Component<WardrobeCycleButton>("WardrobeCycleButton");
+  r.Component<WardrobeUIFade>("WardrobeUIFade");
   r.Enum<WardrobeScriptableObject::ItemType>({{"Crown", WardrobeScriptableObject::ItemType::Crown},
                                               {"Armour", WardrobeScriptableObject::ItemType::Armour},
                                               {"Cape", WardrobeScriptableObject::ItemType::Cape},

@@ -4,6 +4,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
@@ -105,6 +106,12 @@ void WardrobePlayer::Start() {
   crownMF_DeadMoving = Find<eng::MeshFilter>(Crown_DeadMoving);
   ArmourMF_DeadMoving = Find<eng::MeshFilter>(Armour_DeadMoving);
   LoadWardrobeFromPlayerPrefs();
+  auto name = [](const auto& entry) { return entry ? entry->itemName : std::string("-"); };
+  eng::Log::Info("Wardrobe: " + name(curCrownItem) + " (" + name(curCrownMat) + "), " +
+                     name(curArmourItem) + " (" + name(curArmourMat) + "), " + name(curCapeItem) +
+                     " (" + name(curCapeMat) + "), " + name(curMountItem) + " (" +
+                     name(curMountMat) + ")",
+                 this);
 }
 
 void WardrobePlayer::LoadWardrobeFromPlayerPrefs() {
