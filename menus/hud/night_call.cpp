@@ -73,6 +73,9 @@ void NightCall::Update() {
       currentFill -= 2 * dt;
       ShowBackgroundAlpha();
     }
+    // The countdown cue means nothing once the night is called: it goes with the drained glow
+    // instead of standing at "0.0s" all night.
+    if (currentFill <= 0) ShowCue(false);
     return;
   }
   if (scaleParent) scaleParent->transform().SetLocalScale({1, 1, 1});

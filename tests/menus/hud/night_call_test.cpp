@@ -75,6 +75,7 @@ TEST(NightCall, HoldingForTheCallTimeStartsTheNightOnce) {
   n.Hold(60);
   EXPECT_EQ(n.nights, 1) << "an inactive button calls nothing";
   EXPECT_FLOAT_EQ(n.fill->fillAmount, 1) << "the ring stays full through the night";
+  EXPECT_FALSE(n.cue->gameObject().activeSelf()) << "no countdown cue at 0.0s through the night";
 }
 
 TEST(NightCall, ReleasingAtHalfDrainsInAQuarterSecond) {
