@@ -201,9 +201,11 @@ bool NavigationWorld::Build() {
     for (Scene* s : impl_->engine->scenes().AllScenes()) {
       for (auto& go : s->objects()) {
         if (!go->alive() || !go->activeInHierarchy()) continue;
-        for (NavMeshSource* src : go->GetComponents<NavMeshSource>())
-          detail::AppendSource(*src, items);
-        detail::AppendColliders(*go, items);
+        // An object with its own navigation source (the island) gives that in place of its
+        // colliders.
+        const std::vector<NavMeshSource*> sources = go->GetComponents<NavMeshSource>();
+        for (NavMeshSource* src : sources) detail::AppendSource(*src, items);
+        if (sources.empty()) detail::AppendColliders(*go, items);
         // Cuts and agents enabled before this world was added join now.
         for (NavmeshCut* cut : go->GetComponents<NavmeshCut>()) {
           if (!cut->world_ && cut->isActiveAndEnabled()) RegisterCut(*cut);

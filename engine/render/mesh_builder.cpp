@@ -1,11 +1,18 @@
 #include "engine/render/mesh_builder.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/content/content.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
 
 namespace eng {
 namespace {
@@ -283,24 +290,47 @@ std::shared_ptr<Mesh> MeshBuilder::Disc(float radius, int segments, const glm::v
 
 namespace {
 
-// Distance from (x, z) to the stroke's line (to its only point when it has one).
-float StrokeDistance(const IslandStroke& st, float x, float z) {
+// Distance from (x, z) to the stroke's line (to its only point when it has one), with where the
+// nearest point lies along the line as a fraction of its length.
+float StrokeDistance(const IslandStroke& st, float x, float z, float* along = nullptr) {
   const glm::vec2 p(x, z);
   if (st.points.empty()) return kInfinity;
   float best = glm::length(p - st.points[0]);
+  float bestAt = 0, run = 0;
   for (size_t i = 1; i < st.points.size(); ++i) {
     const glm::vec2 a = st.points[i - 1], ab = st.points[i] - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? Clamp01(glm::dot(p - a, ab) / len2) : 0;
-    best = std::min(best, glm::length(p - (a + ab * t)));
+    const float d = glm::length(p - (a + ab * t));
+    const float len = std::sqrt(len2);
+    if (d < best) {
+      best = d;
+      bestAt = run + t * len;
+    }
+    run += len;
+  }
+  if (along) *along = run > 0 ? bestAt / run : 0;
+  return best;
+}
+
+// The nearest point of the stroke's line to (x, z).
+glm::vec2 NearestOnStroke(const IslandStroke& st, float x, float z) {
+  const glm::vec2 p(x, z);
+  glm::vec2 best = st.points[0];
+  for (size_t i = 1; i < st.points.size(); ++i) {
+    const glm::vec2 a = st.points[i - 1], ab = st.points[i] - a;
+    const float len2 = glm::dot(ab, ab);
+    const glm::vec2 q = a + ab * (len2 > 0 ? Clamp01(glm::dot(p - a, ab) / len2) : 0.0f);
+    if (glm::length(p - q) < glm::length(p - best)) best = q;
   }
   return best;
 }
 
-// How far a river carves at (x, z): 1 across its bed, easing to 0 over banks half its width.
-float RiverCarve(const IslandStroke& river, float x, float z) {
-  const float half = std::max(0.05f, river.width * 0.5f);
-  return SmoothStep(half * 2, half, StrokeDistance(river, x, z));
+// 1 within half the stroke's width of its line, easing to 0 over its falloff.
+float StrokeWeight(const IslandStroke& st, float distance) {
+  const float half = std::max(0.0f, st.width * 0.5f);
+  const float fall = std::max(0.01f, st.falloff);
+  return SmoothStep(half + fall, half, distance);
 }
 
 // A road's line sampled about every `step` units, each sample with its sideways direction.
@@ -319,109 +349,402 @@ void RoadSamples(const IslandStroke& road, float step, std::vector<glm::vec2>& p
   }
 }
 
-// The land before the rivers: a plateau sloping to the shore, the sea floor beyond.
-float BaseHeight(const IslandSettings& s, float x, float z) {
-  // Between a circle and a rounded square: the p-norm grows from 2 to 8 with the squareness.
-  const float p = 2 + 6 * Clamp01(s.squareness);
-  const float r = p == 2 ? std::sqrt(x * x + z * z)
-                         : std::pow(std::pow(std::fabs(x), p) + std::pow(std::fabs(z), p), 1 / p);
-  float angle = std::atan2(z, x);
-  // The shore wobbles with low-frequency noise around the circle.
-  float wobble =
-      ValueNoise(std::cos(angle) * 2.0f + 10, std::sin(angle) * 2.0f + 10, s.seed) - 0.5f;
-  float shore = std::max(1.0f, s.radius * (1 + s.roughness * wobble));
-  float inner = std::max(0.0f, shore - std::max(0.01f, s.beachWidth));
-  float t = SmoothStep(shore, inner, r);  // 1 on the plateau, 0 at the shore
-  float bumps = (ValueNoise(x * 0.15f, z * 0.15f, s.seed + 7) - 0.5f) * 2 * s.bumps;
-  if (s.flatRadius > 0)
-    bumps *= SmoothStep(s.flatRadius, s.flatRadius + 6, std::sqrt(x * x + z * z));
-  float land = t * (s.height + bumps * t);
-  float sea = -s.seabedDepth * SmoothStep(shore, shore + s.margin * 0.6f, r);
-  return r < shore ? land : sea;
+// Signed distance to a closed polygon: positive inside.
+float PolygonDistance(const std::vector<glm::vec2>& poly, glm::vec2 p) {
+  float best = kInfinity;
+  bool inside = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const glm::vec2 a = poly[j], b = poly[i], ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? Clamp01(glm::dot(p - a, ab) / len2) : 0;
+    best = std::min(best, glm::length(p - (a + ab * t)));
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x))
+      inside = !inside;
+  }
+  return inside ? best : -best;
 }
 
-float Carved(const IslandSettings& s, float base, float x, float z) {
-  float carve = 0;
-  for (const IslandStroke& river : s.rivers)
-    carve = std::max(carve, river.depth * RiverCarve(river, x, z));
-  return base - carve;
-}
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-float RiverAt(const IslandSettings& s, float x, float z) {
-  float most = 0;
-  for (const IslandStroke& river : s.rivers) most = std::max(most, RiverCarve(river, x, z));
-  return most;
-}
+// Larger numbers than these are no island of this game, and would overflow the grid's maths.
+constexpr float kMaxCoordinate = 10000;
+constexpr float kMaxHeight = 1000;
+constexpr int kMaxResolution = 512;
 
-// The island's grid of corners, shared by the render mesh and the ground.
-struct IslandGrid {
-  int n = 0;
-  float extent = 0;
-  std::vector<glm::vec3> corners;  // carved heights
-  std::vector<float> water;        // river water height at the corner, below the land
-  std::vector<bool> carved;        // a river carves the corner
-
-  explicit IslandGrid(const IslandSettings& s) {
-    n = Clamp(s.resolution, 2, 512);
-    extent = s.radius * (1 + s.roughness) * (1 + 0.42f * Clamp01(s.squareness)) + s.margin;
-    const float cell = 2 * extent / static_cast<float>(n);
-    const size_t count = static_cast<size_t>((n + 1) * (n + 1));
-    corners.reserve(count);
-    carved.reserve(count);
-    water.reserve(count);
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) {
-        float x = -extent + cell * static_cast<float>(i);
-        float z = -extent + cell * static_cast<float>(j);
-        const float b = BaseHeight(s, x, z);
-        corners.push_back({x, Carved(s, b, x, z), z});
-        // Halfway down the deepest river, so the water also hides under the banks around it.
-        float depth = 0;
-        bool inRiver = false;
-        for (const IslandStroke& river : s.rivers) {
-          depth = std::max(depth, river.depth);
-          inRiver = inRiver || RiverCarve(river, x, z) > 0;
-        }
-        water.push_back(b - depth * 0.5f);
-        carved.push_back(inRiver);
+bool ReadPgm16(const std::string& path, int expectedSide, std::vector<uint16_t>& out,
+               std::string& error) {
+  std::string bytes;
+  if (!Files::ReadText(path, bytes)) {
+    error = "the height image \"" + path + "\" cannot be read";
+    return false;
+  }
+  size_t pos = 0;
+  auto skipSpace = [&] {
+    while (pos < bytes.size()) {
+      if (bytes[pos] == '#') {
+        while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+      } else if (std::isspace(static_cast<unsigned char>(bytes[pos]))) {
+        ++pos;
+      } else {
+        break;
       }
+    }
+  };
+  auto number = [&](long& v) {
+    skipSpace();
+    v = 0;
+    size_t digits = 0;
+    while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos])) &&
+           digits < 7) {
+      v = v * 10 + (bytes[pos++] - '0');
+      ++digits;
+    }
+    return digits > 0 && (pos >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[pos])));
+  };
+  long w = 0, h = 0, maxValue = 0;
+  if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '5' || (pos = 2, false) ||
+      !number(w) || !number(h) || !number(maxValue) || pos >= bytes.size()) {
+    error = "the height image \"" + path + "\" is not a binary PGM";
+    return false;
   }
-  int Index(int i, int j) const { return j * (n + 1) + i; }
-  // The height of the grid's triangles at (x, z), as drawn.
-  float SurfaceHeight(float x, float z) const {
-    const float cell = 2 * extent / static_cast<float>(n);
-    const float fx = (x + extent) / cell, fz = (z + extent) / cell;
-    const int i = Clamp(static_cast<int>(std::floor(fx)), 0, n - 1);
-    const int j = Clamp(static_cast<int>(std::floor(fz)), 0, n - 1);
-    const float u = Clamp01(fx - static_cast<float>(i)), w = Clamp01(fz - static_cast<float>(j));
-    auto h = [&](int a, int b) { return corners[static_cast<size_t>(Index(i + a, j + b))].y; };
-    if ((i + j) % 2 == 0)  // diagonal from (0, 0) to (1, 1)
-      return u >= w ? h(0, 0) + (h(1, 0) - h(0, 0)) * u + (h(1, 1) - h(1, 0)) * w
-                    : h(0, 0) + (h(1, 1) - h(0, 1)) * u + (h(0, 1) - h(0, 0)) * w;
-    // diagonal from (1, 0) to (0, 1)
-    return u + w <= 1 ? h(0, 0) + (h(1, 0) - h(0, 0)) * u + (h(0, 1) - h(0, 0)) * w
-                      : h(1, 1) + (h(0, 1) - h(1, 1)) * (1 - u) + (h(1, 0) - h(1, 1)) * (1 - w);
+  ++pos;  // the one whitespace byte before the samples
+  if (maxValue < 256 || maxValue > 65535) {
+    error = "the height image \"" + path + "\" is not 16-bit (its largest sample is " +
+            std::to_string(maxValue) + ")";
+    return false;
   }
-  // The two triangles of cell (i, j) as corner indices; the diagonal alternates so the facets
-  // do not all lean one way.
-  std::array<std::array<int, 3>, 2> Cell(int i, int j) const {
-    const int a = Index(i, j), b = Index(i + 1, j), c = Index(i + 1, j + 1), d = Index(i, j + 1);
-    if ((i + j) % 2 == 0) return {{{a, b, c}, {a, c, d}}};
-    return {{{a, b, d}, {b, c, d}}};
+  if (w != expectedSide || h != expectedSide) {
+    error = "the height image \"" + path + "\" is " + std::to_string(w) + " x " +
+            std::to_string(h) + "; the grid needs " + std::to_string(expectedSide) + " x " +
+            std::to_string(expectedSide) + " (resolution + 1)";
+    return false;
   }
-};
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (bytes.size() - pos < count * 2) {
+    error = "the height image \"" + path + "\" is cut short";
+    return false;
+  }
+  out.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto hi = static_cast<unsigned char>(bytes[pos + 2 * i]);
+    const auto lo = static_cast<unsigned char>(bytes[pos + 2 * i + 1]);
+    out[i] = static_cast<uint16_t>(std::min<long>((hi << 8 | lo), maxValue) * 65535 / maxValue);
+  }
+  return true;
+}
+
+std::string ImagePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  if (Content* c = Content::Current()) return c->ResolvePath(path);
+  return path;
+}
 
 }  // namespace
 
-float MeshBuilder::IslandHeight(const IslandSettings& s, float x, float z) {
-  return Carved(s, BaseHeight(s, x, z), x, z);
+// The shaping function: the outline (or image) and the strokes, in their fixed order.
+struct IslandTerrain::Shape {
+  IslandSettings s;
+  std::vector<IslandStroke> strokes;  // every stroke, rivers and roads included
+  std::vector<uint16_t> image;
+  int n = 2;
+  float extent = 1;
+  std::vector<float> rampStart, rampEnd, lakeLevel;  // per stroke; used by their kinds
+
+  enum Stage { kRaised, kCarved, kRamped, kFinal };
+
+  explicit Shape(IslandSettings settings, std::vector<uint16_t> samples)
+      : s(std::move(settings)), image(std::move(samples)) {
+    for (IslandStroke r : s.rivers) {
+      r.kind = IslandStrokeKind::River;
+      r.falloff = r.width * 0.5f;  // banks half the width, as rivers always had
+      strokes.push_back(std::move(r));
+    }
+    for (IslandStroke r : s.roads) {
+      r.kind = IslandStrokeKind::Road;
+      strokes.push_back(std::move(r));
+    }
+    for (const IslandStroke& st : s.strokes) strokes.push_back(st);
+    strokes.erase(std::remove_if(strokes.begin(), strokes.end(),
+                                 [](const IslandStroke& st) { return st.points.empty(); }),
+                  strokes.end());
+    n = s.resolution;
+    const float wobble = 1 + s.roughness;
+    if (s.coast.size() >= 3) {
+      float far = 0;
+      for (glm::vec2 p : s.coast) far = std::max({far, std::fabs(p.x), std::fabs(p.y)});
+      extent = far + s.margin;
+    } else if (s.size.x > 0 && s.size.y > 0) {
+      extent = std::max(s.size.x, s.size.y) * 0.5f + s.margin;
+    } else {
+      extent = s.radius * wobble * (1 + 0.42f * Clamp01(s.squareness)) + s.margin;
+    }
+    extent = std::max(extent, 1.0f);
+    rampStart.assign(strokes.size(), 0);
+    rampEnd.assign(strokes.size(), 0);
+    lakeLevel.assign(strokes.size(), 0);
+    for (size_t k = 0; k < strokes.size(); ++k) {
+      const IslandStroke& st = strokes[k];
+      if (st.kind == IslandStrokeKind::Lake)
+        lakeLevel[k] = Height(st.points.front().x, st.points.front().y, kRaised) - st.depth * 0.5f;
+    }
+    for (size_t k = 0; k < strokes.size(); ++k) {
+      const IslandStroke& st = strokes[k];
+      if (st.kind != IslandStrokeKind::Ramp) continue;
+      rampStart[k] = Height(st.points.front().x, st.points.front().y, kCarved);
+      rampEnd[k] = Height(st.points.back().x, st.points.back().y, kCarved);
+    }
+  }
+
+  float Cell() const { return 2 * extent / static_cast<float>(n); }
+
+  // The land from the outline or the image, before any stroke.
+  float Base(float x, float z) const {
+    if (!image.empty()) {
+      const int side = n + 1;
+      const float fx = Clamp((x + extent) / Cell(), 0.0f, static_cast<float>(n));
+      const float fz = Clamp((extent - z) / Cell(), 0.0f, static_cast<float>(n));  // row 0 north
+      const int i = std::min(static_cast<int>(fx), n - 1), j = std::min(static_cast<int>(fz), n - 1);
+      const float u = fx - static_cast<float>(i), w = fz - static_cast<float>(j);
+      auto at = [&](int a, int b) {
+        const float v = image[static_cast<size_t>((j + b) * side + i + a)] / 65535.0f;
+        return s.heightImageRange.x + v * (s.heightImageRange.y - s.heightImageRange.x);
+      };
+      return LerpUnclamped(LerpUnclamped(at(0, 0), at(1, 0), u), LerpUnclamped(at(0, 1), at(1, 1), u),
+                           w);
+    }
+    float inland;  // distance inside the shore, negative out at sea
+    if (s.coast.size() >= 3 || (s.size.x > 0 && s.size.y > 0)) {
+      float half;
+      if (s.coast.size() >= 3) {
+        inland = PolygonDistance(s.coast, {x, z});
+        glm::vec2 lo(kInfinity), hi(-kInfinity);
+        for (glm::vec2 p : s.coast) {
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+        }
+        half = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+      } else {
+        const glm::vec2 h = s.size * 0.5f;
+        const glm::vec2 q(std::fabs(x) - h.x, std::fabs(z) - h.y);
+        inland = -(glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f));
+        half = std::min(h.x, h.y);
+      }
+      // The shore wobbles with slow noise along it.
+      inland += (ValueNoise(x * 0.06f + 10, z * 0.06f + 10, s.seed) - 0.5f) * s.roughness * half;
+    } else {
+      // Between a circle and a rounded square: the p-norm grows from 2 to 8 with the squareness.
+      const float p = 2 + 6 * Clamp01(s.squareness);
+      const float r = p == 2 ? std::sqrt(x * x + z * z)
+                             : std::pow(std::pow(std::fabs(x), p) + std::pow(std::fabs(z), p), 1 / p);
+      const float angle = std::atan2(z, x);
+      // The shore wobbles with low-frequency noise around the circle.
+      const float wobble =
+          ValueNoise(std::cos(angle) * 2.0f + 10, std::sin(angle) * 2.0f + 10, s.seed) - 0.5f;
+      inland = std::max(1.0f, s.radius * (1 + s.roughness * wobble)) - r;
+    }
+    const float t = SmoothStep(0, std::max(0.01f, s.beachWidth), inland);  // 1 on the plateau
+    float bumps = (ValueNoise(x * 0.15f, z * 0.15f, s.seed + 7) - 0.5f) * 2 * s.bumps;
+    if (s.flatRadius > 0)
+      bumps *= SmoothStep(s.flatRadius, s.flatRadius + 6, std::sqrt(x * x + z * z));
+    if (inland > 0) return t * (s.height + bumps * t);
+    return -s.seabedDepth * SmoothStep(0, s.margin * 0.6f, -inland);
+  }
+
+  // The height after the strokes up to `stage`; `water` and `wet` report rivers and lakes.
+  float Height(float x, float z, Stage stage, float* water = nullptr, float* wet = nullptr,
+               float* dry = nullptr) const {
+    float h = Base(x, z);
+    float raise = 0;
+    for (const IslandStroke& st : strokes) {
+      if (st.kind != IslandStrokeKind::Ridge && st.kind != IslandStrokeKind::Cliff) continue;
+      const float d = StrokeDistance(st, x, z);
+      float r;
+      if (st.kind == IslandStrokeKind::Ridge)  // the crest on the line, its flanks easing down
+        r = st.height * SmoothStep(st.width * 0.5f + std::max(0.01f, st.falloff), 0, d);
+      else
+        r = st.height * StrokeWeight(st, d);
+      raise = std::max(raise, r);
+    }
+    h += raise;
+    if (stage == kRaised) return h;
+    const float raised = h;
+    float nearestWet = kInfinity, wetMost = 0, gorgeMost = 0;
+    float level = -kInfinity;
+    for (size_t k = 0; k < strokes.size(); ++k) {
+      const IslandStroke& st = strokes[k];
+      if (st.kind != IslandStrokeKind::River && st.kind != IslandStrokeKind::Lake &&
+          st.kind != IslandStrokeKind::Gorge)
+        continue;
+      const float d = StrokeDistance(st, x, z);
+      const float w = StrokeWeight(st, d);
+      if (st.kind == IslandStrokeKind::Lake) {
+        const float bed = lakeLevel[k] - st.depth * 0.5f;
+        if (w > 0) h = std::min(h, LerpUnclamped(raised, std::min(raised, bed), w));
+      } else if (w > 0) {
+        h = std::min(h, raised - st.depth * w);
+      }
+      if (st.kind == IslandStrokeKind::Gorge) {
+        gorgeMost = std::max(gorgeMost, w);
+        continue;
+      }
+      wetMost = std::max(wetMost, w);
+      // The water of the nearest river or lake, so it also lies under the banks beside it.
+      const float edge = d - st.width * 0.5f;
+      if (edge < nearestWet) {
+        nearestWet = edge;
+        level = st.kind == IslandStrokeKind::Lake ? lakeLevel[k] : raised - st.depth * 0.5f;
+      }
+    }
+    if (water) *water = level;
+    if (wet) *wet = wetMost;
+    if (dry) *dry = gorgeMost;
+    if (stage == kCarved) return h;
+    for (size_t k = 0; k < strokes.size(); ++k) {
+      const IslandStroke& st = strokes[k];
+      if (st.kind != IslandStrokeKind::Ramp) continue;
+      float along = 0;
+      const float w = StrokeWeight(st, StrokeDistance(st, x, z, &along));
+      if (w > 0) h = LerpUnclamped(h, LerpUnclamped(rampStart[k], rampEnd[k], along), w);
+    }
+    if (stage == kRamped) return h;
+    float roadMost = 0, roadLevel = h;
+    for (const IslandStroke& st : strokes) {
+      if (st.kind != IslandStrokeKind::Road) continue;
+      const float w = StrokeWeight(st, StrokeDistance(st, x, z));
+      if (w <= roadMost) continue;
+      const glm::vec2 c = NearestOnStroke(st, x, z);
+      roadMost = w;
+      roadLevel = Height(c.x, c.y, kRamped);
+    }
+    if (roadMost > 0) h = LerpUnclamped(h, roadLevel, roadMost);
+    return h;
+  }
+};
+
+std::string IslandTerrain::Problem(const IslandSettings& s) {
+  auto bad = [](float v, float limit) { return !Finite(v) || std::fabs(v) > limit; };
+  if (s.resolution < 2 || s.resolution > kMaxResolution)
+    return "the resolution " + std::to_string(s.resolution) + " is outside 2..512";
+  for (float v : {s.radius, s.margin, s.beachWidth})
+    if (bad(v, kMaxCoordinate)) return "a size is not a finite number below 10000";
+  for (float v : {s.height, s.seabedDepth, s.bumps, s.roughness, s.squareness, s.flatRadius,
+                  s.heightImageRange.x, s.heightImageRange.y})
+    if (bad(v, kMaxHeight)) return "a height or factor is not a finite number below 1000";
+  if (s.radius < 0 || s.margin < 0 || s.beachWidth < 0 || s.seabedDepth < 0)
+    return "a size or depth is negative";
+  if (!Finite(s.size) || s.size.x < 0 || s.size.y < 0 || s.size.x > kMaxCoordinate * 2 ||
+      s.size.y > kMaxCoordinate * 2 || ((s.size.x > 0) != (s.size.y > 0)))
+    return "the size (" + std::to_string(s.size.x) + ", " + std::to_string(s.size.y) +
+           ") is not two positive numbers";
+  if (s.coast.size() == 1 || s.coast.size() == 2) return "the coast needs three points or more";
+  for (glm::vec2 p : s.coast)
+    if (!Finite(p) || std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate)
+      return "a coast point is not a finite number below 10000";
+  for (const auto* list : {&s.strokes, &s.rivers, &s.roads})
+    for (const IslandStroke& st : *list) {
+      for (glm::vec2 p : st.points)
+        if (!Finite(p) || std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate)
+          return "a stroke point is not a finite number below 10000";
+      for (float v : {st.width, st.depth, st.height, st.falloff})
+        if (bad(v, kMaxHeight) || v < 0) return "a stroke's width, depth, height or falloff is "
+                                                "negative or not a finite number below 1000";
+    }
+  if (!s.heightImage.empty()) {
+    std::vector<uint16_t> samples;
+    std::string error;
+    const std::string path = ImagePath(s.heightImage);
+    if (path.empty()) return "the height image \"" + s.heightImage + "\" is outside the content";
+    if (!ReadPgm16(path, s.resolution + 1, samples, error)) return error;
+  }
+  return {};
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Island(const IslandSettings& s) {
-  const IslandGrid grid(s);
-  const int n = grid.n;
-  const float extent = grid.extent;
+IslandTerrain::IslandTerrain(const IslandSettings& settings) {
+  IslandSettings s = settings;
+  std::vector<uint16_t> samples;
+  std::string problem = Problem(s);
+  if (problem.empty() && !s.heightImage.empty()) {
+    std::string error;
+    if (!ReadPgm16(ImagePath(s.heightImage), s.resolution + 1, samples, error)) problem = error;
+  }
+  if (!problem.empty()) {
+    Log::Error("Island: " + problem + "; a flat island stands in its place");
+    IslandSettings flat;
+    flat.roughness = 0;
+    flat.bumps = 0;
+    flat.resolution = 32;
+    flat.grassColor = s.grassColor;
+    flat.sandColor = s.sandColor;
+    flat.rockColor = s.rockColor;
+    flat.seabedColor = s.seabedColor;
+    flat.roadColor = s.roadColor;
+    flat.waterColor = s.waterColor;
+    s = flat;
+    samples.clear();
+    fallback_ = true;
+  }
+  shape_ = std::make_unique<Shape>(std::move(s), std::move(samples));
+  n_ = shape_->n;
+  extent_ = shape_->extent;
+  const float cell = cellSize();
+  const size_t count = static_cast<size_t>((n_ + 1) * (n_ + 1));
+  corners_.reserve(count);
+  water_.reserve(count);
+  wet_.reserve(count);
+  for (int j = 0; j <= n_; ++j)
+    for (int i = 0; i <= n_; ++i) {
+      const float x = -extent_ + cell * static_cast<float>(i);
+      const float z = -extent_ + cell * static_cast<float>(j);
+      float water = -kInfinity, wet = 0;
+      corners_.push_back({x, shape_->Height(x, z, Shape::kFinal, &water, &wet), z});
+      water_.push_back(water);
+      wet_.push_back(wet > 0);
+    }
+}
 
+IslandTerrain::~IslandTerrain() = default;
+
+float IslandTerrain::cellSize() const { return 2 * extent_ / static_cast<float>(n_); }
+
+float IslandTerrain::SampleHeight(float x, float z) const {
+  return shape_->Height(x, z, Shape::kFinal);
+}
+
+std::optional<float> IslandTerrain::WaterAt(float x, float z) const {
+  float water = -kInfinity, wet = 0;
+  const float h = shape_->Height(x, z, Shape::kFinal, &water, &wet);
+  if (wet <= 0 || water <= h) return std::nullopt;
+  return water;
+}
+
+float IslandTerrain::HeightAt(float x, float z) const {
+  const float cell = cellSize();
+  const float fx = (x + extent_) / cell, fz = (z + extent_) / cell;
+  const int i = Clamp(static_cast<int>(std::floor(fx)), 0, n_ - 1);
+  const int j = Clamp(static_cast<int>(std::floor(fz)), 0, n_ - 1);
+  const float u = Clamp01(fx - static_cast<float>(i)), w = Clamp01(fz - static_cast<float>(j));
+  auto h = [&](int a, int b) { return corners_[static_cast<size_t>(Index(i + a, j + b))].y; };
+  if ((i + j) % 2 == 0)  // diagonal from (0, 0) to (1, 1)
+    return u >= w ? h(0, 0) + (h(1, 0) - h(0, 0)) * u + (h(1, 1) - h(1, 0)) * w
+                  : h(0, 0) + (h(1, 1) - h(0, 1)) * u + (h(0, 1) - h(0, 0)) * w;
+  // diagonal from (1, 0) to (0, 1)
+  return u + w <= 1 ? h(0, 0) + (h(1, 0) - h(0, 0)) * u + (h(0, 1) - h(0, 0)) * w
+                    : h(1, 1) + (h(0, 1) - h(1, 1)) * (1 - u) + (h(1, 0) - h(1, 1)) * (1 - w);
+}
+
+// The two triangles of cell (i, j) as corner indices; the diagonal alternates so the facets do
+// not all lean one way.
+std::array<std::array<int, 3>, 2> IslandTerrain::Cell(int i, int j) const {
+  const int a = Index(i, j), b = Index(i + 1, j), c = Index(i + 1, j + 1), d = Index(i, j + 1);
+  if ((i + j) % 2 == 0) return {{{a, b, c}, {a, c, d}}};
+  return {{{a, b, d}, {b, c, d}}};
+}
+
+std::shared_ptr<Mesh> IslandTerrain::BuildMesh() const {
+  const IslandSettings& s = shape_->s;
+  const int n = n_;
+  const float extent = extent_;
   // Flat shading: each triangle gets its own vertices, normal and colour, the low-poly look.
   std::vector<glm::vec3> v, nrm;
   std::vector<glm::vec4> col;
@@ -435,7 +758,12 @@ std::shared_ptr<Mesh> MeshBuilder::Island(const IslandSettings& s) {
   auto partOf = [&](const glm::vec3& centre, const glm::vec3& normal) {
     if (centre.y < -0.05f) return IslandPart::Seabed;
     if (normal.y < 0.75f) return IslandPart::Rock;
-    if (RiverAt(s, centre.x, centre.z) > 0.5f) return IslandPart::Sand;  // the river bed
+    if (!shape_->strokes.empty()) {
+      float water = 0, wet = 0, dry = 0;
+      shape_->Height(centre.x, centre.z, Shape::kCarved, &water, &wet, &dry);
+      if (wet > 0.5f) return IslandPart::Sand;  // the river or lake bed
+      if (dry > 0.5f) return IslandPart::Rock;  // the gorge floor
+    }
     if (centre.y < 0.35f * s.height) return IslandPart::Sand;
     return IslandPart::Grass;
   };
@@ -458,28 +786,29 @@ std::shared_ptr<Mesh> MeshBuilder::Island(const IslandSettings& s) {
   };
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i)
-      for (const auto& t : grid.Cell(i, j)) {
-        const glm::vec3 &a = grid.corners[static_cast<size_t>(t[0])],
-                        &b = grid.corners[static_cast<size_t>(t[1])],
-                        &c = grid.corners[static_cast<size_t>(t[2])];
+      for (const auto& t : Cell(i, j)) {
+        const glm::vec3 &a = corners_[static_cast<size_t>(t[0])],
+                        &b = corners_[static_cast<size_t>(t[1])],
+                        &c = corners_[static_cast<size_t>(t[2])];
         tri(a, b, c, std::nullopt);
-        // River water over the carved cells, above the sea; hidden under the banks.
+        // Water over the wet cells, above the sea; hidden under the banks.
         glm::vec3 w[3];
-        bool river = false, aboveSea = false;
+        bool wet = false, aboveSea = false, anyLevel = true;
         for (int k = 0; k < 3; ++k) {
           const size_t q = static_cast<size_t>(t[static_cast<size_t>(k)]);
-          w[k] = {grid.corners[q].x, grid.water[q], grid.corners[q].z};
-          river = river || grid.carved[q];
-          aboveSea = aboveSea || grid.water[q] > 0;
+          anyLevel = anyLevel && std::isfinite(water_[q]);
+          w[k] = {corners_[q].x, water_[q], corners_[q].z};
+          wet = wet || wet_[q];
+          aboveSea = aboveSea || water_[q] > 0;
         }
-        if (river && aboveSea) tri(w[0], w[1], w[2], IslandPart::RiverWater);
+        if (wet && aboveSea && anyLevel) tri(w[0], w[1], w[2], IslandPart::RiverWater);
       }
   // Roads: ribbons laid a little above the land along their lines, so their edges run smooth.
-  for (const IslandStroke& road : s.roads) {
-    if (road.points.size() < 2) continue;
+  for (const IslandStroke& road : shape_->strokes) {
+    if (road.kind != IslandStrokeKind::Road || road.points.size() < 2) continue;
     std::vector<glm::vec2> points, sides;
     RoadSamples(road, 0.6f, points, sides);
-    auto at = [&](glm::vec2 p) { return glm::vec3(p.x, grid.SurfaceHeight(p.x, p.y) + 0.05f, p.y); };
+    auto at = [&](glm::vec2 p) { return glm::vec3(p.x, HeightAt(p.x, p.y) + 0.05f, p.y); };
     // Strips across the width about as fine as the grid, so the land never shows through.
     const int across = std::max(1, static_cast<int>(std::ceil(road.width / 0.6f)));
     auto corner = [&](size_t i, int k) {
@@ -506,23 +835,22 @@ std::shared_ptr<Mesh> MeshBuilder::Island(const IslandSettings& s) {
   return m;
 }
 
-void MeshBuilder::IslandGround(const IslandSettings& s, float wallHeight,
-                               std::vector<glm::vec3>& positions, std::vector<int>& indices) {
-  const IslandGrid grid(s);
+void IslandTerrain::Ground(float wallHeight, std::vector<glm::vec3>& positions,
+                           std::vector<int>& indices) const {
   const int first = static_cast<int>(positions.size());
-  positions.insert(positions.end(), grid.corners.begin(), grid.corners.end());
+  positions.insert(positions.end(), corners_.begin(), corners_.end());
   // Each undirected edge of the land's triangles with the number of triangles using it.
   std::map<std::pair<int, int>, int> edges;
   auto edge = [&](int a, int b) { ++edges[{std::min(a, b), std::max(a, b)}]; };
-  for (int j = 0; j < grid.n; ++j)
-    for (int i = 0; i < grid.n; ++i)
-      for (auto t : grid.Cell(i, j)) {
+  for (int j = 0; j < n_; ++j)
+    for (int i = 0; i < n_; ++i)
+      for (auto t : Cell(i, j)) {
         bool land = true;
-        for (int q : t) land = land && grid.corners[static_cast<size_t>(q)].y >= 0;
+        for (int q : t) land = land && corners_[static_cast<size_t>(q)].y >= 0;
         if (!land) continue;
-        const glm::vec3 &a = grid.corners[static_cast<size_t>(t[0])],
-                        &b = grid.corners[static_cast<size_t>(t[1])],
-                        &c = grid.corners[static_cast<size_t>(t[2])];
+        const glm::vec3 &a = corners_[static_cast<size_t>(t[0])],
+                        &b = corners_[static_cast<size_t>(t[1])],
+                        &c = corners_[static_cast<size_t>(t[2])];
         if (glm::cross(b - a, c - a).y < 0) std::swap(t[1], t[2]);  // face up
         for (int q : t) indices.push_back(first + q);
         edge(t[0], t[1]);
@@ -531,13 +859,70 @@ void MeshBuilder::IslandGround(const IslandSettings& s, float wallHeight,
       }
   for (const auto& [e, uses] : edges) {
     if (uses != 1) continue;
-    const glm::vec3 a = grid.corners[static_cast<size_t>(e.first)];
-    const glm::vec3 b = grid.corners[static_cast<size_t>(e.second)];
+    const glm::vec3 a = corners_[static_cast<size_t>(e.first)];
+    const glm::vec3 b = corners_[static_cast<size_t>(e.second)];
     const int base = static_cast<int>(positions.size());
     positions.insert(positions.end(), {a, b, b + glm::vec3(0, wallHeight, 0),
                                        a + glm::vec3(0, wallHeight, 0)});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
+}
+
+void IslandTerrain::Navigation(float maxSlope, std::vector<glm::vec3>& walkVertices,
+                               std::vector<int>& walkIndices,
+                               std::vector<glm::vec3>& blockVertices,
+                               std::vector<int>& blockIndices) const {
+  const float minUp = std::cos(Clamp(maxSlope, 0.0f, 90.0f) * kDeg2Rad);
+  const int walkFirst = static_cast<int>(walkVertices.size());
+  walkVertices.insert(walkVertices.end(), corners_.begin(), corners_.end());
+  std::vector<int> blockOf(corners_.size(), -1);
+  for (int j = 0; j < n_; ++j)
+    for (int i = 0; i < n_; ++i)
+      for (auto t : Cell(i, j)) {
+        bool land = true, flooded = false;
+        for (int q : t) {
+          const size_t k = static_cast<size_t>(q);
+          land = land && corners_[k].y >= 0;
+          flooded = flooded || (wet_[k] && water_[k] > corners_[k].y + 0.05f);
+        }
+        if (!land) continue;
+        const glm::vec3 &a = corners_[static_cast<size_t>(t[0])],
+                        &b = corners_[static_cast<size_t>(t[1])],
+                        &c = corners_[static_cast<size_t>(t[2])];
+        glm::vec3 f = glm::cross(b - a, c - a);
+        if (f.y < 0) {
+          std::swap(t[1], t[2]);
+          f = -f;
+        }
+        const bool steep = Normalized(f).y < minUp;
+        if (!steep && !flooded) {
+          for (int q : t) walkIndices.push_back(walkFirst + q);
+          continue;
+        }
+        for (int q : t) {
+          int& to = blockOf[static_cast<size_t>(q)];
+          if (to < 0) {
+            to = static_cast<int>(blockVertices.size());
+            blockVertices.push_back(corners_[static_cast<size_t>(q)]);
+          }
+          blockIndices.push_back(to);
+        }
+      }
+}
+
+float MeshBuilder::IslandHeight(const IslandSettings& s, float x, float z) {
+  if (!IslandTerrain::Problem(s).empty()) return IslandTerrain(s).SampleHeight(x, z);
+  if (!s.heightImage.empty()) return IslandTerrain(s).SampleHeight(x, z);
+  return IslandTerrain::Shape(s, {}).Height(x, z, IslandTerrain::Shape::kFinal);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Island(const IslandSettings& s) {
+  return IslandTerrain(s).BuildMesh();
+}
+
+void MeshBuilder::IslandGround(const IslandSettings& s, float wallHeight,
+                               std::vector<glm::vec3>& positions, std::vector<int>& indices) {
+  IslandTerrain(s).Ground(wallHeight, positions, indices);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Rock(int seed, const glm::vec4& color) {

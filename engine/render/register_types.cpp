@@ -68,6 +68,11 @@ void IslandSettings::Describe(Fields<IslandSettings>& f) {
   f.Field("seed", &IslandSettings::seed);
   f.Field("rivers", &IslandSettings::rivers);
   f.Field("roads", &IslandSettings::roads);
+  f.Field("size", &IslandSettings::size);
+  f.Field("coast", &IslandSettings::coast);
+  f.Field("strokes", &IslandSettings::strokes);
+  f.Field("heightImage", &IslandSettings::heightImage);
+  f.Field("heightImageRange", &IslandSettings::heightImageRange);
   f.Field("grassColor", &IslandSettings::grassColor);
   f.Field("sandColor", &IslandSettings::sandColor);
   f.Field("rockColor", &IslandSettings::rockColor);
@@ -80,11 +85,15 @@ void IslandStroke::Describe(Fields<IslandStroke>& f) {
   f.Field("points", &IslandStroke::points);
   f.Field("width", &IslandStroke::width);
   f.Field("depth", &IslandStroke::depth);
+  f.Field("height", &IslandStroke::height);
+  f.Field("falloff", &IslandStroke::falloff);
+  f.Field("kind", &IslandStroke::kind);
 }
 
 void IslandMesh::Describe(Fields<IslandMesh>& f) {
   f.Field("settings", &IslandMesh::settings);
   f.Field("shoreWallHeight", &IslandMesh::shoreWallHeight);
+  f.Field("walkableSlope", &IslandMesh::walkableSlope);
 }
 
 void RenderEnvironment::Describe(Fields<RenderEnvironment>& f) {
@@ -123,6 +132,13 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Record<MinMaxCurve>("MinMaxCurve");
   types.Record<MinMaxGradient>("MinMaxGradient");
   types.Record<ParticleSystem::Burst>("ParticleSystem.Burst");
+  types.Enum<IslandStrokeKind>({{"River", IslandStrokeKind::River},
+                                {"Road", IslandStrokeKind::Road},
+                                {"Ridge", IslandStrokeKind::Ridge},
+                                {"Cliff", IslandStrokeKind::Cliff},
+                                {"Ramp", IslandStrokeKind::Ramp},
+                                {"Lake", IslandStrokeKind::Lake},
+                                {"Gorge", IslandStrokeKind::Gorge}});
   types.Record<IslandStroke>("IslandStroke");
   types.Record<IslandSettings>("IslandSettings");
   types.Enum<PrimitivePart::Kind>({{"Box", PrimitivePart::Kind::Box},

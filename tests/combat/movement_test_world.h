@@ -39,6 +39,15 @@ struct MoverWorld {
     backup.name = "Backup";
     backup.layerMask = 1u << kBackupLayer;
     world->AddGraph(backup);
+    // The graphs the game's enemy templates walk, on the same floors.
+    for (const char* name : {"Enemy Units S", "Enemy Units L"}) {
+      eng::NavGraphSettings enemies = ground;
+      enemies.name = name;
+      world->AddGraph(enemies);
+    }
+    eng::NavGraphSettings enemyBackup = backup;
+    enemyBackup.name = "Enemy Units Backup";
+    world->AddGraph(enemyBackup);
     registry = harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
   }
 

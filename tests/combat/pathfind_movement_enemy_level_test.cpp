@@ -51,11 +51,11 @@ class DemoLevelPathing : public ::testing::Test {
   std::filesystem::path data_;
 };
 
-TEST_F(DemoLevelPathing, BothGraphsAreBuiltAndEveryoneReachesTheCastleThroughItsGate) {
-  ASSERT_GE(world_->GraphIndexFromName("Ground"), 0);
-  ASSERT_GE(world_->GraphIndexFromName("Backup"), 0);
-  EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Ground")));
-  EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName("Backup")));
+TEST_F(DemoLevelPathing, EveryGraphIsBuiltAndEveryoneReachesTheCastleThroughItsGate) {
+  for (const char* graph : {"Ground", "Enemy Units S", "Enemy Units L", "Enemy Units Backup"}) {
+    ASSERT_GE(world_->GraphIndexFromName(graph), 0) << graph;
+    EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName(graph))) << graph;
+  }
   EXPECT_TRUE(world_->cutsUpToDate());
   // From five points along every spawn line of the scene, on both graphs.
   std::vector<glm::vec3> spawns;
@@ -67,7 +67,7 @@ TEST_F(DemoLevelPathing, BothGraphsAreBuiltAndEveryoneReachesTheCastleThroughIts
       spawns.push_back(corners[0] + (corners[1] - corners[0]) * f);
   }
   ASSERT_EQ(spawns.size(), 15u) << "three spawn lines";
-  for (const char* graph : {"Ground", "Backup"})
+  for (const char* graph : {"Enemy Units S", "Enemy Units L", "Enemy Units Backup"})
     for (const glm::vec3& spawn : spawns) {
       const eng::Path p = PathOn(graph, spawn, {0, 0, 0});
       ASSERT_FALSE(p.error) << graph << " " << spawn.x << ", " << spawn.z;
@@ -97,7 +97,7 @@ TEST_F(DemoLevelPathing, TheGroundGraphGoesAroundTheCliffsAndTheRiver) {
 }
 
 TEST_F(DemoLevelPathing, TheBackupGraphSqueezesThroughTheCliffSlit) {
-  const eng::Path backup = PathOn("Backup", {-8, 0, 34}, {0, 0, 12});
+  const eng::Path backup = PathOn("Enemy Units Backup", {-8, 0, 34}, {0, 0, 12});
   ASSERT_FALSE(backup.error);
   for (const glm::vec3& q : backup.points) EXPECT_LT(std::fabs(q.x), 16) << "straight through";
   const eng::Path ground = PathOn("Ground", {-8, 0, 34}, {0, 0, 12});

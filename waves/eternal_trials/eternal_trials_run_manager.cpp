@@ -391,6 +391,14 @@ std::array<MapChoice, 3> EternalTrialsRunManager::GetMapChoices() {
   eng::SeededRandom generator(run.currentStageSeed);
   std::vector<std::string> maps(mapRotation.begin(), mapRotation.end());
   RandomizeExtensionsForLists::ETShuffle(maps, generator);
+  // A map whose scene is not built could never load: the offers skip it to the next shuffled
+  // map that is. With every map built this is the plain draw.
+  if (eng::Engine* engine = eng::Engine::Current()) {
+    std::vector<std::string> built;
+    for (const std::string& map : maps)
+      if (engine->scenes().SceneIsBuilt(map)) built.push_back(map);
+    if (!built.empty()) maps = std::move(built);
+  }
   std::array<MapChoice, 3> choices;
   for (int id = 0; id < 3; ++id) {
     const std::string& map =

@@ -113,7 +113,9 @@ class EternalTrialsRunManager {
                                            int amount);
   /// Adds to the run's score (held at the int range, never below 0) and saves.
   static void AddScore(int amount);
-  /// The three offers of the current stage, fixed by its seed and the acquired perks.
+  /// The three offers of the current stage, fixed by its seed and the acquired perks. Maps whose
+  /// scene the build does not hold are skipped for the next built one of the shuffled rotation
+  /// (all nine stay when none is built).
   static std::array<MapChoice, 3> GetMapChoices();
   /// Takes the offer: its map, perks and weapon; the stage seed moves on by the offer's id. The
   /// run set aside by New run is forgotten: the new run is now the one under way.

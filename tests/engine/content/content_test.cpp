@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
@@ -236,9 +237,27 @@ TEST_F(ContentTest, MalformedOrMissingScenesFailCleanly) {
   EXPECT_TRUE(log.Contains("deep.json: malformed JSON: line 1, column", LogLevel::Error));
   EXPECT_EQ(h.engine().scenes().LoadScene("NoSuchScene"), nullptr);
   EXPECT_TRUE(log.Contains("Cannot load scene 'NoSuchScene'", LogLevel::Error));
-  // In the build list but without a file.
-  EXPECT_EQ(h.engine().scenes().LoadScene("Totend", LoadSceneMode::Additive), nullptr);
+  // A map with a level record but no scene file yet.
+  Scene& map = h.engine().scenes().CreateScene("Map");
+  EXPECT_FALSE(content->Populate(map, "Totend"));
   EXPECT_TRUE(log.Contains("not found", LogLevel::Error));
+}
+
+TEST_F(ContentTest, EveryBuildSceneHasAFileThatLoads) {
+  // The level select and the crown count trust the build list: a name in it without a file
+  // would count unearnable crowns and send a level button back to the menu.
+  ASSERT_GT(content->BuildCount(), 5);
+  for (int i = 0; i < content->BuildCount(); ++i) {
+    const std::string name = content->NameAtBuildIndex(i);
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(content->IsBuilt(name));
+    std::string text;
+    ASSERT_TRUE(Files::ReadText(content->root() + "/scenes/" + name + ".json", text));
+    const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(scene.is_discarded()) << "the file parses";
+    ASSERT_TRUE(scene.contains("objects"));
+    EXPECT_GT(scene["objects"].size(), 0u);
+  }
 }
 
 TEST_F(ContentTest, AssetsAreSharedByPathAndUnloadedWhenUnused) {

@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/procedural_mesh.h"
+#include "engine/services/files.h"
+#include "tests/engine/services/temp_folder.h"
 
 namespace {
 
@@ -144,6 +153,243 @@ TEST(IslandMesh, TheGroundIsTheLandFacingUpWalledAlongTheShore) {
   EXPECT_GT(walls, 50) << "a wall all round";
   EXPECT_LT(farthest, s.radius * (1 + s.roughness) + 1);
   EXPECT_GT(farthest, s.radius * (1 - s.roughness));
+}
+
+// A 60 x 60 rectangle 2 high with one stroke of each kind that shapes the land.
+eng::IslandSettings StrokeIsland() {
+  eng::IslandSettings s;
+  s.size = {60, 60};
+  s.height = 2;
+  s.bumps = 0;
+  s.roughness = 0;
+  s.beachWidth = 4;
+  s.resolution = 60;
+  using K = eng::IslandStrokeKind;
+  auto stroke = [](K kind, std::vector<glm::vec2> points, float width, float falloff) {
+    eng::IslandStroke st;
+    st.kind = kind;
+    st.points = std::move(points);
+    st.width = width;
+    st.falloff = falloff;
+    return st;
+  };
+  s.strokes.push_back(stroke(K::Ridge, {{-20, 18}, {0, 18}}, 4, 4));
+  s.strokes.back().height = 3;
+  s.strokes.push_back(stroke(K::Cliff, {{5, -15}, {25, -15}}, 8, 0.8f));
+  s.strokes.back().height = 4;
+  s.strokes.push_back(stroke(K::Ramp, {{15, -2}, {15, -13}}, 3, 1.5f));
+  s.strokes.push_back(stroke(K::River, {{-20, -5}, {-20, -45}}, 3, 1.5f));
+  s.strokes.back().depth = 1;
+  s.strokes.push_back(stroke(K::Road, {{-18, 21}, {-2, 21}}, 2, 1.5f));
+  return s;
+}
+
+// Whether (x, z) lies in the ground-plane shadow of triangle abc.
+bool Covers(glm::vec3 a, glm::vec3 b, glm::vec3 c, float x, float z) {
+  auto side = [&](glm::vec3 p, glm::vec3 q) {
+    return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x);
+  };
+  const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+  return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+TEST(IslandTerrain, EachStrokeShapesTheLandItsWay) {
+  const eng::IslandTerrain t(StrokeIsland());
+  ASSERT_FALSE(t.flatFallback());
+  struct Case {
+    const char* name;
+    std::function<void()> check;
+  } cases[] = {
+      {"ridge crest", [&] { EXPECT_NEAR(t.SampleHeight(-10, 18), 2 + 3, 1e-3f); }},
+      {"ridge flank eases down",
+       [&] {
+         EXPECT_GT(t.SampleHeight(-10, 15), 2.2f);
+         EXPECT_NEAR(t.SampleHeight(-10, 12), 2, 1e-3f);
+       }},
+      {"cliff top", [&] { EXPECT_NEAR(t.SampleHeight(10, -15), 2 + 4, 1e-3f); }},
+      {"river bed below its water",
+       [&] {
+         const auto water = t.WaterAt(-20, -10);
+         ASSERT_TRUE(water.has_value());
+         EXPECT_NEAR(t.SampleHeight(-20, -10), 2 - 1, 1e-3f);
+         EXPECT_NEAR(*water, 2 - 0.5f, 1e-3f);
+         EXPECT_FALSE(t.WaterAt(0, 0).has_value()) << "dry land";
+       }},
+      {"road flat across its width",
+       [&] {
+         for (float x : {-15.0f, -10.0f, -5.0f}) {
+           float lo = 1e9f, hi = -1e9f;
+           for (float z = 20.05f; z <= 21.95f; z += 0.1f) {
+             lo = std::min(lo, t.SampleHeight(x, z));
+             hi = std::max(hi, t.SampleHeight(x, z));
+           }
+           EXPECT_LE(hi - lo, 0.05f) << x << " on the ridge's flank";
+           EXPECT_GT(lo, 2.2f) << "it stays on the flank";
+         }
+       }},
+      {"ramp climbs from the land to the cliff top, at most 30 degrees",
+       [&] {
+         EXPECT_NEAR(t.SampleHeight(15, -2), 2, 0.05f);
+         EXPECT_NEAR(t.SampleHeight(15, -13), 6, 0.05f);
+         float steepest = 0;
+         for (float z = -2; z > -13; z -= 0.5f)
+           steepest = std::max(steepest, (t.HeightAt(15, z - 0.5f) - t.HeightAt(15, z)) / 0.5f);
+         EXPECT_LE(std::atan(steepest) * eng::kRad2Deg, 30.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check();
+  }
+}
+
+TEST(IslandTerrain, TheNavigationWalksTheGentleLandAndIsBlockedByTheCliffAndTheRiver) {
+  const eng::IslandTerrain t(StrokeIsland());
+  std::vector<glm::vec3> walk, block;
+  std::vector<int> walkIdx, blockIdx;
+  t.Navigation(45, walk, walkIdx, block, blockIdx);
+  ASSERT_FALSE(walkIdx.empty());
+  ASSERT_FALSE(blockIdx.empty());
+  auto covered = [](const std::vector<glm::vec3>& v, const std::vector<int>& idx, float x,
+                    float z) {
+    for (size_t i = 0; i < idx.size(); i += 3)
+      if (Covers(v[static_cast<size_t>(idx[i])], v[static_cast<size_t>(idx[i + 1])],
+                 v[static_cast<size_t>(idx[i + 2])], x, z))
+        return true;
+    return false;
+  };
+  for (size_t i = 0; i < walkIdx.size(); i += 3) {
+    const glm::vec3 a = walk[static_cast<size_t>(walkIdx[i])],
+                    b = walk[static_cast<size_t>(walkIdx[i + 1])],
+                    c = walk[static_cast<size_t>(walkIdx[i + 2])];
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    ASSERT_GE(n.y, std::cos(45 * eng::kDeg2Rad) - 1e-4f) << "walkable faces up, 45 degrees at most";
+  }
+  struct Spot {
+    const char* name;
+    float x, z;
+    bool walkable;
+  } spots[] = {{"the cliff's face", 8, -10.6f, false}, {"the river bed", -20, -12, false},
+               {"the cliff top", 10, -15, true},       {"the ramp", 15, -8, true},
+               {"the plain", 0, 0, true},              {"the road", -10, 21, true}};
+  for (const Spot& s : spots) {
+    EXPECT_EQ(covered(walk, walkIdx, s.x, s.z), s.walkable) << s.name;
+    if (!s.walkable) {
+      EXPECT_TRUE(covered(block, blockIdx, s.x, s.z)) << s.name;
+    }
+  }
+}
+
+TEST(IslandTerrain, TheSameSettingsMakeTheSameIslandAndARayDownMeetsTheColliderAtHeightAt) {
+  const eng::IslandSettings s = StrokeIsland();
+  EXPECT_EQ(eng::MeshBuilder::Island(s)->vertices(), eng::MeshBuilder::Island(s)->vertices());
+
+  eng::EngineHarness h{0.02f};
+  eng::GameObject* go = h.scene().CreateGameObject("Island");
+  go->transform().SetPosition({3, -1, 2});
+  go->AddComponent<eng::MeshCollider>();
+  auto* island = go->AddComponent<eng::IslandMesh>();
+  island->settings = s;
+  island->Rebuild();
+  h.Step();
+  for (glm::vec2 p : {glm::vec2(-7, 20), glm::vec2(13, -15), glm::vec2(18, -8),
+                      glm::vec2(-17, -10), glm::vec2(1.3f, 4.7f), glm::vec2(10, -10.6f)}) {
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::Raycast({p.x, 30, p.y}, {0, -1, 0}, hit)) << p.x << ", " << p.y;
+    // The collider is the grid's own triangles: a ray meets it where HeightAt says, within a
+    // cell's step where it runs down the cliff's face.
+    EXPECT_NEAR(hit.point.y, island->HeightAt(p.x, p.y), 0.1f)
+        << p.x << ", " << p.y;
+  }
+  EXPECT_NEAR(island->HeightAt(-7, 20), island->terrain()->HeightAt(-10, 18) - 1, 1e-4f)
+      << "world heights: the island stands 1 down and 3, 2 across";
+
+}
+
+// A 16-bit binary PGM of side x side samples from `value(column, row)`.
+std::string Pgm(int side, const std::function<int(int, int)>& value, int maxValue = 65535) {
+  std::string out = "P5\n# test\n" + std::to_string(side) + " " + std::to_string(side) + "\n" +
+                    std::to_string(maxValue) + "\n";
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const int v = value(c, r);
+      if (maxValue > 255) out.push_back(static_cast<char>(v >> 8));
+      out.push_back(static_cast<char>(v & 0xff));
+    }
+  return out;
+}
+
+TEST(IslandTerrain, AHeightImageGivesTheSampleOfEachCornerNorthRowFirst) {
+  eng::test::TempFolder dir;
+  eng::IslandSettings s;
+  s.resolution = 8;
+  s.size = {20, 20};
+  s.margin = 0;
+  s.heightImageRange = {-2, 8};
+  s.heightImage = dir / "h.pgm";
+  // North (+z) row white, south row black, a ramp between.
+  ASSERT_TRUE(eng::Files::WriteText(s.heightImage, Pgm(9, [](int, int r) {
+    return (8 - r) * 65535 / 8;
+  })));
+  const eng::IslandTerrain t(s);
+  ASSERT_FALSE(t.flatFallback());
+  EXPECT_NEAR(t.HeightAt(0, t.extent()), 8, 1e-3f);
+  EXPECT_NEAR(t.HeightAt(0, -t.extent()), -2, 1e-3f);
+  EXPECT_NEAR(t.HeightAt(3, 0), 3, 1e-3f);
+}
+
+TEST(IslandTerrain, HostileSettingsAreLoggedAndAFlatIslandStands) {
+  eng::test::TempFolder dir;
+  const std::string wrongSize = dir / "wrong.pgm", eightBit = dir / "eight.pgm",
+                    cut = dir / "cut.pgm", noise = dir / "noise.pgm";
+  ASSERT_TRUE(eng::Files::WriteText(wrongSize, Pgm(5, [](int, int) { return 100; })));
+  ASSERT_TRUE(eng::Files::WriteText(eightBit, Pgm(9, [](int, int) { return 100; }, 255)));
+  ASSERT_TRUE(eng::Files::WriteText(cut, Pgm(9, [](int, int) { return 100; }).substr(0, 80)));
+  ASSERT_TRUE(eng::Files::WriteText(noise, std::string("\x13\x80\xff\x01random", 10)));
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    std::function<void(eng::IslandSettings&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"resolution 0", [](auto& s) { s.resolution = 0; }, "resolution 0"},
+      {"resolution huge", [](auto& s) { s.resolution = 100000; }, "outside 2..512"},
+      {"negative size", [](auto& s) { s.size = {-10, 20}; }, "size"},
+      {"one side only", [](auto& s) { s.size = {40, 0}; }, "size"},
+      {"NaN radius", [&](auto& s) { s.radius = nan; }, "finite"},
+      {"huge radius", [](auto& s) { s.radius = 1e30f; }, "finite"},
+      {"NaN stroke point", [&](auto& s) { s.strokes.push_back({{{0, nan}}}); }, "stroke point"},
+      {"negative stroke width",
+       [](auto& s) {
+         s.strokes.push_back({{{0, 0}, {1, 1}}});
+         s.strokes.back().width = -1;
+       },
+       "negative"},
+      {"two-point coast", [](auto& s) { s.coast = {{0, 0}, {10, 0}}; }, "three points"},
+      {"missing image", [&](auto& s) { s.heightImage = dir / "none.pgm"; }, "cannot be read"},
+      {"wrong-size image", [&](auto& s) { s.heightImage = wrongSize; }, "5 x 5"},
+      {"8-bit image", [&](auto& s) { s.heightImage = eightBit; }, "not 16-bit"},
+      {"cut image", [&](auto& s) { s.heightImage = cut; }, "cut short"},
+      {"random bytes", [&](auto& s) { s.heightImage = noise; }, "not a binary PGM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::IslandSettings s;
+    s.resolution = 8;
+    s.grassColor = {1, 0, 0, 1};
+    c.spoil(s);
+    eng::ScopedLogCapture log;
+    const eng::IslandTerrain t(s);
+    EXPECT_TRUE(log.Contains(c.message, eng::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("a flat island stands in its place", eng::LogLevel::Error));
+    EXPECT_TRUE(t.flatFallback());
+    EXPECT_NEAR(t.HeightAt(0, 0), eng::IslandSettings().height, 1e-3f) << "a level plateau";
+    EXPECT_NEAR(t.HeightAt(5, -7), eng::IslandSettings().height, 1e-3f);
+    EXPECT_LT(t.HeightAt(t.extent(), t.extent()), 0) << "sea all round";
+    const auto mesh = t.BuildMesh();
+    ASSERT_GT(mesh->vertexCount(), 0);
+    EXPECT_EQ(mesh->colors()[mesh->GetTriangles(0)[0]], glm::vec4(1, 0, 0, 1)) << "colours kept";
+  }
 }
 
 TEST(RockMesh, StaysWithinItsUnitAndFacesOut) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/game_start.h"
@@ -316,11 +317,34 @@ namespace {
 
 /// The offers over the game's content: the level infos, their spawner template and generator,
 /// with a catalogue of a few perks and weapons made here.
+// The game's content, with the maps of `built` counted as built whether their scenes exist yet.
+class PretendBuilt : public eng::SceneSource {
+ public:
+  eng::SceneSource* real = nullptr;
+  std::vector<std::string> built;
+  bool Exists(const std::string& name) const override { return real->Exists(name); }
+  int BuildIndexOf(const std::string& name) const override { return real->BuildIndexOf(name); }
+  std::string NameAtBuildIndex(int index) const override { return real->NameAtBuildIndex(index); }
+  bool Populate(eng::Scene& scene, const std::string& name) override {
+    return real->Populate(scene, name);
+  }
+  int BuildCount() const override { return real->BuildCount(); }
+  bool CanLoad(const std::string& name) const override { return real->CanLoad(name); }
+  bool IsBuilt(const std::string& name) const override {
+    return std::find(built.begin(), built.end(), name) != built.end() || real->IsBuilt(name);
+  }
+};
+
 class RunChoicesTest : public RunManagerTest {
  protected:
   void SetUp() override {
     RunManagerTest::SetUp();
     content_ = &eng::Content::Install(h_.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    // Every map of the rotation counts as built unless a test says otherwise.
+    pretend_.real = content_;
+    pretend_.built.assign(EternalTrialsRunManager::mapRotation.begin(),
+                          EternalTrialsRunManager::mapRotation.end());
+    h_.engine().scenes().SetSource(&pretend_);
     RegisterAllGameTypes(content_->types());
     eng::ActivationBatch batch(h_.engine());
     levels_ = h_.scene().CreateGameObject("Levels")->AddComponent<LevelProgressManager>();
@@ -370,6 +394,7 @@ class RunChoicesTest : public RunManagerTest {
     return out.str();
   }
 
+  PretendBuilt pretend_;
   eng::EngineHarness h_;
   eng::Content* content_ = nullptr;
   LevelProgressManager* levels_ = nullptr;
@@ -406,6 +431,33 @@ TEST_F(RunChoicesTest, TheSameSeedAndPerksGiveTheSameOffers) {
   EXPECT_EQ(all,
             "Nordfels Spear+Royal Mint+Loan 10 gold 3 nights; Moorweg Bow+Royal Mint+Loan 20 gold "
             "3 nights; Frostsee Spear+Ice Magic+Loan 10 gold 4 nights; ");
+}
+
+TEST_F(RunChoicesTest, OffersSkipMapsThatAreNotBuilt) {
+  EternalTrialsRun& run = EternalTrialsRunManager::CurrentRun();
+  run.currentStageSeed = 100;
+  // Moorweg, drawn second with all nine built, is not: the next built map of the shuffle takes
+  // its place; with four built the offers name only those.
+  pretend_.built = {"Nordfels", "Durststein", "Frostsee", "Uferwind"};
+  for (int seed : {100, 101, 7, 123456}) {
+    run.currentStageSeed = seed;
+    std::set<std::string> offered;
+    for (const MapChoice& c : EternalTrialsRunManager::GetMapChoices()) {
+      EXPECT_NE(std::find(pretend_.built.begin(), pretend_.built.end(), c.mapName),
+                pretend_.built.end())
+          << c.mapName << " for seed " << seed;
+      offered.insert(c.mapName);
+    }
+    EXPECT_EQ(offered.size(), 3u) << "three different built maps for seed " << seed;
+  }
+  run.currentStageSeed = 100;
+  const auto choices = EternalTrialsRunManager::GetMapChoices();
+  EXPECT_EQ(choices[0].mapName, "Nordfels");
+  EXPECT_EQ(choices[1].mapName, "Frostsee") << "Moorweg skipped";
+  // One map built: every offer is that map, and each still loads.
+  pretend_.built = {"Durststein"};
+  for (const MapChoice& c : EternalTrialsRunManager::GetMapChoices())
+    EXPECT_EQ(c.mapName, "Durststein");
 }
 
 TEST_F(RunChoicesTest, ConfirmingOfferTwoPlaysItsPreviewedNights) {
