@@ -28,6 +28,7 @@
 #include "engine/ui/canvas.h"
 #include "platform/debug/auto_player.h"
 #include "platform/debug/debug_controller.h"
+#include "platform/debug/level_check.h"
 #include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
 
@@ -177,6 +178,21 @@ int main(int argc, char** argv) {
     ~StopListening() { eng::DeepLinks::StopListening(); }
   } stopListening;
   if (!options->link.empty()) eng::DeepLinks::Activate(options->link);
+  if (!options->checkLevel.empty()) {
+    const std::vector<std::string> levels = options->checkLevel == "all"
+                                                ? vostamar::LevelCheck::AllLevels(engine)
+                                                : std::vector<std::string>{options->checkLevel};
+    int failed = 0;
+    for (const std::string& level : levels) {
+      // Each level from a fresh start, as a player would enter it.
+      const std::vector<std::string> failures = vostamar::LevelCheck::Run(engine, level);
+      std::printf("%s: %s\n", level.c_str(), failures.empty() ? "ok" : "FAILED");
+      for (const std::string& f : failures) std::printf("  %s\n", f.c_str());
+      if (!failures.empty()) ++failed;
+    }
+    engine.NotifyQuit();
+    return failed > 0 || levels.empty() ? 1 : 0;
+  }
   // A scene of the build is entered as the player would reach it: start-up chain, then the
   // curtain transition. Any other scene file (tools, tests) is loaded on its own.
   const bool direct =

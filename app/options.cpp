@@ -32,6 +32,8 @@ const char* UsageText() {
          "                      and exit with 0 once MODE's goal is reached, else 1; modes:\n"
          "                      tutorial (Play, the tutorial won, on to the level select);\n"
          "                      with --screenshot FILE a picture every 10 s of play\n"
+         "  --check-level NAME  check the level NAME (or every level: all) headless, list what\n"
+         "                      fails and exit with 1 when anything does\n"
          "  --help              show this text\n";
 }
 
@@ -69,6 +71,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.inputScript)) return std::nullopt;
     } else if (a == "--autoplay") {
       if (!value(o.autoplay)) return std::nullopt;
+    } else if (a == "--check-level") {
+      if (!value(o.checkLevel)) return std::nullopt;
+      o.headless = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--fullscreen") {

@@ -191,10 +191,11 @@ class LevelMap : public ::testing::Test {
 TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   ToTheMap();
   EXPECT_EQ(content->TakeErrorCount(), 0);
-  ASSERT_NE(Site("Nordfels"), nullptr);
-  EXPECT_EQ(Look(Site("Nordfels")), "hidden") << "no scene file";
-  EXPECT_TRUE(Site("Nordfels")->transform().parent()->gameObject().activeInHierarchy())
+  ASSERT_NE(Site("Totend"), nullptr);
+  EXPECT_EQ(Look(Site("Totend")), "hidden") << "no scene file";
+  EXPECT_TRUE(Site("Totend")->transform().parent()->gameObject().activeInHierarchy())
       << "its plinth stays";
+  EXPECT_EQ(Look(Site("Nordfels")), "locked") << "built, shown once the first-run island is won";
   EXPECT_EQ(Look(Site("Derorad(Adiruriv)")), "unlocked");
   EXPECT_EQ(Site("Derorad(Adiruriv)")->questsComplete->text, "0/0");
   EXPECT_EQ(Site("Derorad(Adiruriv)")->questsComplete->color.vec4(),
@@ -210,6 +211,7 @@ TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   Record("DemoLevel")->highscoreBest = 5000;  // the score quest
   ToTheMap();
   EXPECT_EQ(Look(Site("Derorad(Adiruriv)")), "beaten");
+  EXPECT_EQ(Look(Site("Nordfels")), "unlocked");
   EXPECT_EQ(Look(Site("DemoLevel")), "unlocked");
   EXPECT_TRUE(BadgeShown(Site("DemoLevel")));
   EXPECT_EQ(Site("DemoLevel")->questsComplete->text, "1/4");

@@ -317,7 +317,7 @@ namespace {
 
 /// The offers over the game's content: the level infos, their spawner template and generator,
 /// with a catalogue of a few perks and weapons made here.
-// The game's content, with the maps of `built` counted as built whether their scenes exist yet.
+// The game's content, with the maps of the rotation built exactly when `built` names them.
 class PretendBuilt : public eng::SceneSource {
  public:
   eng::SceneSource* real = nullptr;
@@ -331,7 +331,9 @@ class PretendBuilt : public eng::SceneSource {
   int BuildCount() const override { return real->BuildCount(); }
   bool CanLoad(const std::string& name) const override { return real->CanLoad(name); }
   bool IsBuilt(const std::string& name) const override {
-    return std::find(built.begin(), built.end(), name) != built.end() || real->IsBuilt(name);
+    if (EternalTrialsRunManager::InRotation(name))
+      return std::find(built.begin(), built.end(), name) != built.end();
+    return real->IsBuilt(name);
   }
 };
 

@@ -1,0 +1,103 @@
+// The level check: a built map passes it; a small fixture map with three faults fails with each.
+#include "platform/debug/level_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/levels/level_info.h"
+#include "engine/content/content.h"
+#include "engine/input/input_system.h"
+#include "engine/navigation/navigation_world.h"
+#include "tests/fixtures/game_scene_test.h"
+#include "tests/fixtures/start_up_run.h"
+
+namespace vostamar {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(LevelCheckMaps, NordfelsPassesEntered) {
+  test::StartUpRun run;
+  eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  EXPECT_EQ(Joined(LevelCheck::Run(run.engine, "Nordfels")), "");
+  const auto all = LevelCheck::AllLevels(run.engine);
+  for (const char* level : {"Nordfels", "DemoLevel", "Derorad(Adiruriv)"})
+    EXPECT_NE(std::find(all.begin(), all.end(), level), all.end()) << level;
+  EXPECT_EQ(std::find(all.begin(), all.end(), "Totend"), all.end()) << "not built";
+}
+
+// A 50 x 50 island cut in two by a cliff; the castle south of it; one line north of the cliff,
+// one south that takes no big enemies but gets a brute; a house whose model costs one too much.
+constexpr const char* kFixture = R"({"objects": [
+  {"id": 1, "name": "Navigation", "components": [
+    {"type": "NavGraph", "fields": {"graphName": "Ground", "layerMask": ["Ground"], "agentRadius": 0.5}},
+    {"type": "NavGraph", "fields": {"graphName": "Enemy Units S", "layerMask": ["Ground"], "agentRadius": 0.5}},
+    {"type": "NavGraph", "fields": {"graphName": "Enemy Units L", "layerMask": ["Ground"], "agentRadius": 0.9}}]},
+  {"id": 2, "name": "Island", "position": [0, -2, 0], "layer": "Ground", "components": [
+    {"type": "IslandMesh", "fields": {"settings": {"size": [50, 50], "height": 2, "beachWidth": 4,
+      "roughness": 0, "bumps": 0, "margin": 6, "resolution": 56, "strokes": [
+        {"kind": "Cliff", "points": [[-40, 10], [40, 10]], "width": 4, "height": 5, "falloff": 0.5}]}}},
+    {"type": "MeshCollider"}, {"type": "NavMeshSource"}]},
+  {"id": 3, "name": "Castle", "template": "templates/level_kit/castle.json", "position": [0, 0, -8]},
+  {"id": 4, "name": "House West", "template": "templates/buildings/house_slot.json", "position": [-12, 0, -8]},
+  {"id": 10, "name": "Spawner", "components": [{"type": "EnemySpawner", "fields": {"waves": [
+    {"difficultyMulti": 1, "spawns": [
+      {"enemyTemplate": "templates/waves/enemies/raider.json", "count": 1, "spawnLine": {"ref": 11, "component": "Transform"}},
+      {"enemyTemplate": "templates/waves/enemies/brute.json", "count": 1, "spawnLine": {"ref": 14, "component": "Transform"}}]}]}}]},
+  {"id": 11, "name": "North Line", "parent": 10, "position": [0, 0, 22.5], "components": [
+    {"type": "EnemySpawnLine", "fields": {"canSpawnFlying": false}}]},
+  {"id": 12, "parent": 11, "name": "Point 1", "position": [-8, 0, 0]},
+  {"id": 13, "parent": 11, "name": "Point 2", "position": [8, 0, 0]},
+  {"id": 14, "name": "Small Line", "parent": 10, "position": [0, 0, -22.5], "components": [
+    {"type": "EnemySpawnLine", "fields": {"canSpawnFlying": false, "canSpawnBigGround": false}}]},
+  {"id": 15, "parent": 14, "name": "Point 1", "position": [-8, 0, 0]},
+  {"id": 16, "parent": 14, "name": "Point 2", "position": [8, 0, 0]}]})";
+
+constexpr const char* kFixtureInfo = R"({"type": "LevelInfo", "fields": {
+  "sceneName": "Level Check Fixture", "virtualBuildings": [
+    {"name": "Castle", "costReset": 0, "representingLevel": 1},
+    {"name": "Castle", "costReset": 6, "representingLevel": 2},
+    {"name": "Castle", "costReset": 10, "representingLevel": 3},
+    {"name": "Castle", "costReset": 15, "representingLevel": 4},
+    {"name": "Castle", "costReset": 20, "representingLevel": 5},
+    {"name": "House West", "costReset": 3, "representingLevel": 1},
+    {"name": "House West", "costReset": 7, "representingLevel": 2},
+    {"name": "House West", "costReset": 10, "representingLevel": 3}]}})";
+
+class LevelCheckFixture : public test::GameSceneTest {};
+
+TEST_F(LevelCheckFixture, EachFaultOfTheMapIsNamed) {
+  eng::Scene& scene = h_.engine().scenes().CreateScene("Level Check Fixture");
+  h_.engine().scenes().SetActiveScene(&scene);
+  eng::ScopedLogCapture log;
+  ASSERT_TRUE(content_->PopulateFromText(scene, kFixture, "fixture.json"));
+  auto info = std::dynamic_pointer_cast<LevelInfo>(content_->AssetFromText(kFixtureInfo, "info"));
+  ASSERT_NE(info, nullptr);
+  h_.Step();
+  ASSERT_TRUE(h_.engine().GetModule<eng::NavigationWorld>()->Build());
+  const std::vector<eng::LogEntry> loadLog = log.entries;
+  const std::string failures = Joined(LevelCheck::Check(h_.engine(), scene, info.get(), loadLog));
+  for (const char* expected :
+       {"line 'North Line': small ground enemies from (-8.0, 22.5) cannot reach the castle on "
+        "\"Enemy Units S\"",
+        "line 'North Line': big ground enemies from (-8.0, 22.5) cannot reach the castle on "
+        "\"Enemy Units L\"",
+        "night 1: templates/waves/enemies/brute.json is big ground, which line 'Small Line' does "
+        "not take",
+        "virtual building 'House West' level 2 costs 7; the slot's step costs 6",
+        "the level info names no spawner template"})
+    EXPECT_NE(failures.find(expected), std::string::npos) << expected << "\nin:\n" << failures;
+  EXPECT_EQ(failures.find("'Small Line': small ground"), std::string::npos)
+      << "the southern line reaches the castle:\n" << failures;
+  EXPECT_EQ(failures.find("House West' at"), std::string::npos) << "the house is reachable";
+  EXPECT_EQ(failures.find("beach"), std::string::npos) << "both lines lie on beaches";
+}
+
+}  // namespace
+}  // namespace vostamar
