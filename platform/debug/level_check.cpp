@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "core/castle_center.h"
 #include "core/game_start.h"
@@ -22,6 +22,7 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/procedural_mesh.h"
+#include "engine/services/files.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
 #include "waves/wave.h"
@@ -92,19 +93,6 @@ bool OnBeach(eng::IslandMesh& island, const glm::vec3& p, std::string& why) {
   }
   why = "inland, more than 12 units from the sea";
   return false;
-}
-
-std::string Dump(const std::vector<Wave>& waves) {
-  std::ostringstream out;
-  for (size_t i = 0; i < waves.size(); ++i) {
-    out << "night " << i + 1 << " x" << waves[i].difficultyMulti << ":";
-    for (const Spawn& s : waves[i].spawns)
-      out << " " << s.enemyTemplate.path() << "@"
-          << (s.spawnLine ? s.spawnLine->gameObject().name() : "-") << "*" << s.count << "$"
-          << s.goldCoins << (s.eliteEnemies ? "!" : "");
-    out << "\n";
-  }
-  return out.str();
 }
 
 }  // namespace
@@ -298,11 +286,23 @@ std::vector<std::string> LevelCheck::Check(eng::Engine& engine, eng::Scene& scen
     EnemySpawner* authored = copy ? copy->GetComponent<EnemySpawner>() : nullptr;
     if (!authored)
       fail("the level info's spawner template '" + info->enemySpawner.path() + "' holds no spawner");
-    else if (Dump(authored->waves) != Dump(spawner.waves) ||
-             authored->goldBalanceAtStart != spawner.goldBalanceAtStart)
-      fail("the level info's spawner template '" + info->enemySpawner.path() +
-           "' does not hold the scene's nights and start gold");
     eng::Destroy(preview);
+    // The scene's spawner is an instance of that template, so the trials preview and the
+    // campaign play the same nights (the live spawner's nights carry the perks' changes).
+    bool instanced = false;
+    std::string text;
+    eng::Content* content = eng::Content::Of(engine);
+    if (content && !scene.path().empty() &&
+        eng::Files::ReadText(content->ResolvePath(scene.path()), text)) {
+      const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
+      if (!file.is_discarded() && file.contains("objects") && file["objects"].is_array())
+        for (const auto& o : file["objects"])
+          if (o.is_object() && o.value("template", std::string()) == info->enemySpawner.path())
+            instanced = true;
+    }
+    if (!instanced)
+      fail("the scene holds no instance of the level info's spawner template '" +
+           info->enemySpawner.path() + "'");
   }
   return failures;
 }
