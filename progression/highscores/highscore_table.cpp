@@ -225,7 +225,8 @@ void HighscorePreviewUI::OnEnable() {
     if (LevelProgressManager* levels = LevelProgressManager::instance())
       if (auto record = levels->GetLevelDataForScene(level->sceneName)) best = record->highscoreBest;
   } else {
-    eng::Log::Warning("The highscore preview has no level: no site was used yet.", this);
+    // The frame is enabled once as its scene loads, before any site was used: said, not warned.
+    eng::Log::Info("The highscore preview has no level: no site was used yet.", this);
   }
   Write(highscore, TextTranslator::Translate("Menu/Highscore") + ": " + lightTextCue +
                        BestText(best));

@@ -318,13 +318,13 @@ TEST_F(HighscoreWidgets, ThePreviewShowsBestAndRankAndClearsTheTrialsFlag) {
   const std::string best = TextTranslator::Translate("Menu/Highscore") + ": " + cue;
   const std::string rank = TextTranslator::Translate("Menu/Friends Rank") + ": " + cue;
 
-  // No site used yet: "-" twice, no download, a warning.
+  // No site used yet: "-" twice, no download, and it says why.
   HighscoreTable::ETERNAL_TRIALS = true;
   {
     eng::ScopedLogCapture log;
     go->SetActive(true);
     EXPECT_TRUE(log.Contains("The highscore preview has no level: no site was used yet.",
-                             eng::LogLevel::Warning));
+                             eng::LogLevel::Info));
   }
   EXPECT_FALSE(HighscoreTable::ETERNAL_TRIALS);
   EXPECT_EQ(preview->highscore->text, best + "-");
