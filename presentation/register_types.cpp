@@ -45,6 +45,7 @@
 #include "presentation/level/level_border.h"
 #include "presentation/level/path_mesher.h"
 #include "presentation/lights/time_sensitive_lights.h"
+#include "presentation/minimap/minimap_renderer.h"
 #include "presentation/rendering/building_mesh_tracker.h"
 #include "presentation/rendering/building_meshes_tracker.h"
 #include "presentation/rendering/custom_post_process.h"
@@ -193,6 +194,7 @@ void RegisterPresentationTypes(eng::TypeRegistry& r) {
   r.Component<CameraController>("CameraController");
   r.Component<CameraRig>("CameraRig");
   r.Component<ColorAndLightManager>("ColorAndLightManager");
+  r.Component<MinimapRenderer>("MinimapRenderer");
   r.Asset<Colorscheme>("Colorscheme");
   r.Asset<CameraBounds>("CameraBounds");
   r.Component<ForceCameraPosOnEnable>("ForceCameraPosOnEnable");

@@ -307,6 +307,14 @@ const NavGraphSettings* NavigationWorld::graphSettings(int index) const {
 
 bool NavigationWorld::isGraphBuilt(int index) const { return impl_->Graph(index) != nullptr; }
 
+bool NavigationWorld::WalkableTriangles(int index, std::vector<glm::vec3>& out) const {
+  out.clear();
+  const detail::DetourGraph* g = impl_->Graph(index);
+  if (!g) return false;
+  g->AppendWalkableTriangles(out);
+  return true;
+}
+
 int NavigationWorld::GraphIndexFromName(const std::string& name) const {
   for (int i = 0; i < graphCount(); ++i) {
     if (impl_->graphs[i]->settings().name == name) return i;

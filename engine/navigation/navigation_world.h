@@ -66,6 +66,10 @@ class NavigationWorld : public EngineModule {
   const NavGraphSettings* graphSettings(int index) const;
   bool isGraphBuilt(int index) const;
   int GraphIndexFromName(const std::string& name) const;
+  /// Puts the walkable polygons of graph `index` into `out` as world triangles (three points
+  /// each, every polygon a fan from its first corner); `out` keeps its room. False, `out`
+  /// empty, when there is no such graph or it is not built.
+  bool WalkableTriangles(int index, std::vector<glm::vec3>& out) const;
   /// The mask of the named graph; empty (logged unless the name is empty) when there is none.
   GraphMask GraphMaskFromName(const std::string& name) const;
   /// Rebuild the graphs whenever a scene finishes loading. Default true.

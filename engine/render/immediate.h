@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/graphics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 
@@ -19,15 +20,7 @@ struct ImmediateVertex {
   glm::vec4 color;
 };
 
-/// A Graphics call waiting for the next frame.
-struct TextureCommand {
-  enum class Kind { Clear, Copy, Triangles };
-  Kind kind;
-  std::shared_ptr<RenderTexture> source;  ///< Copy only.
-  std::shared_ptr<RenderTexture> target;
-  std::vector<glm::vec2> points;  ///< Triangles only, pixels.
-  glm::vec4 color;
-};
+using TextureCommand = eng::TextureCommand;
 
 /// A mesh drawn for one frame (Graphics::DrawMesh).
 struct MeshCommand {
@@ -48,7 +41,13 @@ struct ImmediateBuffer {
   std::vector<ImmediateVertex> world;    ///< Triangles, three vertices each.
   std::vector<int> worldLayers;          ///< One layer per world triangle.
   std::vector<ImmediateVertex> screen;   ///< Triangles in pixels (z = 0).
-  std::vector<TextureCommand> commands;  ///< Graphics calls, in call order.
+  /// Graphics calls, in call order: the first `commandCount`; the rest keep their point lists'
+  /// room for later frames.
+  std::vector<TextureCommand> commands;
+  size_t commandCount = 0;
+  bool batchOpen = false;   ///< The last command is an open batch of triangles.
+  float batchHeight = 0;    ///< Its target's height, turning top-left pixels to bottom-left.
+  int recorders = 0;        ///< TextureCommandRecorders alive.
   std::vector<MeshCommand> meshes;       ///< Meshes of this frame, drawn like mesh renderers.
   size_t meshCount = 0;                  ///< Entries of `meshes` in use (the rest are kept).
   std::vector<ParticleBatch> particleBatches;  ///< The frame's particles.
@@ -67,7 +66,23 @@ struct ImmediateBuffer {
     world.clear();
     worldLayers.clear();
     screen.clear();
-    commands.clear();
+    ClearCommands();
+  }
+  /// The next command slot, its point list emptied (its room kept).
+  TextureCommand& NextCommand() {
+    if (commandCount == commands.size()) commands.emplace_back();
+    TextureCommand& c = commands[commandCount++];
+    c.points.clear();
+    return c;
+  }
+  void ClearCommands() {
+    for (size_t i = 0; i < commandCount; ++i) {
+      commands[i].source.reset();
+      commands[i].target.reset();
+      commands[i].points.clear();
+    }
+    commandCount = 0;
+    batchOpen = false;
   }
 };
 

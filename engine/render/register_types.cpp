@@ -29,6 +29,13 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
   f.Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
+void RenderTexture::Describe(Fields<RenderTexture>& f) {
+  f.Field("width", static_cast<int RenderTexture::*>(&RenderTexture::width_));
+  f.Field("height", static_cast<int RenderTexture::*>(&RenderTexture::height_));
+  f.Field("depth", &RenderTexture::depth_);
+  f.Field("antiAliasing", &RenderTexture::antiAliasing_);
+}
+
 void Camera::Describe(Fields<Camera>& f) {
   f.Field("orthographic", &Camera::orthographic);
   f.Field("fieldOfView", &Camera::fieldOfView);
@@ -41,6 +48,7 @@ void Camera::Describe(Fields<Camera>& f) {
   f.Field("depth", &Camera::depth);
   f.Field("cullingMask", &Camera::cullingMask);
   f.Field("renderShadows", &Camera::renderShadows);
+  f.Field("targetTexture", &Camera::targetTexture);
 }
 
 void Light::Describe(Fields<Light>& f) {
@@ -191,6 +199,7 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Component<ShapeGroup>("ShapeGroup");
   types.Component<TrailRenderer>("TrailRenderer");
   types.Component<Camera>("Camera");
+  types.Asset<RenderTexture>("RenderTexture");
   types.Component<Light>("Light");
   types.Component<IslandMesh>("IslandMesh");
   types.Component<RenderEnvironment>("RenderEnvironment");

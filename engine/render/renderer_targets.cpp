@@ -111,12 +111,15 @@ std::vector<uint8_t> Renderer::Impl::ReadTarget(const GpuTarget& g) {
 }
 
 void Renderer::Impl::RunTextureCommands() {
-  auto& commands = detail::Immediate().commands;
-  if (commands.empty()) return;
+  detail::ImmediateBuffer& imm = detail::Immediate();
+  // A batch left open by its caller is drawn with what it has.
+  imm.batchOpen = false;
+  if (imm.commandCount == 0) return;
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
-  std::vector<detail::ImmediateVertex> verts;
-  for (auto& c : commands) {
+  std::vector<detail::ImmediateVertex>& verts = textureVerts;
+  for (size_t i = 0; i < imm.commandCount; ++i) {
+    detail::TextureCommand& c = imm.commands[i];
     GpuTarget* t = EnsureTarget(*c.target);
     if (!t) continue;
     // Start from the resolved picture so earlier commands and cameras are kept.
@@ -157,7 +160,7 @@ void Renderer::Impl::RunTextureCommands() {
     t->drawn = true;
     Resolve(*t);
   }
-  commands.clear();
+  imm.ClearCommands();
   glEnable(GL_DEPTH_TEST);
 }
 

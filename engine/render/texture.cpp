@@ -79,6 +79,13 @@ void RenderTexture::Resize(int width, int height) {
   Touch();
 }
 
+void RenderTexture::OnLoaded() {
+  width_ = Clamp(width_, 1, kMaxSize);
+  height_ = Clamp(height_, 1, kMaxSize);
+  antiAliasing_ = std::max(1, antiAliasing_);
+  Touch();
+}
+
 void RenderTexture::SetAntiAliasing(int samples) {
   antiAliasing_ = std::max(1, samples);
   Touch();

@@ -1,12 +1,16 @@
 #pragma once
 // Textures: RGBA8 images the renderer uploads on first use, and render textures that cameras
-// draw into and the CPU can read back.
+// draw into and the CPU can read back. A render texture is also an asset: a file
+// ({"type": "RenderTexture", "fields": {"width": 256, "height": 256, "depth": false}}) names one
+// picture that every field loading that path shares (a camera drawing it, an image showing it).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/content/asset.h"
+#include "engine/content/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/render/gpu_link.h"
 
@@ -14,7 +18,7 @@ namespace eng {
 
 class Renderer;
 
-class Texture : public Object {
+class Texture : public Asset {
  public:
   enum class Filter { Point, Bilinear };
   enum class Wrap { Repeat, Clamp };
@@ -58,6 +62,8 @@ class RenderTexture : public Texture {
 
   /// `depth` adds a depth buffer; `antiAliasing` is the MSAA sample count (1 = none).
   RenderTexture(int width, int height, bool depth = true, int antiAliasing = 1);
+  /// 256 x 256 with depth: the size an asset file starts from.
+  RenderTexture() : RenderTexture(256, 256) {}
   ~RenderTexture() override;
 
   bool hasDepth() const { return depth_; }
@@ -76,6 +82,10 @@ class RenderTexture : public Texture {
 
   bool isRenderTexture() const override { return true; }
   detail::GpuLink& targetLink() const { return target_; }
+
+  static void Describe(Fields<RenderTexture>& f);
+  /// An authored size is clamped to 1 ... kMaxSize per side.
+  void OnLoaded() override;
 
  private:
   bool depth_;

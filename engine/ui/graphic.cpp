@@ -474,6 +474,7 @@ bool RoundedImage::IsRaycastLocationValid(const glm::vec2& p) const {
 
 void RawImage::Describe(Fields<RawImage>& f) {
   f.Base<Graphic>();
+  f.Field("texture", &RawImage::texture);
 }
 
 void RawImage::SetTexture(std::shared_ptr<Texture> t) {

@@ -192,7 +192,8 @@ class RoundedImage : public Graphic {
 /// A rectangle showing any texture (a render texture's picture) with a uv rectangle.
 class RawImage : public Graphic {
  public:
-  std::shared_ptr<Texture> texture;  ///< Set in code (render textures); none for plain colour.
+  /// None for plain colour; an authored render texture (an asset path) shows what is drawn into it.
+  std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};
 
   void SetTexture(std::shared_ptr<Texture> t);

@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "presentation/minimap/minimap_renderer.h"
 #include "waves/eternal_trials/eternal_trials_run_manager.h"
 
 namespace vostamar {
@@ -415,6 +416,8 @@ void ColorAndLightManager::EasySwitchEntireColorSchemeTo(const std::shared_ptr<C
     Daylight();
   RebuildPlayerParticles();
   RebuildEliteMaterial();
+  // The minimap's ground, background and colours follow the new scheme.
+  if (MinimapRenderer* minimap = MinimapRenderer::instance.get()) minimap->Restart();
   schemeSwitched.Invoke();
 }
 

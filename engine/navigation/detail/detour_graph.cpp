@@ -493,4 +493,23 @@ void DetourGraph::AppendDebugLines(std::vector<NavDebugLine>& out, const glm::ve
   }
 }
 
+void DetourGraph::AppendWalkableTriangles(std::vector<glm::vec3>& out) const {
+  if (!navMesh_) return;
+  const dtNavMesh* nm = navMesh_;
+  for (int i = 0; i < nm->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nm->getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND || (poly.flags & kWalkFlag) == 0) continue;
+      const glm::vec3 first = ToVec(&tile->verts[poly.verts[0] * 3]);
+      for (int j = 1; j + 1 < poly.vertCount; ++j) {
+        out.push_back(first);
+        out.push_back(ToVec(&tile->verts[poly.verts[j] * 3]));
+        out.push_back(ToVec(&tile->verts[poly.verts[j + 1] * 3]));
+      }
+    }
+  }
+}
+
 }  // namespace eng::detail

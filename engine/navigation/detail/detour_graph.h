@@ -90,6 +90,9 @@ class DetourGraph {
   int tileCount() const;
 
   void AppendDebugLines(std::vector<NavDebugLine>& out, const glm::vec4& color) const;
+  /// Appends the walkable ground polygons as world triangles, each polygon a fan from its first
+  /// corner, three points a triangle.
+  void AppendWalkableTriangles(std::vector<glm::vec3>& out) const;
 
  private:
   struct Builders;

@@ -136,6 +136,7 @@ struct Renderer::Impl {
   size_t instanceCapacity = 0;
   GLuint immediateVao = 0, immediateVbo = 0;
   size_t immediateCapacity = 0;
+  std::vector<detail::ImmediateVertex> textureVerts;  ///< Reused by the texture commands.
   GLuint whiteTex = 0;
   GLint maxSamples = 1;
 

@@ -125,6 +125,34 @@ TEST(NavigationGraphs, AGraphWithoutGeometryIsNotedAndQueriesFailSafely) {
   EXPECT_TRUE(p.points.empty());
 }
 
+TEST(NavigationGraphs, WalkableTrianglesCoverTheFloorAndNothingElse) {
+  NavLevel level;
+  std::vector<glm::vec3> tris = {glm::vec3(9)};  // stale contents are replaced
+  EXPECT_FALSE(level.world->WalkableTriangles(0, tris)) << "not built yet";
+  EXPECT_TRUE(tris.empty());
+  level.Floor({0, 0, 0}, {20, 20});
+  level.Floor({30, 0, 0}, {6, 6});
+  ASSERT_TRUE(level.world->Build());
+  ASSERT_TRUE(level.world->WalkableTriangles(0, tris));
+  ASSERT_FALSE(tris.empty());
+  ASSERT_EQ(tris.size() % 3, 0u);
+  float area = 0;
+  for (size_t i = 0; i < tris.size(); i += 3) {
+    area += 0.5f * glm::length(glm::cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i]));
+    for (size_t k = i; k < i + 3; ++k) {
+      const glm::vec3& p = tris[k];
+      const bool onBig = std::abs(p.x) <= 10.01f && std::abs(p.z) <= 10.01f;
+      const bool onSmall = std::abs(p.x - 30) <= 3.01f && std::abs(p.z) <= 3.01f;
+      ASSERT_TRUE(onBig || onSmall) << p.x << ", " << p.z;
+    }
+  }
+  // Both floors less the agent's margin along their edges.
+  EXPECT_GT(area, 0.8f * (400 + 36));
+  EXPECT_LE(area, 400 + 36 + 0.5f);
+  EXPECT_FALSE(level.world->WalkableTriangles(1, tris)) << "no such graph";
+  EXPECT_TRUE(tris.empty());
+}
+
 TEST(NavigationGraphs, BadSettingsAreLoggedAndTheOtherGraphsStillBuild) {
   struct Case {
     const char* name;

@@ -68,4 +68,28 @@ TEST(RenderTypesInScenes, EnumsAndFieldsReadFromText) {
   EXPECT_EQ(lamp->shadows, eng::Light::Shadows::Hard);
 }
 
+TEST(RenderTypesInScenes, ARenderTextureFileIsOnePictureForEveryFieldNamingIt) {
+  eng::EngineHarness harness;
+  eng::Content& content =
+      eng::Content::Install(harness.engine(), std::string(VOSTAMAR_SOURCE_DIR) + "/content");
+  eng::RegisterRenderTypes(content.types());
+  eng::Scene& scene = harness.engine().scenes().CreateScene("t");
+  ASSERT_TRUE(content.PopulateFromText(scene, R"({"objects": [
+    {"id": 1, "name": "A", "components": [{"type": "Camera", "fields": {
+      "targetTexture": "assets/render_textures/minimap.json"}}]},
+    {"id": 2, "name": "B", "components": [{"type": "Camera", "fields": {
+      "targetTexture": "assets/render_textures/minimap.json"}}]}]})",
+                                       "inline"));
+  EXPECT_EQ(content.TakeErrorCount(), 0);
+  auto cams = eng::FindObjectsOfType<eng::Camera>();
+  ASSERT_EQ(cams.size(), 2u);
+  ASSERT_TRUE(cams[0]->targetTexture);
+  EXPECT_EQ(cams[0]->targetTexture, cams[1]->targetTexture);
+  EXPECT_EQ(cams[0]->targetTexture->width(), 256);
+  EXPECT_EQ(cams[0]->targetTexture->height(), 256);
+  EXPECT_FALSE(cams[0]->targetTexture->hasDepth());
+  // The picture's own aspect, not the screen's, shapes what the camera sees.
+  EXPECT_FLOAT_EQ(cams[0]->aspect(), 1.0f);
+}
+
 }  // namespace
