@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "presentation/minimap/minimap_renderer.h"
 
 namespace vostamar {
 
@@ -114,7 +115,10 @@ void MinimapUIHelper::Describe(eng::Fields<MinimapUIHelper>& f) {
 void MinimapUIHelper::Update() {
   if (!dnc_) dnc_ = DayNightCycle::instance;
   if (!lgs_) lgs_ = LocalGamestate::instance;
-  SetActiveIfChanged(toggleParent.get(), DayInMatch(dnc_.get(), lgs_.get(), DayNightCycle::Timestate::Night));
+  // A level that draws no minimap shows no empty panel.
+  SetActiveIfChanged(toggleParent.get(),
+                     MinimapRenderer::instance &&
+                         DayInMatch(dnc_.get(), lgs_.get(), DayNightCycle::Timestate::Night));
 }
 
 }  // namespace vostamar

@@ -74,7 +74,8 @@ class TreasureChestUIHelper : public eng::Behaviour {
 
 class MinimapUIHelper : public eng::Behaviour {
  public:
-  eng::Ref<eng::GameObject> toggleParent;  ///< Shown at night in a running match.
+  /// Shown at night in a running match of a level with a minimap.
+  eng::Ref<eng::GameObject> toggleParent;
 
   static void Describe(eng::Fields<MinimapUIHelper>& f);
   void Update() override;

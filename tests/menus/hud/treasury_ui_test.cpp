@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
+#include "presentation/minimap/minimap_renderer.h"
 
 namespace vostamar {
 namespace {
@@ -57,6 +58,9 @@ TEST(TreasureChestUIHelper, TheChestFollowsTheOverrideByDayAndTheMinimapShowsAtN
   auto* chest = hud->AddComponent<TreasureChestUIHelper>();
   chest->toggleParent = chestPanel;
   hud->AddComponent<MinimapUIHelper>()->toggleParent = mapPanel;
+  eng::GameObject* minimapObject = h.scene().CreateGameObject("Minimap");
+  minimapObject->SetActive(false);  // draws nothing: only its being there counts
+  MinimapRenderer::instance = minimapObject->AddComponent<MinimapRenderer>();
   struct Case {
     LocalGamestate::State state;
     DayNightCycle::Timestate time;
@@ -78,6 +82,12 @@ TEST(TreasureChestUIHelper, TheChestFollowsTheOverrideByDayAndTheMinimapShowsAtN
     EXPECT_EQ(mapPanel->activeSelf(), c.mapShown);
     EXPECT_EQ(chest->overrideActiveState, c.overrideAfter);
   }
+  // A level without a minimap shows no panel, even at night.
+  eng::Destroy(minimapObject);
+  match->currentState = S::InMatch;
+  cycle->currentTimestate = T::Night;
+  h.Step();
+  EXPECT_FALSE(mapPanel->activeSelf());
 }
 
 }  // namespace
