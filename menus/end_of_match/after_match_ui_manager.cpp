@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "engine/ui/rect_transform.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "menus/end_of_match/graph_drawer.h"
@@ -25,12 +26,9 @@
 namespace vostamar {
 namespace {
 
-void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
-  if (eng::GameObject* g = go.get()) g->SetActive(visible);
-}
-void Write(const eng::Ref<eng::Text>& text, const std::string& value) {
-  if (eng::Text* t = text.get()) t->SetText(value);
-}
+using eng::ShowIfSet;
+using eng::SetTextIfSet;
+
 SceneTransitionManager* Transitions() { return SceneTransitionManager::instance.get(); }
 std::string ComingFrom() {
   const SceneTransitionManager* t = Transitions();
@@ -82,27 +80,27 @@ void AfterMatchUIManager::Describe(eng::Fields<AfterMatchUIManager>& f) {
 void AfterMatchUIManager::DisableAllUI() {
   for (const auto* panel :
        {&scoreScreenUI, &levelingProgressUI, &rewardDisplayUI, &maxLevelReachedUI, &graphs})
-    Show(*panel, false);
+    ShowIfSet(*panel, false);
 }
 void AfterMatchUIManager::EnableScoreUI() {
   DisableAllUI();
-  Show(scoreScreenUI, true);
+  ShowIfSet(scoreScreenUI, true);
 }
 void AfterMatchUIManager::EnableLevelingProgressUI() {
   DisableAllUI();
-  Show(levelingProgressUI, true);
+  ShowIfSet(levelingProgressUI, true);
 }
 void AfterMatchUIManager::EnableRewardDisplayUI() {
   DisableAllUI();
-  Show(rewardDisplayUI, true);
+  ShowIfSet(rewardDisplayUI, true);
 }
 void AfterMatchUIManager::EnableMaxLevelReachedUI() {
   DisableAllUI();
-  Show(maxLevelReachedUI, true);
+  ShowIfSet(maxLevelReachedUI, true);
 }
 void AfterMatchUIManager::EnableGraphsUI() {
   DisableAllUI();
-  Show(graphs, true);
+  ShowIfSet(graphs, true);
   const std::string scene = ComingFrom();
   for (GraphDrawer* graph : {graphDrawerA.get(), graphDrawerB.get()})
     if (graph) graph->Generate(scene);
@@ -118,7 +116,7 @@ int AfterMatchUIManager::RequiredXp() const {
 
 void AfterMatchUIManager::UpdateLevelingBar() {
   const int required = RequiredXp();
-  Write(xpDisplay, std::to_string(shownXp_) + " / " + std::to_string(required));
+  SetTextIfSet(xpDisplay, std::to_string(shownXp_) + " / " + std::to_string(required));
   SetLevelingParPercentage(static_cast<float>(shownXp_) / static_cast<float>(required));
 }
 
@@ -132,7 +130,7 @@ void AfterMatchUIManager::SetLevelingParPercentage(float p) {
 }
 
 void AfterMatchUIManager::ShowLevelTexts() {
-  Write(currentLevelTxt1, "Level " + std::to_string(shownLevel_));
+  SetTextIfSet(currentLevelTxt1, "Level " + std::to_string(shownLevel_));
   ShowEquippableIcon(rewardPreview1.get(), nextMetaLevel.reward.get());
 }
 
@@ -172,12 +170,12 @@ eng::Coroutine AfterMatchUIManager::ShowRewards() {
   BookExperience(experience);
   MatchSaveLoadHandler::SubmitScoreAndSave(total);
 
-  Write(ingameHighscore, std::to_string(t ? t->ingameScoreFromLastMatch : 0));
-  Write(goldBonus, "+" + std::to_string(t ? t->goldBonusScoreFromLastMatch : 0));
-  Write(mutationBonus, "+" + std::to_string(t ? t->mutatorBonusScoreFromLastMatch : 0));
-  Write(totalScore, std::to_string(total));
+  SetTextIfSet(ingameHighscore, std::to_string(t ? t->ingameScoreFromLastMatch : 0));
+  SetTextIfSet(goldBonus, "+" + std::to_string(t ? t->goldBonusScoreFromLastMatch : 0));
+  SetTextIfSet(mutationBonus, "+" + std::to_string(t ? t->mutatorBonusScoreFromLastMatch : 0));
+  SetTextIfSet(totalScore, std::to_string(total));
   EnableScoreUI();
-  Show(newPersonalBest, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
+  ShowIfSet(newPersonalBest, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
   co_await eng::WaitForSeconds(waitAtBeginning);
   co_await WaitForInteract();
 
@@ -205,10 +203,10 @@ eng::Coroutine AfterMatchUIManager::ShowRewards() {
 
     co_await eng::WaitForSeconds(waitAfterFillingUpABar);
     if (const Equippable* reward = nextMetaLevel.reward.get()) {
-      Write(currentLevelTxt2, "Level " + std::to_string(shownLevel_ + 1));
+      SetTextIfSet(currentLevelTxt2, "Level " + std::to_string(shownLevel_ + 1));
       ShowEquippableIcon(rewardPreview2.get(), reward);
-      Write(itemName, reward->displayName);
-      Write(itemDescription, reward->description);
+      SetTextIfSet(itemName, reward->displayName);
+      SetTextIfSet(itemDescription, reward->description);
       EnableRewardDisplayUI();
       co_await eng::WaitForSeconds(waitBeforeYouCanInteract);
       co_await WaitForInteract();

@@ -21,6 +21,7 @@
 #include "engine/services/files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_animation.h"
@@ -39,28 +40,11 @@
 namespace vostamar {
 namespace {
 
-void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
-  if (eng::GameObject* g = go.get()) g->SetActive(visible);
-}
-template <class T>
-void Show(const eng::Ref<T>& c, bool visible) {
-  if (T* t = c.get()) t->gameObject().SetActive(visible);
-}
-void Write(const eng::Ref<eng::Text>& text, const std::string& value) {
-  if (eng::Text* t = text.get()) t->SetText(value);
-}
-template <class T>
-eng::Ref<eng::Transform> TransformOf(const eng::Ref<T>& c) {
-  if (T* t = c.get()) return eng::Ref<eng::Transform>(&t->transform());
-  return {};
-}
-eng::Ref<eng::Transform> TransformOf(const eng::Ref<eng::GameObject>& go) {
-  if (eng::GameObject* g = go.get()) return eng::Ref<eng::Transform>(&g->transform());
-  return {};
-}
-void SetScale(const eng::Ref<eng::Transform>& t, float s) {
-  if (eng::Transform* tr = t.get()) tr->SetLocalScale(glm::vec3(s));
-}
+using eng::ShowIfSet;
+using eng::SetTextIfSet;
+using eng::TransformOfRef;
+using eng::SetScaleIfSet;
+
 const AudioSet* Sounds() { return VostamarAudioManager::Sounds(); }
 std::shared_ptr<eng::AudioClip> Clip(std::shared_ptr<eng::AudioClip> AudioSet::*member) {
   const AudioSet* set = Sounds();
@@ -233,14 +217,14 @@ void EndOfMatchScoreUIHelper::OnActivate() {
   if (IUIAnimationSequence* seq = eternalTrialsVictory.get()) seq->Reset();
   if (IUIAnimationSequence* seq = eternalTrialsDefeat.get()) seq->Reset();
 
-  Show(mainFrameParent, false);
-  Show(preFrameParent, true);
+  ShowIfSet(mainFrameParent, false);
+  ShowIfSet(preFrameParent, true);
   if (eng::RectTransform* mask = preFrameMask.get())
     mask->SetSizeDelta({mask->sizeDelta().x, 0});
   if (eng::CanvasGroup* cg = preFrameCG.get()) cg->alpha = 0;
   const bool victory = Victory();
-  Show(preFrameVictory, victory);
-  Show(preFrameDefeat, !victory);
+  ShowIfSet(preFrameVictory, victory);
+  ShowIfSet(preFrameDefeat, !victory);
   PlayOnce(Clip(victory ? &AudioSet::victory : &AudioSet::defeat));
   StartCoroutine(ActivateAnimation());
 }
@@ -260,7 +244,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::ActivateAnimation() {
   if (eng::RectTransform* mask = preFrameMask.get())
     mask->SetSizeDelta({mask->sizeDelta().x, preFrameMaskTargetHeight});
   if (eng::CanvasGroup* cg = preFrameCG.get()) cg->alpha = 1;
-  Show(skipButton, true);
+  ShowIfSet(skipButton, true);
   if (LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::Classic) {
     co_await ClassicModeAnimationSequence();
   } else {
@@ -269,7 +253,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::ActivateAnimation() {
     if (seq) {
       // The banner stands as long as before the Classic panel, then gives way to the run's.
       co_await eng::WaitForSecondsRealtime(preFrameWaittime);
-      Show(preFrameParent, false);
+      ShowIfSet(preFrameParent, false);
       co_await seq->PlayAnimation(frame_.get());
     } else {
       eng::Log::Warning(std::string("End of match: no Eternal Trials ") +
@@ -283,25 +267,25 @@ eng::Coroutine EndOfMatchScoreUIHelper::ActivateAnimation() {
 // ---- Classic ---------------------------------------------------------------------------------
 
 eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
-  Write(victoryDisplay, TextTranslator::Translate("Menu/Victory") + ".");
-  Write(defeatDisplay, TextTranslator::Translate("Menu/Defeat") + ".");
+  SetTextIfSet(victoryDisplay, TextTranslator::Translate("Menu/Victory") + ".");
+  SetTextIfSet(defeatDisplay, TextTranslator::Translate("Menu/Defeat") + ".");
   LocalGamestate* state = LocalGamestate::instance.get();
   const bool defeat = state && state->currentState == LocalGamestate::State::AfterMatchDefeat;
-  Show(defeatParent, defeat);
-  Show(victoryParent, !defeat);
+  ShowIfSet(defeatParent, defeat);
+  ShowIfSet(victoryParent, !defeat);
   for (auto* t : {&baseScoreName, &goldBonusName, &MutatorBonusName, &noRetryBonusName,
                   &baseScore, &goldScore, &mutatorScore, &noRetriesScore, &levelDisplay})
-    Show(*t, false);
+    ShowIfSet(*t, false);
   for (auto* g : {&dividerParent, &progressionBarORMaxLevelParent, &newHighscoreIndicator,
                   &victoryButtonsClassic, &defeatButtonsClassic, &victoryButtonsET,
                   &defeatButtonsET, &regularMaxLevel})
-    Show(*g, false);
-  Show(progressionBarParent, true);
+    ShowIfSet(*g, false);
+  ShowIfSet(progressionBarParent, true);
   DrawGraphs();
   co_await eng::WaitForSecondsRealtime(preFrameWaittime);
 
   if (eng::CanvasGroup* cg = mainFrameCG.get()) cg->alpha = 0;
-  Show(mainFrameParent, true);
+  ShowIfSet(mainFrameParent, true);
   for (float elapsed = 0;;) {
     if (elapsed >= kMainPanelFadeTime) break;
     if (eng::CanvasGroup* cg = mainFrameCG.get()) cg->alpha = elapsed / kMainPanelFadeTime;
@@ -309,7 +293,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
     elapsed += eng::Time::unscaledDeltaTime();
   }
   if (eng::CanvasGroup* cg = mainFrameCG.get()) cg->alpha = 1;
-  Show(preFrameParent, false);
+  ShowIfSet(preFrameParent, false);
   eng::Time::SetTimeScale(0);
   currentScoringAnimation_ = StartCoroutine(UnrollScores());
   while (currentScoringAnimation_.running()) co_await eng::NextFrame{};
@@ -318,12 +302,12 @@ eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
   SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   const bool record = transitions && transitions->totalScoreFromLastMatchIsNewPersonalRecord;
   if (record) {
-    Show(newHighscoreIndicator, true);
-    co_await PopShowTransform(TransformOf(newHighscoreIndicator), Clip(&AudioSet::newHighscore),
+    ShowIfSet(newHighscoreIndicator, true);
+    co_await PopShowTransform(TransformOfRef(newHighscoreIndicator), Clip(&AudioSet::newHighscore),
                               popShowCurve, 0.5f);
     co_await eng::WaitForSecondsRealtime(minorWaitStep);
   } else {
-    Show(newHighscoreIndicator, false);
+    ShowIfSet(newHighscoreIndicator, false);
   }
   if (Victory()) co_await ShowCampaignLevelBeatenRewards();
 
@@ -342,12 +326,12 @@ eng::Coroutine EndOfMatchScoreUIHelper::ClassicModeAnimationSequence() {
     UpdateLevelingBar();
   }
   WriteLevelDisplay();
-  Show(levelDisplay, true);
-  StartCoroutine(PopShowTransform(TransformOf(levelDisplay), Clip(&AudioSet::pointScreenBuildB),
+  ShowIfSet(levelDisplay, true);
+  StartCoroutine(PopShowTransform(TransformOfRef(levelDisplay), Clip(&AudioSet::pointScreenBuildB),
                                   popShowCurve, animationStepB));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
-  Show(progressionBarORMaxLevelParent, true);
-  StartCoroutine(PopShowTransform(TransformOf(progressionBarORMaxLevelParent),
+  ShowIfSet(progressionBarORMaxLevelParent, true);
+  StartCoroutine(PopShowTransform(TransformOfRef(progressionBarORMaxLevelParent),
                                   Clip(&AudioSet::pointScreenBuildC), popShowCurve,
                                   animationStepB));
   co_await eng::WaitForSecondsRealtime(defaultWaitStep);
@@ -405,7 +389,7 @@ void EndOfMatchScoreUIHelper::CloseSequence() {
                      (saved ? "the profile saved." : "the profile NOT saved."),
                  this);
 
-  Show(skipButton, false);
+  ShowIfSet(skipButton, false);
   const bool et = LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::EternalTrial;
   LocalGamestate* state = LocalGamestate::instance.get();
   const bool defeat = state && state->currentState == LocalGamestate::State::AfterMatchDefeat;
@@ -415,7 +399,7 @@ void EndOfMatchScoreUIHelper::CloseSequence() {
   const eng::Ref<VostamarUIElement>& button =
       defeat ? (et ? defeatETSelectedButton : defeatClassicSelectedButton)
              : (et ? victoryETSelectedButton : victoryClassicSelectedButton);
-  Show(group, true);
+  ShowIfSet(group, true);
   if (UIFrame* f = frame_.get(); f && button) f->Select(button.get());
 }
 
@@ -427,12 +411,12 @@ void EndOfMatchScoreUIHelper::CopyScoreParts() {
   goldScoreThisRound_ = t ? t->goldBonusScoreFromLastMatch : 0;
   mutatorScoreThisRound_ = t ? t->mutatorBonusScoreFromLastMatch : 0;
   noRetryScoreThisRound_ = t ? t->noRetryBonusScoreFromLastMatch : 0;
-  Write(baseScore, std::to_string(baseScoreThisRound_));
-  Write(goldScore, std::to_string(goldScoreThisRound_));
-  Write(mutatorScore, std::to_string(mutatorScoreThisRound_));
-  Write(noRetriesScore, std::to_string(noRetryScoreThisRound_));
+  SetTextIfSet(baseScore, std::to_string(baseScoreThisRound_));
+  SetTextIfSet(goldScore, std::to_string(goldScoreThisRound_));
+  SetTextIfSet(mutatorScore, std::to_string(mutatorScoreThisRound_));
+  SetTextIfSet(noRetriesScore, std::to_string(noRetryScoreThisRound_));
   const auto& record = t ? t->levelDataFromLastMatch : nullptr;
-  Write(bestScore, std::to_string(record ? record->highscoreBest : 0));
+  SetTextIfSet(bestScore, std::to_string(record ? record->highscoreBest : 0));
 }
 
 eng::Coroutine EndOfMatchScoreUIHelper::UnrollScores() {
@@ -440,17 +424,17 @@ eng::Coroutine EndOfMatchScoreUIHelper::UnrollScores() {
   CopyScoreParts();
   animationNextScore_ = 0;
   overallScoreThisRound_ = 0;
-  Write(overallScore, "0");
+  SetTextIfSet(overallScore, "0");
 
-  Show(dividerParent, true);
-  StartCoroutine(PopShowTransform(TransformOf(dividerParent), Clip(&AudioSet::pointScreenBuildB),
+  ShowIfSet(dividerParent, true);
+  StartCoroutine(PopShowTransform(TransformOfRef(dividerParent), Clip(&AudioSet::pointScreenBuildB),
                                   popShowCurve, animationStepB));
-  Show(baseScoreName, true);
-  StartCoroutine(PopShowTransform(TransformOf(baseScoreName), nullptr, popShowCurve,
+  ShowIfSet(baseScoreName, true);
+  StartCoroutine(PopShowTransform(TransformOfRef(baseScoreName), nullptr, popShowCurve,
                                   animationStepB));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
-  Show(baseScore, true);
-  StartCoroutine(PopShowTransform(TransformOf(baseScore), nullptr, popShowCurve, animationStepB));
+  ShowIfSet(baseScore, true);
+  StartCoroutine(PopShowTransform(TransformOfRef(baseScore), nullptr, popShowCurve, animationStepB));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
   co_await AddToOverallScore(baseScoreThisRound_, animationStepA);
 
@@ -463,12 +447,12 @@ eng::Coroutine EndOfMatchScoreUIHelper::UnrollScores() {
                       {&MutatorBonusName, &mutatorScore, mutatorScoreThisRound_},
                       {&noRetryBonusName, &noRetriesScore, noRetryScoreThisRound_}};
   for (const Row& row : rows) {
-    Show(*row.caption, true);
-    StartCoroutine(PopShowTransform(TransformOf(*row.caption), Clip(&AudioSet::pointScreenBuildC),
+    ShowIfSet(*row.caption, true);
+    StartCoroutine(PopShowTransform(TransformOfRef(*row.caption), Clip(&AudioSet::pointScreenBuildC),
                                     popShowCurve, animationStepB));
     co_await eng::WaitForSecondsRealtime(minorWaitStep);
-    Show(*row.value, true);
-    StartCoroutine(PopShowTransform(TransformOf(*row.value), Clip(&AudioSet::pointScreenBuildA),
+    ShowIfSet(*row.value, true);
+    StartCoroutine(PopShowTransform(TransformOfRef(*row.value), Clip(&AudioSet::pointScreenBuildA),
                                     popShowCurve, animationStepB));
     co_await eng::WaitForSecondsRealtime(minorWaitStep);
     co_await AddToOverallScore(row.part, animationStepA);
@@ -490,16 +474,16 @@ void EndOfMatchScoreUIHelper::SkipUnrollScores() {
   SceneTransitionManager* t = SceneTransitionManager::instance.get();
   overallScoreThisRound_ = t ? t->totalScoreFromLastMatch : 0;
   animationNextScore_ = overallScoreThisRound_;
-  Write(overallScore, std::to_string(overallScoreThisRound_));
-  Show(newHighscoreIndicator, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
-  Show(dividerParent, true);
-  SetScale(TransformOf(dividerParent), 1);
+  SetTextIfSet(overallScore, std::to_string(overallScoreThisRound_));
+  ShowIfSet(newHighscoreIndicator, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
+  ShowIfSet(dividerParent, true);
+  SetScaleIfSet(TransformOfRef(dividerParent), 1);
   for (auto* text : {&baseScoreName, &goldBonusName, &MutatorBonusName, &noRetryBonusName,
                      &baseScore, &goldScore, &mutatorScore, &noRetriesScore}) {
-    Show(*text, true);
-    SetScale(TransformOf(*text), 1);
+    ShowIfSet(*text, true);
+    SetScaleIfSet(TransformOfRef(*text), 1);
   }
-  SetScale(TransformOf(overallScore), 1);
+  SetScaleIfSet(TransformOfRef(overallScore), 1);
   StartCoroutine(LockInScoreBump(kBumpTime));
 }
 
@@ -516,14 +500,14 @@ eng::Coroutine EndOfMatchScoreUIHelper::AddToOverallScore(int scoreToAdd, float 
   }
   animationNextScore_ += scoreToAdd;
   for (float elapsed = 0; elapsed < animTime;) {
-    Write(overallScore, std::to_string(eng::CountUpValue(overallScoreThisRound_,
+    SetTextIfSet(overallScore, std::to_string(eng::CountUpValue(overallScoreThisRound_,
                                                          animationNextScore_,
                                                          elapsed / animTime)));
     co_await eng::NextFrame{};
     elapsed += eng::Time::unscaledDeltaTime();
   }
   overallScoreThisRound_ = animationNextScore_;
-  Write(overallScore, std::to_string(overallScoreThisRound_));
+  SetTextIfSet(overallScore, std::to_string(overallScoreThisRound_));
   if ((source = audioSource.get())) {
     source->Stop();
     source->loop = false;
@@ -533,7 +517,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::AddToOverallScore(int scoreToAdd, float 
 
 eng::Coroutine EndOfMatchScoreUIHelper::LockInScoreBump(float animTime) {
   PlayOnce(Clip(&AudioSet::pointLockInMajor), kLockInVolume);
-  co_await eng::ScaleByCurve(TransformOf(overallScore), bumpCurve, animTime);
+  co_await eng::ScaleByCurve(TransformOfRef(overallScore), bumpCurve, animTime);
 }
 
 eng::Coroutine EndOfMatchScoreUIHelper::PopShowTransform(eng::Ref<eng::Transform> target,
@@ -569,10 +553,10 @@ eng::Coroutine EndOfMatchScoreUIHelper::ShowCampaignLevelBeatenRewards() {
   }
   for (const PerkManager::ItemRef& item : rewards) {
     if (eng::AudioSource* source = audioSource.get()) source->Stop();
-    Show(rewardAcceptButton, false);
-    Show(rewardWaitIndicator, true);
+    ShowIfSet(rewardAcceptButton, false);
+    ShowIfSet(rewardWaitIndicator, true);
     PlayOnce(Clip(&AudioSet::levelUp));
-    StartCoroutine(Bump(kBumpTime, TransformOf(victoryDisplay), nullptr));
+    StartCoroutine(Bump(kBumpTime, TransformOfRef(victoryDisplay), nullptr));
     co_await eng::WaitForSecondsRealtime(kBumpTime);
     rewardFrameOpen_ = EnableRewardDisplayUI(*item);
     co_await PresentReward();
@@ -597,7 +581,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::FillUpXPBar(int xp) {
       source->Play();
     const float dt = eng::Time::unscaledDeltaTime();
     wiggle += dt * 10;
-    SetScale(TransformOf(progressionBarOnly), scoreFillWiggle.Evaluate(wiggle));
+    SetScaleIfSet(TransformOfRef(progressionBarOnly), scoreFillWiggle.Evaluate(wiggle));
     // A loaded experience at or above the requirement leaves no room: the level is reached with
     // a step of 0, never a negative one.
     const int room = std::max(0, required - perks->xp);
@@ -615,10 +599,10 @@ eng::Coroutine EndOfMatchScoreUIHelper::FillUpXPBar(int xp) {
 
     if (perks->xp >= required) {
       if (eng::AudioSource* source = audioSource.get()) source->Stop();
-      Show(rewardAcceptButton, false);
-      Show(rewardWaitIndicator, true);
+      ShowIfSet(rewardAcceptButton, false);
+      ShowIfSet(rewardWaitIndicator, true);
       PlayOnce(Clip(&AudioSet::levelUp));
-      StartCoroutine(Bump(kBumpTime, TransformOf(nextPerk), nullptr));
+      StartCoroutine(Bump(kBumpTime, TransformOfRef(nextPerk), nullptr));
       co_await eng::WaitForSecondsRealtime(kBumpTime);
       if ((perks = PerkManager::instance()) == nullptr) co_return;
       const std::shared_ptr<Equippable> reward = nextMetaLevel.reward;
@@ -633,7 +617,7 @@ eng::Coroutine EndOfMatchScoreUIHelper::FillUpXPBar(int xp) {
         eng::Log::Warning("End of match: level " + std::to_string(perks->level) +
                               " has no reward to show.",
                           this);
-        Show(rewardWaitIndicator, false);
+        ShowIfSet(rewardWaitIndicator, false);
       }
       if (hasNextMetaLevel_) {
         required = RequiredXp();
@@ -646,12 +630,12 @@ eng::Coroutine EndOfMatchScoreUIHelper::FillUpXPBar(int xp) {
     }
     co_await eng::NextFrame{};
   }
-  SetScale(TransformOf(progressionBarOnly), 1);
+  SetScaleIfSet(TransformOfRef(progressionBarOnly), 1);
   if (eng::AudioSource* source = audioSource.get()) {
     source->Stop();
     source->loop = false;
   }
-  StartCoroutine(Bump(animationStepB, TransformOf(progressionBarParent),
+  StartCoroutine(Bump(animationStepB, TransformOfRef(progressionBarParent),
                       Clip(&AudioSet::pointLockInMinor)));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
 }
@@ -667,8 +651,8 @@ eng::Coroutine EndOfMatchScoreUIHelper::PresentReward() {
       co_await eng::NextFrame{};
     }
   }
-  Show(rewardAcceptButton, true);
-  Show(rewardWaitIndicator, false);
+  ShowIfSet(rewardAcceptButton, true);
+  ShowIfSet(rewardWaitIndicator, false);
   if (UIFrame* reward = rewardFrame.get(); reward && rewardAcceptButton)
     reward->Select(rewardAcceptButton.get());
   // Without a reward pop-up there is nothing to close: the sequence goes straight on.
@@ -690,10 +674,10 @@ bool EndOfMatchScoreUIHelper::EnableRewardDisplayUI(const Equippable& item) {
     title = "Menu/New Mutator";
   else if (dynamic_cast<const EquippableBuildingUpgrade*>(&item))
     title = "Menu/New Upgrade";
-  Write(levelUpLevelDisplay, TextTranslator::Translate(title));
+  SetTextIfSet(levelUpLevelDisplay, TextTranslator::Translate(title));
   SetIcon(levelUpRewardIcon, &item);
   if (eng::Graphic* bg = levelUpRewardBg.get()) bg->color = GetColorForEquippable(&item);
-  Write(levelUpRewardDescription,
+  SetTextIfSet(levelUpRewardDescription,
         "<style=\"Header\"><size=35>" + TextTranslator::Translate(item.LOCIDENTIFIER_NAME()) +
             "</style><style=\"Body Light\"><size=25>\n" +
             TextTranslator::Translate(item.LOCIDENTIFIER_DESCRIPTION()));
@@ -722,8 +706,8 @@ void EndOfMatchScoreUIHelper::GetNextMetaLevel() {
 }
 
 void EndOfMatchScoreUIHelper::EnableMaxLevelReachedUI() {
-  Show(progressionBarParent, false);
-  Show(regularMaxLevel, true);
+  ShowIfSet(progressionBarParent, false);
+  ShowIfSet(regularMaxLevel, true);
   AchievementManager::UnlockAchievement(Achievements::MAXLEVEL_REACHED);
 }
 
@@ -731,14 +715,14 @@ void EndOfMatchScoreUIHelper::UpdateLevelingBar() {
   PerkManager* perks = PerkManager::instance();
   const int xp = perks ? perks->xp : 0;
   const int required = RequiredXp();
-  Write(xpDisplay, std::to_string(xp) + " / " + std::to_string(required));
+  SetTextIfSet(xpDisplay, std::to_string(xp) + " / " + std::to_string(required));
   if (eng::Image* fill = xpFill.get())
     fill->SetFillAmount(static_cast<float>(xp) / static_cast<float>(required));
 }
 
 void EndOfMatchScoreUIHelper::WriteLevelDisplay() {
   PerkManager* perks = PerkManager::instance();
-  Write(levelDisplay, TextTranslator::Translate("Menu/Level") + " <style=\"Body Numerals\">" +
+  SetTextIfSet(levelDisplay, TextTranslator::Translate("Menu/Level") + " <style=\"Body Numerals\">" +
                           std::to_string(perks ? perks->level : 1));
 }
 

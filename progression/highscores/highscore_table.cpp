@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "engine/ui/rich_text.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "progression/level_select/level_interactor.h"
@@ -21,13 +22,8 @@
 namespace vostamar {
 namespace {
 
-void Show(const eng::Ref<eng::GameObject>& object, bool shown) {
-  if (eng::GameObject* o = object.get()) o->SetActive(shown);
-}
-
-void Write(const eng::Ref<eng::Text>& label, std::string value) {
-  if (eng::Text* t = label.get()) t->SetText(std::move(value));
-}
+using eng::ShowIfSet;
+using eng::SetTextIfSet;
 
 std::shared_ptr<LevelInfo> CurrentLevel() {
   if (LevelInteractor::lastActiveLevelInfo) return LevelInteractor::lastActiveLevelInfo;
@@ -61,10 +57,10 @@ ScoreTagState ScoreTag::StateFor(const std::string& name, int64_t score, int ran
 
 void ScoreTag::SetNameAndScore(const std::string& name, int64_t score, int rank, bool isPlayer) {
   ScoreTagState s = StateFor(name, score, rank, isPlayer);
-  Show(highlight, s.highlight);
-  Write(this->rank, std::move(s.rank));
-  Write(username, std::move(s.username));
-  Write(this->score, std::move(s.score));
+  ShowIfSet(highlight, s.highlight);
+  SetTextIfSet(this->rank, std::move(s.rank));
+  SetTextIfSet(username, std::move(s.username));
+  SetTextIfSet(this->score, std::move(s.score));
 }
 
 // --- HighscoreTable ---
@@ -136,23 +132,23 @@ void HighscoreTable::ShowNoBoard() {
   if (eng::Transform* parent = scoreTagParent.get())
     for (eng::Transform* child : parent->children()) child->gameObject().SetActive(false);
   currentHighscoreTableToCall.clear();
-  Show(loading, false);
-  Show(notConnectedToSteam, false);
-  Show(noFriends, false);
-  Show(noScore, true);
+  ShowIfSet(loading, false);
+  ShowIfSet(notConnectedToSteam, false);
+  ShowIfSet(noFriends, false);
+  ShowIfSet(noScore, true);
 }
 
 void HighscoreTable::UpdateLevelTitle() {
   if (ETERNAL_TRIALS) {
-    Write(levelTitle, TextTranslator::Translate("Menu/Eternal Trials"));
+    SetTextIfSet(levelTitle, TextTranslator::Translate("Menu/Eternal Trials"));
     return;
   }
-  if (auto level = CurrentLevel()) Write(levelTitle, TitleFor(*level));
+  if (auto level = CurrentLevel()) SetTextIfSet(levelTitle, TitleFor(*level));
 }
 
 void HighscoreTable::SetAndDownloadHighscoreTable(const std::string& highscoreTableName) {
-  Show(noScore, false);
-  Show(noFriends, false);
+  ShowIfSet(noScore, false);
+  ShowIfSet(noFriends, false);
   currentHighscoreTableToCall = highscoreTableName;
   scoreTags.clear();
   if (eng::Transform* parent = scoreTagParent.get()) {
@@ -169,11 +165,11 @@ void HighscoreTable::SetAndDownloadHighscoreTable(const std::string& highscoreTa
       subscribedToSteamManager = true;
     }
     MobileSocialServices::LoadLeaderboard(highscoreTableName);
-    Show(loading, true);
-    Show(notConnectedToSteam, false);
+    ShowIfSet(loading, true);
+    ShowIfSet(notConnectedToSteam, false);
   } else {
-    Show(loading, false);
-    Show(notConnectedToSteam, true);
+    ShowIfSet(loading, false);
+    ShowIfSet(notConnectedToSteam, true);
   }
 }
 
@@ -182,19 +178,19 @@ void HighscoreTable::RefreshUI() {
     if (ScoreTag* t = tag.get()) t->gameObject().SetActive(false);
   const auto result = MobileSocialServices::GetLastDownloadedLeaderboardEntires();
   const HighscoreTableFill fill = Fill(result.get(), static_cast<int>(scoreTags.size()));
-  Show(loading, fill.loading);
-  Show(notConnectedToSteam, fill.notConnected);
-  Show(noScore, fill.noScore);
-  Show(noFriends, fill.noFriends);
+  ShowIfSet(loading, fill.loading);
+  ShowIfSet(notConnectedToSteam, fill.notConnected);
+  ShowIfSet(noScore, fill.noScore);
+  ShowIfSet(noFriends, fill.noFriends);
   for (size_t i = 0; i < fill.rows.size(); ++i) {
     ScoreTag* t = scoreTags[i].get();
     if (!t) continue;
     t->gameObject().SetActive(true);
     const ScoreTagState& row = fill.rows[i];
-    Show(t->highlight, row.highlight);
-    Write(t->rank, row.rank);
-    Write(t->username, row.username);
-    Write(t->score, row.score);
+    ShowIfSet(t->highlight, row.highlight);
+    SetTextIfSet(t->rank, row.rank);
+    SetTextIfSet(t->username, row.username);
+    SetTextIfSet(t->score, row.score);
   }
 }
 
@@ -228,9 +224,9 @@ void HighscorePreviewUI::OnEnable() {
     // The frame is enabled once as its scene loads, before any site was used: said, not warned.
     eng::Log::Info("The highscore preview has no level: no site was used yet.", this);
   }
-  Write(highscore, TextTranslator::Translate("Menu/Highscore") + ": " + lightTextCue +
+  SetTextIfSet(highscore, TextTranslator::Translate("Menu/Highscore") + ": " + lightTextCue +
                        BestText(best));
-  Write(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue + "-");
+  SetTextIfSet(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue + "-");
   if (!level) return;
   if (!subscribedToSteamManager) {
     refresh_ = MobileSocialServices::ConnectLeaderboardDownloadCallback(this, [this] { RefreshUI(); });
@@ -240,7 +236,7 @@ void HighscorePreviewUI::OnEnable() {
 }
 
 void HighscorePreviewUI::RefreshUI() {
-  Write(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue +
+  SetTextIfSet(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue +
                          RankText(MobileSocialServices::GetLastFriedRank()));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "progression/level_select/level_select_manager.h"
 #include "progression/level_select/site_panels.h"
 #include "ui/balancing/text_translator.h"
@@ -96,9 +97,9 @@ void BonusLevelInteractor::Start() {
 }
 
 void BonusLevelInteractor::UpdateVisualsOnStart() {
-  ShowSite(lockedLevelVisuals, false);
-  ShowSite(unlockedLevelVisuals, false);
-  ShowSite(beatenLevelVisuals, false);
+  eng::ShowIfSet(lockedLevelVisuals, false);
+  eng::ShowIfSet(unlockedLevelVisuals, false);
+  eng::ShowIfSet(beatenLevelVisuals, false);
   eng::Text* counter = questsComplete.get();
   eng::GameObject* badge = nullptr;
   if (counter && counter->transform().parent())
@@ -115,9 +116,9 @@ void BonusLevelInteractor::UpdateVisualsOnStart() {
     subtitle->SetText(TextTranslator::Translate("Menu/Bonus Modes"));
   if (CanBePlayed()) {
     if (badge) badge->SetActive(true);
-    ShowSite(done < total ? unlockedLevelVisuals : beatenLevelVisuals, true);
+    eng::ShowIfSet(done < total ? unlockedLevelVisuals : beatenLevelVisuals, true);
   } else {
-    ShowSite(lockedLevelVisuals, true);
+    eng::ShowIfSet(lockedLevelVisuals, true);
   }
 }
 

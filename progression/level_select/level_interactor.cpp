@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "platform/achievement_manager.h"
 #include "progression/level_select/level_select_manager.h"
 #include "progression/level_select/site_panels.h"
@@ -123,9 +124,9 @@ void LevelInteractor::Start() {
 
 void LevelInteractor::UpdateVisualsOnStart() {
   if (!levelInfo) return;
-  ShowSite(lockedLevelVisuals, false);
-  ShowSite(unlockedLevelVisuals, false);
-  ShowSite(beatenLevelVisuals, false);
+  eng::ShowIfSet(lockedLevelVisuals, false);
+  eng::ShowIfSet(unlockedLevelVisuals, false);
+  eng::ShowIfSet(beatenLevelVisuals, false);
   eng::Text* counter = questsComplete.get();
   eng::GameObject* badge = nullptr;
   if (counter && counter->transform().parent())
@@ -150,9 +151,9 @@ void LevelInteractor::UpdateVisualsOnStart() {
   if (eng::Text* subtitle = challengeName.get()) subtitle->SetText(levelInfo->displaySubtitle());
   if (CanBePlayed()) {
     if (badge) badge->SetActive(true);
-    ShowSite(levelInfo->Beaten() ? beatenLevelVisuals : unlockedLevelVisuals, true);
+    eng::ShowIfSet(levelInfo->Beaten() ? beatenLevelVisuals : unlockedLevelVisuals, true);
   } else {
-    ShowSite(lockedLevelVisuals, true);
+    eng::ShowIfSet(lockedLevelVisuals, true);
   }
 }
 

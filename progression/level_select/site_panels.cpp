@@ -3,14 +3,11 @@
 #include "core/levels/level_info.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "progression/level_select/level_select_manager.h"
 #include "ui/balancing/text_translator.h"
 
 namespace vostamar {
-
-void ShowSite(const eng::Ref<eng::GameObject>& object, bool on) {
-  if (eng::GameObject* g = object.get()) g->SetActive(on);
-}
 
 void ShowSiteFocus(bool playable, const std::string& reason,
                    const eng::Ref<eng::GameObject>& focusPanel,
@@ -18,14 +15,14 @@ void ShowSiteFocus(bool playable, const std::string& reason,
                    const eng::Ref<eng::Text>& cantBePlayedCue) {
   if (!playable)
     if (eng::Text* cue = cantBePlayedCue.get()) cue->SetText(reason);
-  ShowSite(cantBePlayedPanel, !playable);
-  ShowSite(focusPanel, playable);
+  eng::ShowIfSet(cantBePlayedPanel, !playable);
+  eng::ShowIfSet(focusPanel, playable);
 }
 
 void HideSitePanels(const eng::Ref<eng::GameObject>& focusPanel,
                     const eng::Ref<eng::GameObject>& cantBePlayedPanel) {
-  ShowSite(focusPanel, false);
-  ShowSite(cantBePlayedPanel, false);
+  eng::ShowIfSet(focusPanel, false);
+  eng::ShowIfSet(cantBePlayedPanel, false);
 }
 
 std::string SiteCueText(bool playable, const std::string& reason, const LevelInfo* level) {

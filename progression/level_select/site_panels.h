@@ -14,7 +14,6 @@ namespace vostamar {
 
 class LevelInfo;
 
-void ShowSite(const eng::Ref<eng::GameObject>& object, bool on);
 /// Shows the focus panel, or, when locked, the other panel with `reason` on its cue.
 void ShowSiteFocus(bool playable, const std::string& reason, const eng::Ref<eng::GameObject>& focusPanel,
                    const eng::Ref<eng::GameObject>& cantBePlayedPanel,

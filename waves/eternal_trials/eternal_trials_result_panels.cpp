@@ -14,6 +14,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "engine/ui/ui_animation.h"
 #include "menus/end_of_match/end_of_match_score_ui_helper.h"
 #include "presentation/audio/audio_set.h"
@@ -25,28 +26,11 @@ namespace vostamar {
 
 namespace {
 
-void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
-  if (eng::GameObject* g = go.get()) g->SetActive(visible);
-}
-template <class T>
-void Show(const eng::Ref<T>& c, bool visible) {
-  if (T* t = c.get()) t->gameObject().SetActive(visible);
-}
-void Write(const eng::Ref<eng::Text>& text, const std::string& value) {
-  if (eng::Text* t = text.get()) t->SetText(value);
-}
-template <class T>
-eng::Ref<eng::Transform> TransformOf(const eng::Ref<T>& c) {
-  if (T* t = c.get()) return eng::Ref<eng::Transform>(&t->transform());
-  return {};
-}
-eng::Ref<eng::Transform> TransformOf(const eng::Ref<eng::GameObject>& go) {
-  if (eng::GameObject* g = go.get()) return eng::Ref<eng::Transform>(&g->transform());
-  return {};
-}
-void SetScale(const eng::Ref<eng::Transform>& t, float s) {
-  if (eng::Transform* tr = t.get()) tr->SetLocalScale(glm::vec3(s));
-}
+using eng::ShowIfSet;
+using eng::SetTextIfSet;
+using eng::TransformOfRef;
+using eng::SetScaleIfSet;
+
 std::string StageLine(int stage) {
   return "<style=Body Bold>" + TextTranslator::Translate("Menu/Stage") + "<style=Body Numerals> " +
          std::to_string(stage);
@@ -80,7 +64,7 @@ void EternalTrialsResultPanel::Describe(eng::Fields<EternalTrialsResultPanel>& f
   f.Field("animationStepB", &P::animationStepB);
 }
 
-void EternalTrialsResultPanel::Reset() { Show(parentObject, false); }
+void EternalTrialsResultPanel::Reset() { ShowIfSet(parentObject, false); }
 
 bool EternalTrialsResultPanel::InteractPressed() {
   return eng::Input::player().GetButtonDown(kInteract);
@@ -124,10 +108,10 @@ eng::Coroutine EternalTrialsResultPanel::PopThenPause(
 
 eng::Coroutine EternalTrialsResultPanel::LockInBump() {
   PlayOnce(&AudioSet::pointLockInMajor, kLockInVolume);
-  co_await eng::ScaleByCurve(TransformOf(overallScore), bumpCurve, kLockInTime);
+  co_await eng::ScaleByCurve(TransformOfRef(overallScore), bumpCurve, kLockInTime);
 }
 
-void EternalTrialsResultPanel::ShowOverall(int value) { Write(overallScore, std::to_string(value)); }
+void EternalTrialsResultPanel::ShowOverall(int value) { SetTextIfSet(overallScore, std::to_string(value)); }
 
 eng::Coroutine EternalTrialsResultPanel::AddToOverall(int amount, float duration) {
   if (amount == 0) {
@@ -181,19 +165,19 @@ void EternalTrialsVictoryUI::CopyScoreParts() {
   SceneTransitionManager* t = SceneTransitionManager::instance.get();
   baseScoreThisRound_ = t ? t->ingameScoreFromLastMatch : 0;
   goldScoreThisRound_ = t ? t->goldBonusScoreFromLastMatch : 0;
-  Write(baseScore, std::to_string(baseScoreThisRound_));
-  Write(goldScore, std::to_string(goldScoreThisRound_));
+  SetTextIfSet(baseScore, std::to_string(baseScoreThisRound_));
+  SetTextIfSet(goldScore, std::to_string(goldScoreThisRound_));
 }
 
 eng::Coroutine EternalTrialsVictoryUI::PlayAnimation(UIFrame* contextFrame) {
   inScoreUnroll_ = false;
   skipScoringAnimation_ = false;
   inAnimation_ = true;
-  Show(parentObject, true);
-  Write(victoryDisplay, TextTranslator::Translate("Menu/Victory") + ".");
-  Write(stageDisplay, StageLine(EternalTrialsRunManager::CurrentRun().stage));
-  for (auto* t : {&baseScoreName, &baseScore, &goldBonusName, &goldScore}) Show(*t, false);
-  Show(dividerParent, false);
+  ShowIfSet(parentObject, true);
+  SetTextIfSet(victoryDisplay, TextTranslator::Translate("Menu/Victory") + ".");
+  SetTextIfSet(stageDisplay, StageLine(EternalTrialsRunManager::CurrentRun().stage));
+  for (auto* t : {&baseScoreName, &baseScore, &goldBonusName, &goldScore}) ShowIfSet(*t, false);
+  ShowIfSet(dividerParent, false);
 
   co_await FadeIn(backgroundCG);
   eng::Time::SetTimeScale(0);
@@ -203,11 +187,11 @@ eng::Coroutine EternalTrialsVictoryUI::PlayAnimation(UIFrame* contextFrame) {
     CopyScoreParts();
     overallScoreThisRound_ = animationNextScore_ = EternalTrialsRunManager::CurrentRun().score;
     ShowOverall(overallScoreThisRound_);
-    Show(dividerParent, true);
-    SetScale(TransformOf(dividerParent), 1);
+    ShowIfSet(dividerParent, true);
+    SetScaleIfSet(TransformOfRef(dividerParent), 1);
     for (auto* t : {&baseScoreName, &baseScore, &goldBonusName, &goldScore, &overallScore}) {
-      Show(*t, true);
-      SetScale(TransformOf(*t), 1);
+      ShowIfSet(*t, true);
+      SetScaleIfSet(TransformOfRef(*t), 1);
     }
     co_await LockInBump();
   }
@@ -224,14 +208,14 @@ eng::Coroutine EternalTrialsVictoryUI::UnrollScores() {
   animationNextScore_ = overallScoreThisRound_;
   ShowOverall(overallScoreThisRound_);
 
-  Show(dividerParent, true);
-  StartCoroutine(PopShow(TransformOf(dividerParent), &AudioSet::pointScreenBuildB, popShowCurve,
+  ShowIfSet(dividerParent, true);
+  StartCoroutine(PopShow(TransformOfRef(dividerParent), &AudioSet::pointScreenBuildB, popShowCurve,
                          animationStepB));
-  co_await PopThenPause(TransformOf(baseScoreName), nullptr);
-  co_await PopThenPause(TransformOf(baseScore), nullptr);
+  co_await PopThenPause(TransformOfRef(baseScoreName), nullptr);
+  co_await PopThenPause(TransformOfRef(baseScore), nullptr);
   co_await AddToOverall(baseScoreThisRound_, animationStepA);
-  co_await PopThenPause(TransformOf(goldBonusName), &AudioSet::pointScreenBuildC);
-  co_await PopThenPause(TransformOf(goldScore), &AudioSet::pointScreenBuildA);
+  co_await PopThenPause(TransformOfRef(goldBonusName), &AudioSet::pointScreenBuildC);
+  co_await PopThenPause(TransformOfRef(goldScore), &AudioSet::pointScreenBuildA);
   co_await AddToOverall(goldScoreThisRound_, animationStepA);
   inScoreUnroll_ = false;
   currentScoringAnimation_ = {};
@@ -315,29 +299,29 @@ void EternalTrialsDefeatUI::CopyScoreParts() {
   const EternalTrialsRun& run = EternalTrialsRunManager::CurrentRun();
   baseScoreThisRound_ = run.score;
   stageBonusThisRound_ = run.StageBonusScore();
-  Write(baseScore, std::to_string(baseScoreThisRound_));
-  Write(stageBonus, std::to_string(stageBonusThisRound_));
-  Write(bestScore, std::to_string(bestScoreToDisplay_));
+  SetTextIfSet(baseScore, std::to_string(baseScoreThisRound_));
+  SetTextIfSet(stageBonus, std::to_string(stageBonusThisRound_));
+  SetTextIfSet(bestScore, std::to_string(bestScoreToDisplay_));
 }
 
 eng::Coroutine EternalTrialsDefeatUI::PlayAnimation(UIFrame* contextFrame) {
   skipScoringAnimation_ = false;
   inScoreUnroll_ = false;
   inAnimation_ = true;
-  Show(parentObject, true);
+  ShowIfSet(parentObject, true);
   co_await MainSequence();
   SelectContinue(contextFrame);
 }
 
 eng::Coroutine EternalTrialsDefeatUI::MainSequence() {
-  Write(defeatDisplay, TextTranslator::Translate("Menu/Defeat") + ".");
-  Write(stageDisplay, StageLine(EternalTrialsRunManager::CurrentRun().stage + 1));
+  SetTextIfSet(defeatDisplay, TextTranslator::Translate("Menu/Defeat") + ".");
+  SetTextIfSet(stageDisplay, StageLine(EternalTrialsRunManager::CurrentRun().stage + 1));
   for (auto* t : {&baseScoreName, &baseScore, &stageBonusName, &stageBonus, &levelDisplay})
-    Show(*t, false);
+    ShowIfSet(*t, false);
   for (auto* g : {&dividerParent, &progressionBarORMaxLevelParent, &newHighscoreIndicator,
                   &regularMaxLevel})
-    Show(*g, false);
-  Show(progressionBarParent, true);
+    ShowIfSet(*g, false);
+  ShowIfSet(progressionBarParent, true);
 
   co_await FadeIn(mainFrameCG);
   eng::Time::SetTimeScale(0);
@@ -348,35 +332,35 @@ eng::Coroutine EternalTrialsDefeatUI::MainSequence() {
     CopyScoreParts();
     overallScoreThisRound_ = animationNextScore_ = baseScoreThisRound_ + stageBonusThisRound_;
     ShowOverall(overallScoreThisRound_);
-    Show(newHighscoreIndicator, newHighscore_);
-    Show(dividerParent, true);
-    SetScale(TransformOf(dividerParent), 1);
+    ShowIfSet(newHighscoreIndicator, newHighscore_);
+    ShowIfSet(dividerParent, true);
+    SetScaleIfSet(TransformOfRef(dividerParent), 1);
     for (auto* t : {&baseScoreName, &baseScore, &stageBonusName, &stageBonus, &overallScore}) {
-      Show(*t, true);
-      SetScale(TransformOf(*t), 1);
+      ShowIfSet(*t, true);
+      SetScaleIfSet(TransformOfRef(*t), 1);
     }
     co_await LockInBump();
   }
 
   if (newHighscore_) {
-    Show(newHighscoreIndicator, true);
-    co_await PopShow(TransformOf(newHighscoreIndicator), &AudioSet::newHighscore, popShowCurve,
+    ShowIfSet(newHighscoreIndicator, true);
+    co_await PopShow(TransformOfRef(newHighscoreIndicator), &AudioSet::newHighscore, popShowCurve,
                      0.5f);
     co_await eng::WaitForSecondsRealtime(minorWaitStep);
   } else {
-    Show(newHighscoreIndicator, false);
+    ShowIfSet(newHighscoreIndicator, false);
   }
 
   PerkManager* perks = PerkManager::instance();
   const MetaLevel m = perks ? perks->GetMetaLevelForLevel(animationLevel_) : MetaLevel();
   ShowLevel(m);
   ShowBar(m.requiredXp);
-  Show(levelDisplay, true);
-  StartCoroutine(PopShow(TransformOf(levelDisplay), &AudioSet::pointScreenBuildB, popShowCurve,
+  ShowIfSet(levelDisplay, true);
+  StartCoroutine(PopShow(TransformOfRef(levelDisplay), &AudioSet::pointScreenBuildB, popShowCurve,
                          animationStepB));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
-  Show(progressionBarORMaxLevelParent, true);
-  StartCoroutine(PopShow(TransformOf(progressionBarORMaxLevelParent), &AudioSet::pointScreenBuildC,
+  ShowIfSet(progressionBarORMaxLevelParent, true);
+  StartCoroutine(PopShow(TransformOfRef(progressionBarORMaxLevelParent), &AudioSet::pointScreenBuildC,
                          popShowCurve, animationStepB));
   co_await eng::WaitForSecondsRealtime(defaultWaitStep);
 
@@ -391,14 +375,14 @@ eng::Coroutine EternalTrialsDefeatUI::UnrollScores() {
   CopyScoreParts();
   overallScoreThisRound_ = animationNextScore_ = 0;
   ShowOverall(0);
-  Show(dividerParent, true);
-  StartCoroutine(PopShow(TransformOf(dividerParent), &AudioSet::pointScreenBuildB, popShowCurve,
+  ShowIfSet(dividerParent, true);
+  StartCoroutine(PopShow(TransformOfRef(dividerParent), &AudioSet::pointScreenBuildB, popShowCurve,
                          animationStepB));
-  co_await PopThenPause(TransformOf(baseScoreName), nullptr);
-  co_await PopThenPause(TransformOf(baseScore), nullptr);
+  co_await PopThenPause(TransformOfRef(baseScoreName), nullptr);
+  co_await PopThenPause(TransformOfRef(baseScore), nullptr);
   co_await AddToOverall(baseScoreThisRound_, animationStepA);
-  co_await PopThenPause(TransformOf(stageBonusName), &AudioSet::pointScreenBuildC);
-  co_await PopThenPause(TransformOf(stageBonus), &AudioSet::pointScreenBuildA);
+  co_await PopThenPause(TransformOfRef(stageBonusName), &AudioSet::pointScreenBuildC);
+  co_await PopThenPause(TransformOfRef(stageBonus), &AudioSet::pointScreenBuildA);
   co_await AddToOverall(stageBonusThisRound_, animationStepA);
   inScoreUnroll_ = false;
   currentScoringAnimation_ = {};
@@ -407,12 +391,12 @@ eng::Coroutine EternalTrialsDefeatUI::UnrollScores() {
 void EternalTrialsDefeatUI::ShowLevel(const MetaLevel& m) {
   ShowEquippableIcon(nextUnlockIcon.get(), m.reward.get());
   if (eng::Graphic* bg = nextunlockBG.get()) bg->color = GetColorForEquippable(m.reward.get());
-  Write(levelDisplay, TextTranslator::Translate("Menu/Level") + " <style=\"Body Numerals\">" +
+  SetTextIfSet(levelDisplay, TextTranslator::Translate("Menu/Level") + " <style=\"Body Numerals\">" +
                           std::to_string(animationLevel_));
 }
 
 void EternalTrialsDefeatUI::ShowBar(int required) {
-  Write(xpDisplay, std::to_string(animationXp_) + " / " + std::to_string(required));
+  SetTextIfSet(xpDisplay, std::to_string(animationXp_) + " / " + std::to_string(required));
   if (eng::Image* fill = xpFill.get())
     fill->SetFillAmount(required > 0 ? eng::Clamp01(static_cast<float>(animationXp_) /
                                                     static_cast<float>(required))
@@ -427,10 +411,10 @@ bool EternalTrialsDefeatUI::ShowReward(const Equippable& item) {
     title = "Menu/New Mutator";
   else if (dynamic_cast<const EquippableBuildingUpgrade*>(&item))
     title = "Menu/New Upgrade";
-  Write(levelUpLevelDisplay, TextTranslator::Translate(title));
+  SetTextIfSet(levelUpLevelDisplay, TextTranslator::Translate(title));
   ShowEquippableIcon(levelUpRewardIcon.get(), &item);
   if (eng::Graphic* bg = levelUpRewardBg.get()) bg->color = GetColorForEquippable(&item);
-  Write(levelUpRewardDescription,
+  SetTextIfSet(levelUpRewardDescription,
         "<style=\"Header\"><size=35>" + TextTranslator::Translate(item.LOCIDENTIFIER_NAME()) +
             "</style><style=\"Body Light\"><size=25>\n" +
             TextTranslator::Translate(item.LOCIDENTIFIER_DESCRIPTION()));
@@ -464,7 +448,7 @@ eng::Coroutine EternalTrialsDefeatUI::FillUpXPBar() {
       source->Play();
     const float dt = eng::Time::unscaledDeltaTime();
     wiggle += dt * 10;
-    SetScale(TransformOf(progressionBarOnly), scoreFillWiggle.Evaluate(wiggle));
+    SetScaleIfSet(TransformOfRef(progressionBarOnly), scoreFillWiggle.Evaluate(wiggle));
     // Experience at or above the requirement (a changed table) leaves no room, never less.
     const int room = std::max(m.requiredXp - animationXp_, 0);
     int step;
@@ -481,10 +465,10 @@ eng::Coroutine EternalTrialsDefeatUI::FillUpXPBar() {
 
     if (animationXp_ >= m.requiredXp) {
       if (eng::AudioSource* source = audioSource.get()) source->Stop();
-      Show(rewardAcceptButton, false);
-      Show(rewardWaitIndicator, true);
+      ShowIfSet(rewardAcceptButton, false);
+      ShowIfSet(rewardWaitIndicator, true);
       PlayOnce(&AudioSet::levelUp);
-      StartCoroutine(PopShow(TransformOf(nextPerk), nullptr, bumpCurve, 0.5f));
+      StartCoroutine(PopShow(TransformOfRef(nextPerk), nullptr, bumpCurve, 0.5f));
       co_await eng::WaitForSecondsRealtime(0.5f);
       const bool popUp = m.reward && ShowReward(*m.reward);
       animationXp_ = 0;
@@ -502,8 +486,8 @@ eng::Coroutine EternalTrialsDefeatUI::FillUpXPBar() {
           co_await eng::NextFrame{};
         }
       }
-      Show(rewardAcceptButton, true);
-      Show(rewardWaitIndicator, false);
+      ShowIfSet(rewardAcceptButton, true);
+      ShowIfSet(rewardWaitIndicator, false);
       if (UIFrame* reward = rewardFrame.get(); reward && rewardAcceptButton)
         reward->Select(rewardAcceptButton.get());
       if (popUp) {
@@ -519,12 +503,12 @@ eng::Coroutine EternalTrialsDefeatUI::FillUpXPBar() {
     }
     co_await eng::NextFrame{};
   }
-  SetScale(TransformOf(progressionBarOnly), 1);
+  SetScaleIfSet(TransformOfRef(progressionBarOnly), 1);
   if (eng::AudioSource* source = audioSource.get()) {
     source->Stop();
     source->loop = false;
   }
-  StartCoroutine(PopShow(TransformOf(progressionBarParent), &AudioSet::pointLockInMinor, bumpCurve,
+  StartCoroutine(PopShow(TransformOfRef(progressionBarParent), &AudioSet::pointLockInMinor, bumpCurve,
                          animationStepB));
   co_await eng::WaitForSecondsRealtime(minorWaitStep);
 }

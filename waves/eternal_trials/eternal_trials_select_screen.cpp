@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "platform/mobile_services/mobile_social_services.h"
 #include "progression/highscores/highscore_table.h"
 #include "ui/balancing/text_translator.h"
@@ -17,12 +18,9 @@
 namespace vostamar {
 
 namespace {
-void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
-  if (eng::GameObject* g = go.get()) g->SetActive(visible);
-}
-void Write(const eng::Ref<eng::Text>& text, const std::string& value) {
-  if (eng::Text* t = text.get()) t->SetText(value);
-}
+
+using eng::ShowIfSet;
+using eng::SetTextIfSet;
 void SetUpDown(const eng::Ref<VostamarUIElement>& e, const eng::Ref<VostamarUIElement>& up,
                const eng::Ref<VostamarUIElement>& down) {
   if (VostamarUIElement* w = e.get()) {
@@ -56,8 +54,8 @@ void EternalTrialsSelectScreen::Refresh() {
     EternalTrialsRunManager::TurnLastDiscardedRunIntoCurrentRun();
   MatchSaveLoadHandler::TryLoadRun(kRunMatchSave);
   const bool ongoing = EternalTrialsRunManager::HasOngoingRun();
-  Show(runExistantButtons, ongoing);
-  Show(noRunSavedButtons, !ongoing);
+  ShowIfSet(runExistantButtons, ongoing);
+  ShowIfSet(noRunSavedButtons, !ongoing);
   if (UIFrame* frame = targetFrame.get())
     frame->firstSelected = ongoing ? runExistantFirstSelected : noRunSavedFirstSelected;
   if (ongoing)
@@ -109,9 +107,9 @@ void EternalTrialsHighscorePreview::OnEnable() {
   HighscoreTable::ETERNAL_TRIALS = true;
   LevelProgressManager* levels = LevelProgressManager::instance();
   const int best = levels ? levels->EternalTrialsHighscore() : 0;
-  Write(highscore, TextTranslator::Translate("Menu/Highscore") + ": " + lightTextCue +
+  SetTextIfSet(highscore, TextTranslator::Translate("Menu/Highscore") + ": " + lightTextCue +
                        HighscorePreviewUI::BestText(best));
-  Write(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue + "-");
+  SetTextIfSet(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue + "-");
   if (!subscribedToSteamManager) {
     refresh_ =
         MobileSocialServices::ConnectLeaderboardDownloadCallback(this, [this] { RefreshUI(); });
@@ -122,7 +120,7 @@ void EternalTrialsHighscorePreview::OnEnable() {
 
 void EternalTrialsHighscorePreview::RefreshUI() {
   const int rank = MobileSocialServices::GetLastFriendRankOn(HighscoreTable::kEternalTrialsBoard);
-  Write(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue +
+  SetTextIfSet(friendsRank, TextTranslator::Translate("Menu/Friends Rank") + ": " + lightTextCue +
                          HighscorePreviewUI::RankText(rank));
 }
 
@@ -137,9 +135,9 @@ void EternalTrialsStageCountDisplay::Describe(eng::Fields<EternalTrialsStageCoun
 void EternalTrialsStageCountDisplay::Refresh() {
   const bool trials =
       LocalGamestate::SelectedGameMode() == LocalGamestate::GameMode::EternalTrial;
-  Show(toggleObj, trials);
+  ShowIfSet(toggleObj, trials);
   if (trials)
-    Write(targetDisplay, std::to_string(EternalTrialsRunManager::CurrentRun().stage + 1));
+    SetTextIfSet(targetDisplay, std::to_string(EternalTrialsRunManager::CurrentRun().stage + 1));
 }
 
 }  // namespace vostamar
