@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -192,6 +193,17 @@ void BM_PeakNightFrame(benchmark::State& state) {
   for (eng::GameObject* e : night.enemies)
     if (auto* m = e->GetComponent<PathfindMovementEnemy>()) walking += m->Path().empty() ? 0 : 1;
   state.counters["enemies_with_path"] = walking;
+  // PEAK_POSITIONS=file writes where every enemy and unit ended, exactly (a change that must
+  // not move anybody compares the files of two builds).
+  if (const char* out = std::getenv("PEAK_POSITIONS")) {
+    if (std::FILE* f = std::fopen(out, "w")) {
+      for (PathfindMovement* m : eng::FindObjectsOfType<PathfindMovement>()) {
+        const glm::vec3 p = m->transform().position();
+        std::fprintf(f, "%s %a %a %a\n", m->gameObject().name().c_str(), p.x, p.y, p.z);
+      }
+      std::fclose(f);
+    }
+  }
 }
 // PEAK_FRAMES=N runs exactly N frames (for counting instructions with perf stat, which a busy
 // machine does not disturb the way it disturbs times).

@@ -46,6 +46,7 @@ void DashJump::Awake() {
   if (!autoAttack) autoAttack = GetComponent<AutoAttack>();
   if (!hp) hp = GetComponent<Hp>();
   if (!taggedObject) taggedObject = GetComponent<TaggedObject>();
+  knockback_ = GetComponent<KnockbackBehavior>();
 }
 
 void DashJump::Start() { nextJumpPossibleIn = eng::Random::value() * recheckInterval; }
@@ -73,7 +74,7 @@ void DashJump::Step(float dt) {
   const Hp* own = hp.get();
   if (!own || !own->Alive() || Resting()) return;
   // A unit being thrown is not its own to move.
-  if (const auto* kb = GetComponent<KnockbackBehavior>(); kb && kb->knockingBack) return;
+  if (const auto* kb = knockback_.get(); kb && kb->knockingBack) return;
   nextJumpPossibleIn -= dt;
   if (nextJumpPossibleIn > 0) return;
   nextJumpPossibleIn = recheckInterval;

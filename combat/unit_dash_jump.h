@@ -22,6 +22,7 @@ namespace vostamar {
 
 class AutoAttack;
 class Hp;
+class KnockbackBehavior;
 class PathfindMovement;
 class PathfindMovementEnemy;
 class PathfindMovementPlayerunit;
@@ -87,6 +88,7 @@ class DashJump : public eng::Behaviour {
   void GiveBackInvulnerability();
 
   eng::Ref<TaggedObject> target_;
+  eng::Ref<KnockbackBehavior> knockback_;  ///< The object's, found on Awake (asked every frame).
   glm::vec3 start_{0};
   glm::vec3 landing_{0};
   float t_ = 0;
