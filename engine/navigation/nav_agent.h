@@ -2,6 +2,7 @@
 // A local-avoidance agent. Its owner steers it: each frame it sets a target and asks for the
 // movement of the step, then moves the object itself. Agents on one graph avoid each other;
 // the agent's position is always its object's position.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,19 @@ class NavAgent : public Behaviour {
   int crowdIndex_ = -1;
   std::vector<int> proxies_;  ///< Per graph: its stand-in in that graph's crowd, or -1.
   bool crowdRefusalLogged_ = false;  ///< Its crowd could not take it, and that was said once.
+  /// The last nearest-point search that placed the agent on its crowd: asked from where, with
+  /// which extent, on which build of the mesh, and what it found. An agent that stands where it
+  /// was found, untouched since, is not searched again: the same question has the same answer.
+  struct MeshSearch {
+    bool valid = false;
+    glm::vec3 from{0};
+    glm::vec3 extent{0};
+    glm::vec3 found{0};
+    glm::vec3 boundaryCenter{0};
+    uint64_t poly = 0;
+    uint64_t mesh = 0;
+  };
+  MeshSearch lastSearch_;
   NavigationWorld* world_ = nullptr;
 };
 

@@ -129,6 +129,7 @@ struct NavigationWorld::Impl {
   void RemoveProxies(NavAgent& agent);
   /// Puts a crowd agent where its object is; false when no polygon is near.
   static bool SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent& ca, const NavAgent& agent,
+                             NavAgent::MeshSearch* memo,
                              const glm::vec3& pos);
   /// Keeps the stand-ins of an agent seen by the other graphs' crowds.
   void UpdateProxies(NavAgent& agent, const glm::vec3& pos, const glm::vec3& desired);
@@ -796,22 +797,40 @@ void NavigationWorld::Impl::RemoveProxies(NavAgent& agent) {
 }
 
 bool NavigationWorld::Impl::SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent& ca,
-                                           const NavAgent& agent, const glm::vec3& pos) {
-  if (SqrMagnitude(pos - glm::vec3(ca.npos[0], ca.npos[1], ca.npos[2])) <= 1e-4f &&
-      ca.state == DT_CROWDAGENT_STATE_WALKING)
+                                           const NavAgent& agent, NavAgent::MeshSearch* memo,
+                                           const glm::vec3& pos) {
+  const glm::vec3 held(ca.npos[0], ca.npos[1], ca.npos[2]);
+  if (SqrMagnitude(pos - held) <= 1e-4f && ca.state == DT_CROWDAGENT_STATE_WALKING) return true;
+  const glm::vec3 ext(std::max(1.0f, agent.radius * 2), std::max(2.0f, agent.height),
+                      std::max(1.0f, agent.radius * 2));
+  // Asked again from the same spot of the same mesh, with the crowd agent still exactly as the
+  // last answer left it (an object standing off the mesh's height, say): the answer is known.
+  auto asLeft = [&](const glm::vec3& v) { return v == memo->found; };
+  if (memo && memo->valid && ca.state == DT_CROWDAGENT_STATE_WALKING &&
+      memo->mesh == g.meshVersion() && memo->from == pos && memo->extent == ext && asLeft(held) &&
+      ca.corridor.getPathCount() == 1 && ca.corridor.getFirstPoly() == memo->poly &&
+      asLeft(glm::vec3(ca.corridor.getPos()[0], ca.corridor.getPos()[1], ca.corridor.getPos()[2])) &&
+      asLeft(glm::vec3(ca.corridor.getTarget()[0], ca.corridor.getTarget()[1],
+                       ca.corridor.getTarget()[2])) &&
+      ca.boundary.getSegmentCount() == 0 &&
+      glm::vec3(ca.boundary.getCenter()[0], ca.boundary.getCenter()[1], ca.boundary.getCenter()[2]) ==
+          memo->boundaryCenter)
     return true;
   dtPolyRef ref = 0;
   glm::vec3 snapped;
-  const glm::vec3 ext(std::max(1.0f, agent.radius * 2), std::max(2.0f, agent.height),
-                      std::max(1.0f, agent.radius * 2));
   if (!g.FindNearest(pos, ext, snapped, &ref)) {
     ca.state = DT_CROWDAGENT_STATE_INVALID;
+    if (memo) memo->valid = false;
     return false;
   }
   ca.corridor.reset(ref, &snapped.x);
   ca.boundary.reset();
   dtVcopy(ca.npos, &snapped.x);
   ca.state = DT_CROWDAGENT_STATE_WALKING;
+  if (memo)
+    *memo = {true, pos, ext, snapped,
+             glm::vec3(ca.boundary.getCenter()[0], ca.boundary.getCenter()[1], ca.boundary.getCenter()[2]),
+             static_cast<uint64_t>(ref), g.meshVersion()};
   return true;
 }
 
@@ -842,7 +861,7 @@ void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
       g->crowd()->updateAgentParameters(idx, &p);
     }
     dtCrowdAgent* ca = g->crowd()->getEditableAgent(idx);
-    if (!ca || !SyncCrowdAgent(*g, *ca, agent, pos)) continue;
+    if (!ca || !SyncCrowdAgent(*g, *ca, agent, nullptr, pos)) continue;
     g->crowd()->requestMoveVelocity(idx, &desired.x);
     dtVcopy(ca->vel, &desired.x);
   }
@@ -934,7 +953,7 @@ void NavigationWorld::UpdateAgents(float dt) {
     }
     dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
     if (!ca || !ca->active) continue;
-    Impl::SyncCrowdAgent(*g, *ca, a, pos);
+    Impl::SyncCrowdAgent(*g, *ca, a, &a.lastSearch_, pos);
     m.UpdateProxies(a, pos, desired);
     rec.synced = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
     rec.desired = desired;

@@ -13,6 +13,9 @@ namespace eng::detail {
 
 namespace {
 
+/// The last number a mesh build took (shared by every graph, so numbers never repeat).
+uint64_t lastMeshVersion = 0;
+
 /// Tile layers are kept uncompressed: a level's layers are small, and no compression library is
 /// worth a dependency for them.
 struct CopyCompressor final : dtTileCacheCompressor {
@@ -92,6 +95,7 @@ void DetourGraph::Release() {
 
 bool DetourGraph::Build(const NavGeometry& geometry, std::string& error) {
   Release();
+  meshVersion_ = ++lastMeshVersion;
   builders_ = std::make_unique<Builders>();
   const int nv = static_cast<int>(geometry.vertices.size() / 3);
   const int nt = static_cast<int>(geometry.triangles.size() / 3);
@@ -452,6 +456,7 @@ DetourGraph::CutStatus DetourGraph::RemoveCut(dtObstacleRef ref) {
 
 bool DetourGraph::UpdateTiles(int maxTileBuilds) {
   if (!tileCache_ || tilesUpToDate_) return true;
+  meshVersion_ = ++lastMeshVersion;
   // The tile cache rebuilds one tile per update call; loop so a cut lands within the frame.
   bool upToDate = false;
   for (int i = 0; i < maxTileBuilds && !upToDate; ++i) {

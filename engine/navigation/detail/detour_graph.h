@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ class DetourGraph {
   dtNavMeshQuery* query() const { return query_; }
   const dtQueryFilter& filter() const { return filter_; }
   int tileCount() const;
+  /// Changes whenever the mesh does (a build, rebuilt tiles); unique across graphs.
+  uint64_t meshVersion() const { return meshVersion_; }
 
   void AppendDebugLines(std::vector<NavDebugLine>& out, const glm::vec4& color) const;
   /// Appends the walkable ground polygons as world triangles, each polygon a fan from its first
@@ -110,6 +113,7 @@ class DetourGraph {
   dtCrowd* crowd_ = nullptr;
   dtQueryFilter filter_;
   bool tilesUpToDate_ = true;
+  uint64_t meshVersion_ = 0;
 };
 
 }  // namespace eng::detail

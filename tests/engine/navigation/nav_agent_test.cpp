@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/navigation/navmesh_cut.h"
 #include "engine/navigation/seeker.h"
 #include "nav_test_level.h"
 
@@ -147,6 +148,24 @@ TEST_F(AgentTest, AWalkerNeitherKeepsItsLineIntoNorPushesNorEntersAStandingAgent
   EXPECT_LT(Distance(w->transform().position(), w->goal), 0.3f);
   standing->SetTarget({4, 0, 0}, 2, 2.3f, {4, 0, 0});
   EXPECT_FALSE(standing->standing()) << "a new target walks again";
+}
+
+TEST_F(AgentTest, AnAgentStandingOffTheMeshIsFoundAgainWhenTheMeshChangesUnderIt) {
+  // Above the floor, so the crowd holds it lower than its object every frame.
+  GameObject* go = level.harness.scene().CreateGameObject("Standing");
+  go->transform().SetPosition({2.3f, 0.5f, 2.3f});
+  auto* agent = go->AddComponent<NavAgent>();
+  agent->SetStanding(true);
+  level.harness.Step(5);
+  GameObject* building = level.harness.scene().CreateGameObject("Building");
+  building->transform().SetPosition({2.3f, 0, 2.3f});
+  building->AddComponent<NavmeshCut>()->size = {0.2f, 2, 0.2f};
+  level.harness.Step(3);
+  ASSERT_TRUE(level.world->cutsUpToDate());
+  // Held on the rebuilt mesh, outside the cut: a walk to where it stands stays out of the cut.
+  glm::vec3 out;
+  ASSERT_TRUE(agent->MoveOnMesh({2.3f, 0, 2.3f}, out));
+  EXPECT_GT(Distance(glm::vec3(out.x, 0, out.z), glm::vec3(2.3f, 0, 2.3f)), 0.3f);
 }
 
 TEST_F(AgentTest, MovementNeverRunsPastTheEndOfThePath) {
