@@ -34,6 +34,11 @@ std::string ComingFrom() {
   const SceneTransitionManager* t = Transitions();
   return t ? t->comingFromGameplayScene : std::string();
 }
+std::string PlusNumber(int value) {
+  std::string text = "+";
+  text += std::to_string(value);
+  return text;
+}
 void ToLevelSelect() {
   if (SceneTransitionManager* t = Transitions()) t->TransitionFromEndScreenToLevelSelect();
 }
@@ -171,8 +176,8 @@ eng::Coroutine AfterMatchUIManager::ShowRewards() {
   MatchSaveLoadHandler::SubmitScoreAndSave(total);
 
   SetTextIfSet(ingameHighscore, std::to_string(t ? t->ingameScoreFromLastMatch : 0));
-  SetTextIfSet(goldBonus, "+" + std::to_string(t ? t->goldBonusScoreFromLastMatch : 0));
-  SetTextIfSet(mutationBonus, "+" + std::to_string(t ? t->mutatorBonusScoreFromLastMatch : 0));
+  SetTextIfSet(goldBonus, PlusNumber(t ? t->goldBonusScoreFromLastMatch : 0));
+  SetTextIfSet(mutationBonus, PlusNumber(t ? t->mutatorBonusScoreFromLastMatch : 0));
   SetTextIfSet(totalScore, std::to_string(total));
   EnableScoreUI();
   ShowIfSet(newPersonalBest, t && t->totalScoreFromLastMatchIsNewPersonalRecord);
@@ -251,20 +256,12 @@ void AfterMatchUIManager::StoreUploadAndSave() {
   const std::string scene = ComingFrom();
   const SceneTransitionManager* t = Transitions();
   const int total = t ? t->totalScoreFromLastMatch : 0;
-  if (LevelProgressManager* levels = LevelProgressManager::instance())
-    if (auto record = levels->GetLevelDataForScene(scene)) record->SaveScoreAndStatsToBestIfBest(true);
-  MobileSocialServices::UploadHighScore(total, scene);
-  PerkManager* perks = PerkManager::instance();
-  if (ChallegeServise* challenges = ChallegeServise::instance.get())
-    challenges->CheckForChallengeCompletion(
-        scene, total, perks ? perks->currentlyEquipped : std::vector<PerkManager::ItemRef>{});
-  if (GameServices::IGameServices* services = GameServices::GameServicesLocator::Instance())
-    services->UploadHighscore(total, scene);
-  SaveLoadManager* profile = SaveLoadManager::instance();
-  const bool saved = profile && profile->SaveGame();
-  eng::Log::Info("After match: " + std::to_string(experienceGiven_) + " experience gained, " +
-                     (saved ? "the profile saved." : "the profile NOT saved."),
-                 this);
+  const bool saved = BookMatchResult(scene, total);
+  std::string line = "After match: ";
+  line += std::to_string(experienceGiven_);
+  line += " experience gained, ";
+  line += saved ? "the profile saved." : "the profile NOT saved.";
+  eng::Log::Info(line, this);
   finished_ = true;
   ToLevelSelect();
 }

@@ -63,6 +63,21 @@ void SetIcon(const eng::Ref<eng::Image>& image, const Equippable* item) {
 
 }  // namespace
 
+bool BookMatchResult(const std::string& scene, int total) {
+  if (LevelProgressManager* levels = LevelProgressManager::instance())
+    if (auto record = levels->GetLevelDataForScene(scene))
+      record->SaveScoreAndStatsToBestIfBest(true);
+  MobileSocialServices::UploadHighScore(total, scene);
+  PerkManager* perks = PerkManager::instance();
+  if (ChallegeServise* challenges = ChallegeServise::instance.get())
+    challenges->CheckForChallengeCompletion(
+        scene, total, perks ? perks->currentlyEquipped : std::vector<PerkManager::ItemRef>{});
+  if (GameServices::IGameServices* services = GameServices::GameServicesLocator::Instance())
+    services->UploadHighscore(total, scene);
+  SaveLoadManager* profile = SaveLoadManager::instance();
+  return profile && profile->SaveGame();
+}
+
 void ShowEquippableIcon(eng::Image* icon, const Equippable* item) {
   if (!icon) return;
   std::shared_ptr<eng::Sprite> sprite = IconOf(item);
@@ -371,18 +386,7 @@ void EndOfMatchScoreUIHelper::CloseSequence() {
   SceneTransitionManager* transitions = SceneTransitionManager::instance.get();
   const std::string scene = transitions ? transitions->comingFromGameplayScene : std::string();
   const int total = transitions ? transitions->totalScoreFromLastMatch : 0;
-  if (LevelProgressManager* levels = LevelProgressManager::instance())
-    if (auto record = levels->GetLevelDataForScene(scene))
-      record->SaveScoreAndStatsToBestIfBest(true);
-  MobileSocialServices::UploadHighScore(total, scene);
-  PerkManager* perks = PerkManager::instance();
-  if (ChallegeServise* challenges = ChallegeServise::instance.get())
-    challenges->CheckForChallengeCompletion(
-        scene, total, perks ? perks->currentlyEquipped : std::vector<PerkManager::ItemRef>{});
-  if (GameServices::IGameServices* services = GameServices::GameServicesLocator::Instance())
-    services->UploadHighscore(total, scene);
-  SaveLoadManager* profile = SaveLoadManager::instance();
-  const bool saved = profile && profile->SaveGame();
+  const bool saved = BookMatchResult(scene, total);
   // Only now, with the win in the profile, may the match save say the match is over.
   if (Victory()) MatchSaveLoadHandler::MarkRunCompleteAndSave();
   eng::Log::Info("End of match: " + std::to_string(experienceGiven_) + " experience gained, " +

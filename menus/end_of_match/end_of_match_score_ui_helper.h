@@ -47,6 +47,10 @@ class VostamarUIElement;
 /// Shows an item's icon in `icon`; an item without one (or none) hides the image, so its badge
 /// shows its colour alone.
 void ShowEquippableIcon(eng::Image* icon, const Equippable* item);
+/// Books the match just played on `scene` as the end screens close: its record keeps the best
+/// score and stats, the score goes to the boards and the challenges, and the profile is saved.
+/// Answers whether the profile could be saved.
+bool BookMatchResult(const std::string& scene, int total);
 
 class EndOfMatchScoreUIHelper : public eng::Behaviour {
  public:
