@@ -63,6 +63,32 @@ void SetIcon(const eng::Ref<eng::Image>& image, const Equippable* item) {
 
 }  // namespace
 
+eng::Coroutine CountUpOverallScore(const eng::Ref<eng::AudioSource>& source,
+                                   const eng::Ref<eng::Text>& label, int& shown, int& target,
+                                   int amount, float duration) {
+  if (amount == 0) {
+    co_await eng::WaitForSecondsRealtime(EndOfMatchScoreUIHelper::kZeroPartPause);
+    co_return;
+  }
+  if (eng::AudioSource* s = source.get()) {
+    s->clip = Clip(&AudioSet::pointFill);
+    s->loop = true;
+    if (s->clip) s->Play();
+  }
+  target += amount;
+  for (float elapsed = 0; elapsed < duration;) {
+    SetTextIfSet(label, std::to_string(eng::CountUpValue(shown, target, elapsed / duration)));
+    co_await eng::NextFrame{};
+    elapsed += eng::Time::unscaledDeltaTime();
+  }
+  shown = target;
+  SetTextIfSet(label, std::to_string(shown));
+  if (eng::AudioSource* s = source.get()) {
+    s->Stop();
+    s->loop = false;
+  }
+}
+
 bool BookMatchResult(const std::string& scene, int total) {
   if (LevelProgressManager* levels = LevelProgressManager::instance())
     if (auto record = levels->GetLevelDataForScene(scene))
@@ -492,31 +518,9 @@ void EndOfMatchScoreUIHelper::SkipUnrollScores() {
 }
 
 eng::Coroutine EndOfMatchScoreUIHelper::AddToOverallScore(int scoreToAdd, float animTime) {
-  if (scoreToAdd == 0) {
-    co_await eng::WaitForSecondsRealtime(kZeroPartPause);
-    co_return;
-  }
-  eng::AudioSource* source = audioSource.get();
-  if (source) {
-    source->clip = Clip(&AudioSet::pointFill);
-    source->loop = true;
-    if (source->clip) source->Play();
-  }
-  animationNextScore_ += scoreToAdd;
-  for (float elapsed = 0; elapsed < animTime;) {
-    SetTextIfSet(overallScore, std::to_string(eng::CountUpValue(overallScoreThisRound_,
-                                                         animationNextScore_,
-                                                         elapsed / animTime)));
-    co_await eng::NextFrame{};
-    elapsed += eng::Time::unscaledDeltaTime();
-  }
-  overallScoreThisRound_ = animationNextScore_;
-  SetTextIfSet(overallScore, std::to_string(overallScoreThisRound_));
-  if ((source = audioSource.get())) {
-    source->Stop();
-    source->loop = false;
-  }
-  co_await LockInScoreBump(kBumpTime);
+  co_await CountUpOverallScore(audioSource, overallScore, overallScoreThisRound_,
+                               animationNextScore_, scoreToAdd, animTime);
+  if (scoreToAdd != 0) co_await LockInScoreBump(kBumpTime);
 }
 
 eng::Coroutine EndOfMatchScoreUIHelper::LockInScoreBump(float animTime) {

@@ -51,6 +51,12 @@ void ShowEquippableIcon(eng::Image* icon, const Equippable* item);
 /// score and stats, the score goes to the boards and the challenges, and the profile is saved.
 /// Answers whether the profile could be saved.
 bool BookMatchResult(const std::string& scene, int total);
+/// Counts the overall score label up by `amount` over `duration` (unscaled time) with the fill
+/// sound looping on `source`: from `shown` to `target + amount`, and both end at the new value.
+/// A zero part only pauses a moment. The end screens' parts each add this way.
+eng::Coroutine CountUpOverallScore(const eng::Ref<eng::AudioSource>& source,
+                                   const eng::Ref<eng::Text>& label, int& shown, int& target,
+                                   int amount, float duration);
 
 class EndOfMatchScoreUIHelper : public eng::Behaviour {
  public:

@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/services/preferences.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "presentation/audio/vostamar_audio_manager.h"
 #include "progression/wardrobe/wardrobe_handler.h"
 #include "progression/wardrobe/wardrobe_player.h"
@@ -55,14 +56,6 @@ void VOUIWardrobeMaterialElement::Describe(eng::Fields<VOUIWardrobeMaterialEleme
   f.Field("firstColor", &VOUIWardrobeMaterialElement::firstColor);
   f.Field("secondColor", &VOUIWardrobeMaterialElement::secondColor);
 }
-
-namespace {
-
-void Show(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (eng::GameObject* g = go.get()) g->SetActive(shown);
-}
-
-}  // namespace
 
 // ----- looks
 
@@ -161,8 +154,8 @@ void VOUIWardrobeElement::ResolveLock() {
 void VOUIWardrobeElement::SetLocked() {
   locked = true;
   if (eng::Image* icon = iconImg.get()) icon->SetSprite(lockIcon);
-  Show(lockBG, true);
-  Show(PipNew, false);
+  eng::ShowIfSet(lockBG, true);
+  eng::ShowIfSet(PipNew, false);
   if (eng::Text* t = crownRequirmentText.get())
     if (Entry()) t->SetText(std::to_string(Entry()->crownRequirment));
 }
@@ -189,7 +182,7 @@ void VOUIWardrobeElement::InitialiseFromPlayerPrefs() {
 
 void VOUIWardrobeElement::HidePipNew() {
   hasBeenSelected = true;
-  Show(PipNew, false);
+  eng::ShowIfSet(PipNew, false);
 }
 
 void VOUIWardrobeElement::Pick() {
@@ -258,14 +251,14 @@ void VOUIWardrobeMaterialElement::SetBackground() {
   const vostamar::WardrobeMaterial* m = wardrobeMaterial.get();
   if (!m) return;
   if (m->material) {
-    Show(twoColorParent, false);
+    eng::ShowIfSet(twoColorParent, false);
     if (eng::Image* c = matColor.get()) {
       c->gameObject().SetActive(true);
       c->SetColor(eng::Color(m->MainColor()));
     }
   } else {
     if (eng::Image* c = matColor.get()) c->gameObject().SetActive(false);
-    Show(twoColorParent, true);
+    eng::ShowIfSet(twoColorParent, true);
     if (eng::Image* c = firstColor.get()) c->SetColor(m->capeColorCombo.mainColor);
     if (eng::Image* c = secondColor.get()) c->SetColor(m->capeColorCombo.accentColor);
   }
@@ -285,7 +278,7 @@ void VOUIWardrobeMaterialElement::SetupButton(std::shared_ptr<vostamar::Wardrobe
 
 void VOUIWardrobeMaterialElement::SetLocked() {
   if (eng::Image* icon = iconImg.get()) icon->SetEnabled(true);
-  Show(twoColorParent, false);
+  eng::ShowIfSet(twoColorParent, false);
   if (eng::Image* c = matColor.get()) c->gameObject().SetActive(false);
   VOUIWardrobeElement::SetLocked();
 }

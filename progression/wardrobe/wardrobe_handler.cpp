@@ -8,6 +8,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/player.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "progression/wardrobe/voui_wardrobe_element.h"
 #include "progression/wardrobe/wardrobe_info.h"
 #include "progression/wardrobe/wardrobe_options_helper.h"
@@ -53,10 +54,6 @@ void WardrobeHandler::Describe(eng::Fields<WardrobeHandler>& f) {
 }
 
 namespace {
-
-void Show(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (eng::GameObject* g = go.get()) g->SetActive(shown);
-}
 
 template <class Tile>
 Tile* Last(const std::vector<eng::Ref<Tile>>& v) {
@@ -139,7 +136,7 @@ void WardrobeHandler::Awake() {
              {mountTab.parentElement, &mountTab},
              {capeTab.parentElement, &capeTab}};
   tabs = {&crownTab, &armourTab, &capeTab, &mountTab};
-  for (WardrobeTab* t : tabs) Show(t->contentParent, false);
+  for (WardrobeTab* t : tabs) eng::ShowIfSet(t->contentParent, false);
 }
 
 void WardrobeHandler::Start() {
@@ -189,14 +186,14 @@ void WardrobeHandler::OnSelect() {
 void WardrobeHandler::SelectTab(WardrobeTab* selection) {
   if (!selection) return;
   if (currentSelectedTab) {
-    Show(currentSelectedTab->contentParent, false);
+    eng::ShowIfSet(currentSelectedTab->contentParent, false);
     if (VOUITextButton* b = currentSelectedTab->parentElement.get()) {
       b->applyOverrideStyle = false;
       b->ForceClear();
     }
   }
   currentSelectedTab = selection;
-  Show(selection->contentParent, true);
+  eng::ShowIfSet(selection->contentParent, true);
   SetupWardrobeInfo(false);
   VOUITextButton* button = selection->parentElement.get();
   WardrobeOptionsHelper* o = selection->Options.get();

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/optional_refs.h"
 #include "progression/wardrobe/voui_wardrobe_element.h"
 #include "progression/wardrobe/wardrobe_scriptable_object.h"
 #include "progression/wardrobe/wardrobe_tent_transition.h"
@@ -37,18 +38,6 @@ void WardrobeNextUnlockUI::Describe(eng::Fields<WardrobeNextUnlockUI>& f) {
   f.Field("crownNumber", &WardrobeNextUnlockUI::crownNumber);
 }
 
-namespace {
-
-void Show(const eng::Ref<eng::GameObject>& go, bool shown) {
-  if (eng::GameObject* g = go.get()) g->SetActive(shown);
-}
-
-void SetText(const eng::Ref<eng::Text>& t, std::string s) {
-  if (eng::Text* text = t.get()) text->SetText(std::move(s));
-}
-
-}  // namespace
-
 float WardrobeInfo::ProgressFill(int crowns, int requirement) {
   if (requirement <= 0) return 1;
   return std::clamp(static_cast<float>(std::max(crowns, 0)) / static_cast<float>(requirement), 0.0f, 1.0f);
@@ -71,22 +60,22 @@ void WardrobeInfo::SetInfo(VOUIWardrobeItemElement* itemElement,
       describedMat ? static_cast<const WardrobeScriptableObject*>(mat.get()) : item.get();
   const bool locked = describedMat ? matLocked : itemLocked;
   if (locked) {
-    SetText(itemName, TextTranslator::Translate(LockedName));
-    SetText(itemDesc, TextTranslator::Translate(LockedDesc));
+    eng::SetTextIfSet(itemName, TextTranslator::Translate(LockedName));
+    eng::SetTextIfSet(itemDesc, TextTranslator::Translate(LockedDesc));
   } else {
-    SetText(itemName, TextTranslator::Translate(entry->itemName));
-    SetText(itemDesc, TextTranslator::Translate(entry->itemName + " Description"));
+    eng::SetTextIfSet(itemName, TextTranslator::Translate(entry->itemName));
+    eng::SetTextIfSet(itemDesc, TextTranslator::Translate(entry->itemName + " Description"));
   }
-  SetText(crownRequirment, std::to_string(entry->crownRequirment));
+  eng::SetTextIfSet(crownRequirment, std::to_string(entry->crownRequirment));
   UpdateSelectedButton(describedMat, locked, itemLocked);
   UpdateProgressBar(entry, locked);
 }
 
 void WardrobeInfo::UpdateSelectedButton(bool isMatElement, bool described, bool itemLocked) {
   const WardrobeMaterial* m = isMatElement ? mat.get() : nullptr;
-  Show(selectedColorImage, m && m->material);
-  Show(selectedColorComboImage, m && !m->material);
-  Show(lockBG, false);
+  eng::ShowIfSet(selectedColorImage, m && m->material);
+  eng::ShowIfSet(selectedColorComboImage, m && !m->material);
+  eng::ShowIfSet(lockBG, false);
   VOUIWardrobeMaterialElement* display = selectedElement.get();
   if (display) {
     display->gameObject().SetActive(described);
@@ -102,7 +91,7 @@ void WardrobeInfo::UpdateSelectedButton(bool isMatElement, bool described, bool 
 }
 
 void WardrobeInfo::UpdateProgressBar(const WardrobeScriptableObject* data, bool locked) {
-  Show(crownCost, locked);
+  eng::ShowIfSet(crownCost, locked);
   eng::Image* bar = progressBar.get();
   if (!bar || !data) return;
   const std::optional<int> crowns = WardrobeScriptableObject::CrownsAchieved();
@@ -112,18 +101,18 @@ void WardrobeInfo::UpdateProgressBar(const WardrobeScriptableObject* data, bool 
 void WardrobeNextUnlockUI::RefreshNextUnlock(VOUIWardrobeElement* nextUnlock) {
   const WardrobeScriptableObject* entry = nextUnlock ? nextUnlock->Entry() : nullptr;
   if (!entry) return;
-  SetText(crownNumber, std::to_string(entry->crownRequirment));
+  eng::SetTextIfSet(crownNumber, std::to_string(entry->crownRequirment));
   if (auto* m = dynamic_cast<VOUIWardrobeMaterialElement*>(nextUnlock)) {
-    Show(selectedColorImage, true);
-    Show(selectedColorComboImage, true);
+    eng::ShowIfSet(selectedColorImage, true);
+    eng::ShowIfSet(selectedColorComboImage, true);
     if (eng::Image* icon = selectedIcon.get()) icon->SetEnabled(false);
     if (VOUIWardrobeMaterialElement* display = selectedElement.get()) {
       display->gameObject().SetActive(true);
       display->SetupButton(m->wardrobeMaterial, nullptr);
     }
   } else if (auto* i = dynamic_cast<VOUIWardrobeItemElement*>(nextUnlock)) {
-    Show(selectedColorImage, false);
-    Show(selectedColorComboImage, false);
+    eng::ShowIfSet(selectedColorImage, false);
+    eng::ShowIfSet(selectedColorComboImage, false);
     if (VOUIWardrobeMaterialElement* display = selectedElement.get()) display->gameObject().SetActive(false);
     if (eng::Image* icon = selectedIcon.get()) {
       icon->SetEnabled(true);

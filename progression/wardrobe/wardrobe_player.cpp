@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/services/preferences.h"
+#include "engine/ui/optional_refs.h"
 
 namespace vostamar {
 
@@ -59,10 +60,6 @@ template <class T>
 eng::Ref<T> Find(const eng::Ref<eng::GameObject>& part) {
   eng::GameObject* go = part.get();
   return eng::Ref<T>(go ? go->GetComponent<T>() : nullptr);
-}
-
-void Show(const eng::Ref<eng::GameObject>& part, bool shown) {
-  if (eng::GameObject* go = part.get()) go->SetActive(shown);
 }
 
 void PutMesh(const eng::Ref<eng::MeshFilter>& filter, const std::shared_ptr<eng::Mesh>& mesh) {
@@ -189,9 +186,9 @@ void WardrobePlayer::SetArmour(const std::shared_ptr<WardrobeItem>& item, bool i
   WriteChoice(WARDROBE_ITEM_ARMOUR, item->index);
   curArmourItem = item;
   auto mesh = item->Mesh();
-  Show(Armour, mesh != nullptr);
-  Show(Armour_DeadStatic, mesh != nullptr);
-  Show(Armour_DeadMoving, mesh != nullptr);
+  eng::ShowIfSet(Armour, mesh != nullptr);
+  eng::ShowIfSet(Armour_DeadStatic, mesh != nullptr);
+  eng::ShowIfSet(Armour_DeadMoving, mesh != nullptr);
   if (!initialSet) {
     PlayTransitionEffect(armourTransform.get());
     ScalePop(Armour.get(), nullptr, true);
@@ -222,8 +219,8 @@ void WardrobePlayer::SetMount(const std::shared_ptr<WardrobeItem>& item, bool in
   WriteChoice(WARDROBE_ITEM_MOUNT, item->index);
   curMountItem = item;
   auto mesh = item->Mesh();
-  Show(Mount, mesh != nullptr);
-  Show(Mount_DeadStatic, mesh != nullptr);
+  eng::ShowIfSet(Mount, mesh != nullptr);
+  eng::ShowIfSet(Mount_DeadStatic, mesh != nullptr);
   if (!mesh) return;
   if (!initialSet) {
     PlayTransitionEffect(mountTransform.get());

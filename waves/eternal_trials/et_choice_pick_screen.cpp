@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/optional_refs.h"
 #include "menus/markers/screen_marker_icon.h"
 #include "ui/balancing/text_translator.h"
 #include "ui/ui_frame.h"
@@ -23,10 +24,6 @@
 namespace vostamar {
 
 namespace {
-
-void Show(const eng::Ref<eng::GameObject>& go, bool visible) {
-  if (eng::GameObject* g = go.get()) g->SetActive(visible);
-}
 
 /// Destroys an object at once for the hierarchy: it leaves its parent now (the memory goes at
 /// the end of the frame), so sibling places count only the objects that stay.
@@ -324,7 +321,7 @@ void ETChoicePickScreen::Activate() {
     for (eng::GameObject* go : old) DestroyNow(*go);
   }
   currentLoadoutVOUIs.clear();
-  Show(noLoadoutYet, run.acquiredPerks.empty());
+  eng::ShowIfSet(noLoadoutYet, run.acquiredPerks.empty());
   for (const std::shared_ptr<EquippablePerk>& perk : run.acquiredPerks) {
     VOUIEquippable* tile = MakeTile(currentLoadoutVOUITemplate, currentLoadoutParent.get(), this);
     if (!tile) break;

@@ -114,28 +114,9 @@ eng::Coroutine EternalTrialsResultPanel::LockInBump() {
 void EternalTrialsResultPanel::ShowOverall(int value) { SetTextIfSet(overallScore, std::to_string(value)); }
 
 eng::Coroutine EternalTrialsResultPanel::AddToOverall(int amount, float duration) {
-  if (amount == 0) {
-    co_await eng::WaitForSecondsRealtime(kZeroPartPause);
-    co_return;
-  }
-  if (eng::AudioSource* source = audioSource.get()) {
-    source->clip = Clip(&AudioSet::pointFill);
-    source->loop = true;
-    if (source->clip) source->Play();
-  }
-  animationNextScore_ += amount;
-  for (float t = 0; t < duration;) {
-    ShowOverall(eng::CountUpValue(overallScoreThisRound_, animationNextScore_, t / duration));
-    co_await eng::NextFrame{};
-    t += eng::Time::unscaledDeltaTime();
-  }
-  overallScoreThisRound_ = animationNextScore_;
-  ShowOverall(overallScoreThisRound_);
-  if (eng::AudioSource* source = audioSource.get()) {
-    source->Stop();
-    source->loop = false;
-  }
-  co_await LockInBump();
+  co_await CountUpOverallScore(audioSource, overallScore, overallScoreThisRound_,
+                               animationNextScore_, amount, duration);
+  if (amount != 0) co_await LockInBump();
 }
 
 eng::Coroutine EternalTrialsResultPanel::FadeIn(eng::Ref<eng::CanvasGroup> group) {

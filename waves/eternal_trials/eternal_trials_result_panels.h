@@ -41,7 +41,6 @@ class PerkManager;
 class EternalTrialsResultPanel : public IUIAnimationSequence {
  public:
   static constexpr float kFadeTime = 0.25f;
-  static constexpr float kZeroPartPause = 0.15f;
   static constexpr float kLockInTime = 0.5f;
   static constexpr float kLockInVolume = 0.85f;
   static constexpr const char* kInteract = "Interact";
