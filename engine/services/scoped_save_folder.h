@@ -1,7 +1,7 @@
 #pragma once
 // For tests: a fresh, empty save folder for as long as the object lives. Sets the persistent data
 // path to it, points the preferences at it (empty), and on destruction removes it and restores
-// the previous path. Tests never touch the real save folder.
+// the previous path (and whatever was written beside it). Tests never touch the real save folder.
 #include <string>
 
 namespace eng {
@@ -18,6 +18,7 @@ class ScopedSaveFolder {
   std::string operator/(const std::string& name) const;
 
  private:
+  std::string root_;
   std::string path_;
   std::string previous_;
 };

@@ -17,7 +17,11 @@ class TempFolder {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
+  ~TempFolder() {
+    std::filesystem::remove_all(path_);
+    // Used as a save folder, its local cloud store was written beside it.
+    std::filesystem::remove_all(path_.string() + "-cloud");
+  }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   std::string str() const { return path_.string(); }
 

@@ -35,8 +35,8 @@ class DemoLevelAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_level_audio_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
+            ("vostamar_level_audio_" + std::to_string(::getpid())) / "data";
+    std::filesystem::remove_all(data_.parent_path());
     eng::Files::SetPersistentDataPath(data_.string());
     LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
     content_ = &eng::Content::Install(engine_, VOSTAMAR_SOURCE_DIR "/content");
@@ -47,7 +47,7 @@ class DemoLevelAudio : public ::testing::Test {
   }
   void TearDown() override {
     engine_.scenes().DestroyEverything();
-    std::filesystem::remove_all(data_);
+    std::filesystem::remove_all(data_.parent_path());
   }
   template <class F>
   bool RunUntil(F done, float seconds) {

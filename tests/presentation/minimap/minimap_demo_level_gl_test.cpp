@@ -39,8 +39,8 @@ class MinimapDemoLevel : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = std::filesystem::temp_directory_path() /
-            ("vostamar_minimap_gl_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data_);
+            ("vostamar_minimap_gl_" + std::to_string(::getpid())) / "data";
+    std::filesystem::remove_all(data_.parent_path());
     eng::Files::SetPersistentDataPath(data_.string());
     eng::QualitySettings::Reset();
     eng::RenderSettings::Reset();
@@ -65,7 +65,7 @@ class MinimapDemoLevel : public ::testing::Test {
     window_.reset();
     eng::QualitySettings::Reset();
     eng::RenderSettings::Reset();
-    std::filesystem::remove_all(data_);
+    std::filesystem::remove_all(data_.parent_path());
   }
   template <class F>
   bool RunUntil(F done, float seconds) {
