@@ -6,7 +6,7 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman and arrow.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow and shieldbearer.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +174,14 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kInk, Box(64, 34, 30, 32, 4));
          p.Fill(ox, oy, {255, 206, 64, 255}, Triangle({24, 64, 104, 64, 64, 114}));
          p.Fill(ox, oy, {255, 206, 64, 255}, Box(64, 38, 22, 28, 3));
+       }},
+      {"shieldbearer",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {86, 98, 116, 255});
+         p.Fill(ox, oy, kLight, Box(64, 52, 30, 26, 8));                      // the shield
+         p.Fill(ox, oy, kLight, Triangle({34, 70, 94, 70, 64, 108}));         // its point
+         p.Fill(ox, oy, {176, 58, 46, 255}, Capsule(64, 36, 64, 90, 5));      // its stripe
+         p.Fill(ox, oy, {255, 206, 64, 255}, Circle(64, 58, 9));              // its boss
        }},
   };
 }
