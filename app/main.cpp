@@ -47,11 +47,17 @@ int main(int argc, char** argv) {
   std::optional<vostamar::AutoPlayer::Mode> autoplay;
   if (!options->autoplay.empty()) {
     autoplay = vostamar::AutoPlayer::ModeFromName(options->autoplay);
-    if (!autoplay || !options->scene.empty() || !options->inputScript.empty() || options->trials) {
+    if (!autoplay || !options->inputScript.empty() || options->trials) {
       std::fprintf(stderr,
-                   "vostamar: --autoplay needs one of: %s (and no --scene, --trials or --input-script); "
+                   "vostamar: --autoplay needs one of: %s (and no --trials or --input-script); "
                    "got '%s'.\n",
                    vostamar::AutoPlayer::ModeNames(), options->autoplay.c_str());
+      return 2;
+    }
+    if (vostamar::AutoPlayer::PlaysAMap(*autoplay) == options->scene.empty()) {
+      std::fprintf(stderr, "vostamar: --autoplay %s %s.\n", options->autoplay.c_str(),
+                   options->scene.empty() ? "needs --scene with a level of the build"
+                                          : "starts from the start-up and takes no --scene");
       return 2;
     }
   }
@@ -230,7 +236,17 @@ int main(int argc, char** argv) {
     }
   }
   if (autoplay) {
-    vostamar::AutoPlayer player(engine, *autoplay);
+    vostamar::AutoPlayer::Plan plan;
+    if (*autoplay == vostamar::AutoPlayer::Mode::Builder) {
+      std::string why;
+      const std::string path =
+          content.ResolvePath(vostamar::AutoPlayer::PlanPath(options->scene));
+      if (!vostamar::AutoPlayer::LoadPlan(path, plan, why)) {
+        std::fprintf(stderr, "vostamar: %s.\n", why.c_str());
+        return 2;
+      }
+    }
+    vostamar::AutoPlayer player(engine, *autoplay, 3600, std::move(plan));
     // With --screenshot, a picture every 10 s of play: FILE without ".png", "_" and the second.
     if (renderer && !options->screenshot.empty()) {
       std::string base = options->screenshot;
@@ -245,7 +261,8 @@ int main(int argc, char** argv) {
     }
     const int result = player.Run();
     engine.NotifyQuit();
-    return result == 2 ? 0 : result;  // quitting the window ends a run without a verdict
+    // Quitting the window ends a run without a verdict.
+    return result == vostamar::AutoPlayer::kQuit ? 0 : result;
   }
   const float kHeadlessDelta = 1.0f / 60.0f;
   int frame = 0;

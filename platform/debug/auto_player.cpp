@@ -1,8 +1,11 @@
 #include "platform/debug/auto_player.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "combat/command_units.h"
 #include "combat/hp.h"
@@ -25,6 +28,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/camera.h"
+#include "engine/services/files.h"
 #include "engine/ui/graphic.h"
 #include "progression/tutorial/tip_manager.h"
 #include "progression/tutorial/tutorial_manager.h"
@@ -58,15 +62,85 @@ glm::vec3 Flat(glm::vec3 v) {
   return v;
 }
 
+LocalGamestate::State MatchState() {
+  const LocalGamestate* match = LocalGamestate::instance.get();
+  return match ? match->CurrentState() : LocalGamestate::State::PreMatch;
+}
+
+bool MatchEnded() {
+  const LocalGamestate::State s = MatchState();
+  return s == LocalGamestate::State::AfterMatchVictory ||
+         s == LocalGamestate::State::AfterMatchDefeat;
+}
+
+BuildSlot* SlotNamed(const std::string& name) {
+  for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>())
+    if (s->gameObject().name() == name && s->gameObject().activeInHierarchy()) return s;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<AutoPlayer::Mode> AutoPlayer::ModeFromName(std::string_view name) {
   if (name == "tutorial") return Mode::Tutorial;
+  if (name == "builder") return Mode::Builder;
+  if (name == "passive") return Mode::Passive;
   return std::nullopt;
 }
 
-AutoPlayer::AutoPlayer(eng::Engine& engine, Mode mode, float secondsLimit)
-    : engine_(engine), mode_(mode), limit_(secondsLimit) {
+std::string AutoPlayer::PlanPath(std::string_view sceneName) {
+  std::string lower(sceneName);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "debug/plans/" + lower + ".json";
+}
+
+bool AutoPlayer::LoadPlan(const std::string& file, Plan& plan, std::string& error) {
+  std::string text;
+  if (!eng::Files::ReadText(file, text)) {
+    error = "the plan '" + file + "' cannot be read";
+    return false;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("days") || !j["days"].is_array()) {
+    error = "the plan '" + file + "' is not {\"days\": [...]}";
+    return false;
+  }
+  Plan read;
+  for (const auto& day : j["days"]) {
+    if (!day.is_array()) {
+      error = "a day of the plan '" + file + "' is not a list";
+      return false;
+    }
+    std::vector<Purchase> steps;
+    for (const auto& p : day) {
+      Purchase step;
+      if (p.is_string()) {
+        step.slot = p.get<std::string>();
+      } else if (p.is_object() && p.contains("slot") && p["slot"].is_string()) {
+        step.slot = p["slot"].get<std::string>();
+        if (p.contains("branch")) {
+          if (!p["branch"].is_number_integer() || p["branch"].get<int64_t>() < 0 ||
+              p["branch"].get<int64_t>() > 8) {
+            error = "the branch of '" + step.slot + "' in the plan '" + file +
+                    "' is not a whole number from 0 to 8";
+            return false;
+          }
+          step.branch = p["branch"].get<int>();
+        }
+      } else {
+        error = "a step of the plan '" + file + "' names no slot";
+        return false;
+      }
+      steps.push_back(std::move(step));
+    }
+    read.push_back(std::move(steps));
+  }
+  plan = std::move(read);
+  return true;
+}
+
+AutoPlayer::AutoPlayer(eng::Engine& engine, Mode mode, float secondsLimit, Plan plan)
+    : engine_(engine), mode_(mode), limit_(secondsLimit), plan_(std::move(plan)) {
   if (eng::InputSystem* inputs = eng::Input::system()) input_ = &inputs->scripted();
 }
 
@@ -175,7 +249,8 @@ bool AutoPlayer::WalkTo(const glm::vec3& target, float within, float seconds) {
     corners = nav->FindPathNow(Hero(), target, nav->GraphMaskFromName("Ground")).points;
   corners.push_back(target);
   size_t next = 0;
-  glm::vec3 last = Hero();
+  const glm::vec3 start = Hero();
+  glm::vec3 last = start;
   int still = 0, side = 1;
   bool arrived = false;
   for (float t = 0; t < seconds && !OutOfTime(); t += kFrameSeconds) {
@@ -183,7 +258,16 @@ bool AutoPlayer::WalkTo(const glm::vec3& target, float within, float seconds) {
       arrived = true;
       break;
     }
-    while (next + 1 < corners.size() && glm::length(Flat(corners[next] - Hero())) <= 0.6f) ++next;
+    // A corner is passed once the hero is near it, or beyond it along the way to it (a frame's
+    // stride can be longer than the nearness, and the hero would swing around it).
+    auto passed = [&](size_t i) {
+      const glm::vec3 to = Flat(corners[i] - Hero());
+      if (glm::length(to) <= 0.6f) return true;
+      const glm::vec3 from = i == 0 ? start : corners[i - 1];
+      const glm::vec3 way = Flat(corners[i] - from);
+      return glm::length(to) <= 1.5f && glm::dot(way, to) < 0;
+    };
+    while (next + 1 < corners.size() && passed(next)) ++next;
     still = glm::length(Flat(Hero() - last)) < 0.05f ? still + 1 : 0;
     last = Hero();
     if (still >= 4) {  // stuck on something: a few steps across, then on
@@ -231,16 +315,16 @@ int AutoPlayer::Run() {
     eng::Log::Error("Autoplay: there is no input system to play through.");
     return 1;
   }
+  if (PlaysAMap(mode_)) return PlayTheMap();
   const char* failed = nullptr;
-  if (mode_ != Mode::Tutorial) failed = "the mode is not known";
-  else if (!PastTheTitle()) failed = "the title's Play did not open the tutorial";
+  if (!PastTheTitle()) failed = "the title's Play did not open the tutorial";
   else if (!PlayTheTutorial()) failed = "the tutorial was not won";
   else if (!ThroughTheEndScreens()) failed = "the end screens did not lead to the level select";
-  if (quit_) return 2;
+  if (quit_) return kQuit;
   if (failed) {
     eng::Log::Error(std::string("Autoplay: ") + failed + " (after " +
                     std::to_string(static_cast<int>(seconds_)) + " s of play).");
-    return 1;
+    return kUnfinished;
   }
   eng::Log::Info("Autoplay: the tutorial was won in " + std::to_string(static_cast<int>(seconds_)) +
                  " s of play; the level select is open.");
@@ -270,7 +354,7 @@ bool AutoPlayer::PlayTheTutorial() {
   if (start_ == glm::vec3(0)) start_ = Hero();
   while (LocalGamestate::InMatch() && !OutOfTime()) {
     if (OpenFrame()) {
-      PickChoice();
+      PickChoice(1);
       continue;
     }
     if (Night()) TutorialNight();
@@ -309,7 +393,7 @@ void AutoPlayer::TutorialDay() {
   CollectCoins();
   if (!t->castleCenterBuilt) {
     Hold("Sprint", true);
-    Build(t->caslteBuilSlot.get());
+    Build(t->caslteBuilSlot.get(), 1);
     Hold("Sprint", false);
     Frame();
     return;
@@ -341,7 +425,7 @@ void AutoPlayer::TutorialDay() {
   else if (BuildSlot* barracks = t->barracks.get();
            barracks && barracks->Level() == 0 && barracks->gameObject().activeInHierarchy())
     wish = barracks;
-  if (wish && hero->Balance() >= wish->NextUpgradeOrBuildCost() && Build(wish)) return;
+  if (wish && hero->Balance() >= wish->NextUpgradeOrBuildCost() && Build(wish, 1)) return;
   if (const BuildSlot* barracks = t->barracks.get();
       barracks && barracks->Level() > 0 && t->fourthNightStarted &&
       t->unitSelectionTutorialProgress < 5 &&
@@ -408,7 +492,7 @@ void AutoPlayer::TutorialNight() {
   Frame();
 }
 
-bool AutoPlayer::Build(BuildSlot* slot) {
+bool AutoPlayer::Build(BuildSlot* slot, int branch) {
   PlayerInteraction* hero = PlayerInteraction::instance.get();
   if (!slot || !hero || !slot->CanBeUpgraded() || Night() ||
       hero->Balance() < slot->NextUpgradeOrBuildCost())
@@ -431,16 +515,18 @@ bool AutoPlayer::Build(BuildSlot* slot) {
   RunUntil([&] { return slot->Level() != level || OpenFrame() || Night(); }, 8);
   Hold("Interact", false);
   Frame();
-  if (OpenFrame()) PickChoice();
+  if (OpenFrame()) PickChoice(branch);
   RunUntil([&] { return slot->Level() != level; }, 1);
   return slot->Level() == level + 1;
 }
 
-void AutoPlayer::PickChoice() {
+void AutoPlayer::PickChoice(int branch) {
   Stop();
   Hold("Interact", false);
-  input_->TapKey(KeyCode::RightArrow);
-  Frame(2);
+  for (int i = 0; i < branch; ++i) {
+    input_->TapKey(KeyCode::RightArrow);
+    Frame(2);
+  }
   input_->TapKey(KeyCode::Return);
   Frame(2);
   RunUntil([] { return OpenFrame() == nullptr; }, 2);
@@ -527,6 +613,93 @@ void AutoPlayer::CommandLesson() {
   Frame(step == 1 ? 1 : 16);
   Hold("Command Units", false);
   Frame(3);
+}
+
+// ---- The maps ----------------------------------------------------------------------------------
+
+int AutoPlayer::PlayTheMap() {
+  if (!input_) return kUnfinished;
+  RunUntil([] { return (LocalGamestate::InMatch() && !TransitionRunning()) || MatchEnded(); }, 60);
+  if (start_ == glm::vec3(0)) start_ = Hero();
+  while (!MatchEnded() && !OutOfTime()) {
+    if (OpenFrame()) {  // a pop-up of the match: its first choice
+      PickChoice(0);
+      continue;
+    }
+    if (Night() || !LocalGamestate::InMatch()) {
+      Stop();
+      Frame();
+      continue;
+    }
+    MapDay();
+  }
+  Stop();
+  for (const char* a : {"Interact", "Call Night", "Sprint"}) Hold(a, false);
+  const LocalGamestate::State end = MatchState();
+  // A won match is left as a player leaves it: through its end screens, which book the result
+  // and drop the match's save (a next start would resume it). A lost one stays at its retry
+  // choices.
+  if (end == LocalGamestate::State::AfterMatchVictory && !ThroughTheEndScreens())
+    eng::Log::Warning("Autoplay: the end screens did not lead to the level select.");
+  const char* mode = mode_ == Mode::Builder ? "builder" : "passive";
+  const std::string when = " after " + std::to_string(static_cast<int>(seconds_)) +
+                           " s of play, " + std::to_string(nights_.size()) + " nights (" +
+                           std::to_string(bought_) + " steps bought, " + std::to_string(missed_) +
+                           " missed)";
+  if (quit_) return kQuit;
+  switch (end) {
+    case LocalGamestate::State::AfterMatchVictory:
+      eng::Log::Info(std::string("Autoplay ") + mode + ": won" + when + ".");
+      return 0;
+    case LocalGamestate::State::AfterMatchDefeat:
+      eng::Log::Info(std::string("Autoplay ") + mode + ": lost" + when + ".");
+      return kDefeat;
+    default:
+      eng::Log::Error(std::string("Autoplay ") + mode + ": the match did not end" + when + ".");
+      return kUnfinished;
+  }
+}
+
+void AutoPlayer::MapDay() {
+  // The day's plan once, even when its night has to be called again.
+  const int day = static_cast<int>(nights_.size());
+  if (mode_ == Mode::Builder && day_ <= day) {
+    day_ = day + 1;
+    const float dawn = seconds_;
+    CollectCoins();
+    if (const PlayerInteraction* hero = PlayerInteraction::instance.get())
+      eng::Log::Info("Autoplay: day " + std::to_string(day + 1) + ", " +
+                     std::to_string(hero->Balance()) + " coins after " +
+                     std::to_string(static_cast<int>(seconds_ - dawn)) + " s of collecting.");
+    if (day < static_cast<int>(plan_.size()))
+      for (const Purchase& p : plan_[static_cast<size_t>(day)]) {
+        if (Night() || MatchEnded() || OutOfTime()) {
+          ++missed_;  // the day ran out
+          continue;
+        }
+        BuildSlot* slot = SlotNamed(p.slot);
+        if (Build(slot, p.branch)) {
+          ++bought_;
+        } else {
+          ++missed_;
+          const PlayerInteraction* hero = PlayerInteraction::instance.get();
+          std::string why = !slot ? "no active slot has that name"
+                            : !slot->CanBeUpgraded() ? "it has no next step"
+                            : hero && hero->Balance() < slot->NextUpgradeOrBuildCost()
+                                ? std::to_string(hero->Balance()) + " coins of " +
+                                      std::to_string(slot->NextUpgradeOrBuildCost())
+                            : Night() ? "the night fell first"
+                                      : "the walk or the hold fell short";
+          eng::Log::Info("Autoplay: could not take the next step of '" + p.slot + "' on day " +
+                         std::to_string(day + 1) + ", " +
+                         std::to_string(static_cast<int>(seconds_ - dawn)) + " s into it (" +
+                         why + ").");
+        }
+      }
+  }
+  if (PlayerInteraction* hero = PlayerInteraction::instance.get())
+    RunUntil([hero] { return hero->TrueBalance() == hero->Balance(); }, 3);
+  if (!Night() && LocalGamestate::InMatch()) CallTheNight();
 }
 
 bool AutoPlayer::ThroughTheEndScreens() {

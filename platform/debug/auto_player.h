@@ -5,12 +5,19 @@
 // reached or its time is up.
 //
 //   vostamar --headless --autoplay tutorial
+//   vostamar --headless --scene Nordfels --autoplay builder|passive
 //
 // Modes:
 //   tutorial  from the start-up: Play on the title, the tutorial island led by its lessons (the
 //             arrow's target, the dummies, the castle, the stabs of the first night, houses,
 //             towers, the castle upgrade, the barracks and its commands) to the win, then the end
 //             screens to the level select.
+//   builder   a map entered by the caller: each day it collects the coins, walks to the slots its
+//             plan names for that day (`PlanPath`), holds Interact at each, picks the planned
+//             branch when a choice opens, then holds Call Night; nights it waits out.
+//   passive   a map entered by the caller: it only calls the nights.
+// The walk (the "Ground" graph's corners), holding an action, taking a slot's step and picking
+// a choice are shared by the modes.
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,19 +40,48 @@ class Coin;
 
 class AutoPlayer {
  public:
-  enum class Mode { Tutorial };
+  enum class Mode { Tutorial, Builder, Passive };
   static constexpr float kFrameSeconds = 0.1f;  ///< Game seconds of each frame it runs.
+  /// `Run`'s results besides 0 (the goal reached).
+  static constexpr int kUnfinished = 1;  ///< Not reached in time (or the tutorial lost).
+  static constexpr int kQuit = 2;        ///< The game quit first.
+  static constexpr int kDefeat = 3;      ///< A map's match was lost.
 
-  /// The mode of a name ("tutorial"); none for an unknown name.
+  /// One step of a day's plan: the slot's object name and the branch picked when its choice
+  /// opens (0 the first).
+  struct Purchase {
+    std::string slot;
+    int branch = 0;
+  };
+  /// Per day (the first is the day before night 1), the steps in order.
+  using Plan = std::vector<std::vector<Purchase>>;
+
+  /// The mode of a name ("tutorial", "builder", "passive"); none for an unknown name.
   static std::optional<Mode> ModeFromName(std::string_view name);
-  static const char* ModeNames() { return "tutorial"; }
+  static const char* ModeNames() { return "tutorial, builder, passive"; }
+  /// Whether the mode plays a map the caller entered (else it starts from the start-up).
+  static bool PlaysAMap(Mode mode) { return mode != Mode::Tutorial; }
 
-  /// `secondsLimit`: game seconds before the run gives up.
-  AutoPlayer(eng::Engine& engine, Mode mode, float secondsLimit = 3600);
+  /// The content path of a map's plan: "debug/plans/" + the scene name in lower case + ".json".
+  static std::string PlanPath(std::string_view sceneName);
+  /// Reads a plan: {"days": [["Slot", {"slot": "Slot", "branch": 1}, ...], ...]}. False with
+  /// the reason on a missing or malformed file (`plan` then unchanged).
+  static bool LoadPlan(const std::string& file, Plan& plan, std::string& error);
 
-  /// Plays to the goal: 0 when it was reached, 1 when the match was lost or time ran out (the
-  /// reason is logged), 2 when the game quit first.
+  /// `secondsLimit`: game seconds before the run gives up; `plan`: the builder's.
+  AutoPlayer(eng::Engine& engine, Mode mode, float secondsLimit = 3600, Plan plan = {});
+
+  /// Plays to the goal: 0 when it was reached (the tutorial won through to the level select, a
+  /// map's match won), `kDefeat` when a map was lost, `kUnfinished` when the tutorial was lost
+  /// or time ran out (the reason is logged), `kQuit` when the game quit first.
   int Run();
+
+  /// A map's match from its start (or any moment of it) to its end, in the player's mode: 0
+  /// won, `kDefeat` lost, `kUnfinished` out of time, `kQuit`.
+  int PlayTheMap();
+  /// The plan's steps taken so far, and those the gold, the day or the walk denied.
+  int Bought() const { return bought_; }
+  int Missed() const { return missed_; }
 
   // The parts of the tutorial mode, for a caller that plays the rest itself.
   /// From a running tutorial match to its end: whether it was won.
@@ -88,16 +124,26 @@ class AutoPlayer {
   bool PastTheTitle();
   void TutorialDay();
   void TutorialNight();
-  bool Build(BuildSlot* slot);
-  void PickChoice();
+  /// Walks to the slot, holds Interact until its next step is taken (picking `branch` when a
+  /// choice opens): whether the step was taken.
+  bool Build(BuildSlot* slot, int branch);
+  /// The open frame's choice: `branch` steps right from the first, then Return.
+  void PickChoice(int branch);
   void CollectCoins();
   void CallTheNight();
   void CommandLesson();
+
+  // The maps.
+  void MapDay();
 
   eng::Engine& engine_;
   eng::ScriptedInput* input_ = nullptr;
   Mode mode_;
   float limit_;
+  Plan plan_;
+  int day_ = 0;  ///< The first day whose plan is still to play.
+  int bought_ = 0;
+  int missed_ = 0;
   float seconds_ = 0;
   bool quit_ = false;
   std::vector<std::string> tipBodies_;

@@ -5,6 +5,9 @@
 //
 // Frames run 0.1 s of game time: the tutorial's eight nights take a few hundred simulated
 // seconds, a few seconds of wall-clock time in Release.
+//
+// Then the maps: the plans' format, and each built map played by the builder (it wins by the
+// map's plan, every step of it taken) and by the passive player (it loses before the last night).
 #include "platform/debug/auto_player.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +30,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
+#include "engine/services/files.h"
 #include "engine/services/scoped_save_folder.h"
 #include "platform/game_services/game_services_locator.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "ui/balancing/text_translator.h"
+#include "tests/engine/services/temp_folder.h"
+#include "tests/fixtures/start_up_run.h"
 #include "ui/ui_frame_manager.h"
+#include "waves/enemy_spawner.h"
 
 namespace vostamar {
 namespace {
@@ -156,6 +163,103 @@ TEST(AutoPlayerTutorial, WinsTheTutorialFromTheStartUpThroughEveryLessonInOrder)
   GameServices::GameServicesLocator::SetInstanceForTesting(nullptr);
   GameServices::GameServicesLocator::Reset();
 }
+
+TEST(AutoPlayerPlan, ReadsDaysOfStepsAndRefusesMalformedPlans) {
+  EXPECT_EQ(AutoPlayer::PlanPath("Nordfels"), "debug/plans/nordfels.json");
+  eng::test::TempFolder dir;
+  const std::string path = dir / "plan.json";
+  ASSERT_TRUE(eng::Files::WriteText(
+      path, R"({"days": [["Tower A", {"slot": "Castle Slot", "branch": 2}], []]})"));
+  AutoPlayer::Plan plan;
+  std::string error;
+  ASSERT_TRUE(AutoPlayer::LoadPlan(path, plan, error)) << error;
+  ASSERT_EQ(plan.size(), 2u);
+  ASSERT_EQ(plan[0].size(), 2u);
+  EXPECT_EQ(plan[0][0].slot, "Tower A");
+  EXPECT_EQ(plan[0][0].branch, 0);
+  EXPECT_EQ(plan[0][1].slot, "Castle Slot");
+  EXPECT_EQ(plan[0][1].branch, 2);
+  EXPECT_TRUE(plan[1].empty());
+
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"", "is not"},
+      {"{\"days\": 3}", "is not"},
+      {"[1, 2]", "is not"},
+      {"{\"days\": [\"Tower A\"]}", "is not a list"},
+      {"{\"days\": [[{\"branch\": 1}]]}", "names no slot"},
+      {"{\"days\": [[7]]}", "names no slot"},
+      {"{\"days\": [[{\"slot\": \"A\", \"branch\": -1}]]}", "from 0 to 8"},
+      {"{\"days\": [[{\"slot\": \"A\", \"branch\": 1e30}]]}", "from 0 to 8"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(eng::Files::WriteText(path, c.text));
+    EXPECT_FALSE(AutoPlayer::LoadPlan(path, plan, error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
+    EXPECT_EQ(plan.size(), 2u) << "a refused plan leaves the last one: " << c.text;
+  }
+  EXPECT_FALSE(AutoPlayer::LoadPlan(dir / "none.json", plan, error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+// The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it).
+struct MapCase {
+  const char* scene;
+};
+const MapCase kMaps[] = {
+    {"Nordfels"},
+};
+
+class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
+
+/// The map entered from the start-up and played in `mode` to its end.
+struct MapPlay {
+  test::StartUpRun run;
+  AutoPlayer::Plan plan;
+  std::unique_ptr<AutoPlayer> player;
+  int result = -1;
+  int waves = 0;
+  MapPlay(const char* scene, AutoPlayer::Mode mode) {
+    MatchSaveLoadHandler::currentSave.reset();  // no match of an earlier case resumed
+    MatchSaveLoadHandler::currentMap.clear();
+    eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+    std::string error;
+    if (mode == AutoPlayer::Mode::Builder) {
+      EXPECT_TRUE(AutoPlayer::LoadPlan(run.content().ResolvePath(AutoPlayer::PlanPath(scene)),
+                                       plan, error))
+          << error;
+    }
+    run.Start(scene);
+    player = std::make_unique<AutoPlayer>(run.engine, mode, 2000, plan);
+    player->beforeFrame = [this](float) {
+      if (EnemySpawner::instance) waves = static_cast<int>(EnemySpawner::instance->waves.size());
+    };
+    result = player->Run();
+  }
+};
+
+TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlanTakingEveryStep) {
+  MapPlay play(GetParam().scene, AutoPlayer::Mode::Builder);
+  ASSERT_FALSE(play.plan.empty());
+  EXPECT_EQ(play.result, 0) << "after " << play.player->SecondsPlayed() << " s, "
+                            << play.player->Nights().size() << " nights";
+  EXPECT_EQ(play.player->Missed(), 0) << "a step of the plan was not taken (the log names it)";
+  EXPECT_GT(play.player->Bought(), 0);
+  EXPECT_EQ(static_cast<int>(play.player->Nights().size()), play.waves) << "every night played";
+}
+
+TEST_P(AutoPlayerMaps, ThePassivePlayerLosesBeforeTheLastNight) {
+  MapPlay play(GetParam().scene, AutoPlayer::Mode::Passive);
+  EXPECT_EQ(play.result, AutoPlayer::kDefeat) << "after " << play.player->SecondsPlayed() << " s";
+  EXPECT_LT(static_cast<int>(play.player->Nights().size()), play.waves);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltMaps, AutoPlayerMaps, ::testing::ValuesIn(kMaps),
+                         [](const ::testing::TestParamInfo<MapCase>& info) {
+                           return std::string(info.param.scene);
+                         });
 
 }  // namespace
 }  // namespace vostamar
