@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,7 @@ TEST(AutoPlayerPlan, ReadsDaysOfStepsAndRefusesMalformedPlans) {
 struct MapCase {
   const char* scene;
 };
+void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
     {"Nordfels"},
 };
