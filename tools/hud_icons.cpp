@@ -6,7 +6,7 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow and shieldbearer.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer and bat.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -182,6 +182,20 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kLight, Triangle({34, 70, 94, 70, 64, 108}));         // its point
          p.Fill(ox, oy, {176, 58, 46, 255}, Capsule(64, 36, 64, 90, 5));      // its stripe
          p.Fill(ox, oy, {255, 206, 64, 255}, Circle(64, 58, 9));              // its boss
+       }},
+      // The flyer: a night-blue badge with a spread-winged bat.
+      {"bat",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {70, 58, 120, 255});
+         for (float s : {-1.0f, 1.0f}) {
+           const float w = 64 + s * 46, m = 64 + s * 24;
+           p.Fill(ox, oy, kLight, Triangle({64, 52, w, 40, m, 84}));       // the wing
+           p.Fill(ox, oy, kLight, Triangle({m, 84, w, 40, 64 + s * 40, 78}));  // its tip
+           p.Fill(ox, oy, kLight, Triangle({64 + s * 6, 50, 64 + s * 14, 30, 64 + s * 16, 52}));  // an ear
+         }
+         p.Fill(ox, oy, kLight, Circle(64, 64, 14));  // the body
+         p.Fill(ox, oy, kInk, Circle(58, 58, 3));
+         p.Fill(ox, oy, kInk, Circle(70, 58, 3));
        }},
   };
 }

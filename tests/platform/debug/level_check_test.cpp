@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/levels/level_info.h"
@@ -30,6 +31,30 @@ TEST(LevelCheckMaps, NordfelsPassesEntered) {
   for (const char* level : {"Nordfels", "DemoLevel", "Derorad(Adiruriv)"})
     EXPECT_NE(std::find(all.begin(), all.end(), level), all.end()) << level;
   EXPECT_EQ(std::find(all.begin(), all.end(), "Totend"), all.end()) << "not built";
+}
+
+// Frostsee's frozen lake lies across the western approach: its ice is on the small enemies'
+// graph only, so they walk over it while the big ones and the player's army go round.
+TEST(LevelCheckMaps, FrostseePassesEnteredAndOnlyTheSmallCrossItsLake) {
+  test::StartUpRun run;
+  eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  EXPECT_EQ(Joined(LevelCheck::Run(run.engine, "Frostsee")), "");
+  auto* nav = run.engine.GetModule<eng::NavigationWorld>();
+  ASSERT_NE(nav, nullptr);
+  // The lake's water: within 4.5 of its line from (-22, -3) to (-22, 9).
+  auto onIce = [](const glm::vec3& p) {
+    return std::hypot(p.x + 22, p.z - std::clamp(p.z, -3.0f, 9.0f)) < 4.5f;
+  };
+  for (const char* graph : {"Enemy Units S", "Enemy Units L", "Ground"}) {
+    const eng::GraphMask mask = nav->GraphMaskFromName(graph);
+    const eng::Path path = nav->FindPathNow({-39, 0, 3}, {0, 0, 0}, mask);
+    ASSERT_FALSE(path.error) << graph;
+    bool crossed = false;
+    for (size_t i = 1; i < path.points.size(); ++i)
+      for (float f = 0; f <= 1; f += 0.05f)
+        crossed = crossed || onIce(path.points[i - 1] + (path.points[i] - path.points[i - 1]) * f);
+    EXPECT_EQ(crossed, std::string(graph) == "Enemy Units S") << graph;
+  }
 }
 
 // A 50 x 50 island cut in two by a cliff; the castle south of it; one line north of the cliff,

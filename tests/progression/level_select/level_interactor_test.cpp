@@ -223,6 +223,20 @@ TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   EXPECT_EQ(Site("DemoLevel")->questsComplete->text, "2/4");
 }
 
+TEST_F(LevelMap, FrostseeIsShownLockedUntilDurststeinIsBeaten) {
+  ToTheMap();
+  ASSERT_NE(Site("Frostsee"), nullptr);
+  EXPECT_EQ(Look(Site("Frostsee")), "locked") << "built: its site stands";
+  EXPECT_EQ(Site("Frostsee")->questsComplete->text, "0/3");
+  Record("Derorad(Adiruriv)")->beatenBest = true;
+  Record("Nordfels")->beatenBest = true;
+  ToTheMap();
+  EXPECT_EQ(Look(Site("Frostsee")), "locked") << "Durststein not beaten yet";
+  Record("Durststein")->beatenBest = true;
+  ToTheMap();
+  EXPECT_EQ(Look(Site("Frostsee")), "unlocked");
+}
+
 TEST_F(LevelMap, ALockedSiteTellsWhyAndIgnoresInteract) {
   ToTheMap();
   LevelInteractor* demo = Site("DemoLevel");
