@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "core/castle_center.h"
 #include "core/game_start.h"
@@ -22,9 +21,10 @@
 #include "engine/core/scene.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/render/procedural_mesh.h"
-#include "engine/services/files.h"
 #include "waves/enemy_spawn_line.h"
 #include "waves/enemy_spawner.h"
+#include "waves/eternal_trials/eternal_trials_run_manager.h"
+#include "waves/eternal_trials/eternal_wave_generator.h"
 #include "waves/wave.h"
 
 namespace vostamar {
@@ -75,6 +75,50 @@ std::vector<glm::vec3> SamplePoints(const EnemySpawnLine& line, int count, uint3
   eng::SeededRandom random(static_cast<int32_t>(seed));
   for (int i = 0; i < count; ++i) points.push_back(along(static_cast<float>(random.NextDouble()) * length));
   return points;
+}
+
+// What a preview reads from a spawner that `level` does not share with `preview`: the
+// generators, and each line's kinds, difficulty and corners.
+std::vector<std::string> SpawnerDifferences(const EnemySpawner& preview, const EnemySpawner& level) {
+  std::vector<std::string> out;
+  auto path = [](const auto& asset) { return asset ? asset->path() : std::string("none"); };
+  if (path(preview.waveGeneratorScript) != path(level.waveGeneratorScript))
+    out.push_back("its generator is " + path(level.waveGeneratorScript) + ", the template's " +
+                  path(preview.waveGeneratorScript));
+  if (preview.endlessMode != level.endlessMode ||
+      path(preview.endlessModeWaveGeneratorScript) != path(level.endlessModeWaveGeneratorScript))
+    out.push_back("its endless generator is " +
+                  (level.endlessMode ? path(level.endlessModeWaveGeneratorScript) : "off") +
+                  ", the template's " +
+                  (preview.endlessMode ? path(preview.endlessModeWaveGeneratorScript) : "off"));
+  std::vector<EnemySpawnLine*> theirs = preview.GetComponentsInChildren<EnemySpawnLine>(true);
+  const std::vector<EnemySpawnLine*> ours = level.GetComponentsInChildren<EnemySpawnLine>(true);
+  for (const EnemySpawnLine* line : ours) {
+    const std::string name = line->gameObject().name();
+    auto it = std::find_if(theirs.begin(), theirs.end(), [&](const EnemySpawnLine* t) {
+      return t->gameObject().name() == name;
+    });
+    if (it == theirs.end()) {
+      out.push_back("its line '" + name + "' is not the template's");
+      continue;
+    }
+    const EnemySpawnLine& t = **it;
+    theirs.erase(it);
+    if (t.canSpawnFlying != line->canSpawnFlying || t.canSpawnSmallGround != line->canSpawnSmallGround ||
+        t.canSpawnBigGround != line->canSpawnBigGround || t.difficulty != line->difficulty) {
+      out.push_back("its line '" + name + "' takes other kinds or another difficulty");
+      continue;
+    }
+    std::vector<glm::vec3> a, b;
+    SamplePoints(*line, 0, 1, a);
+    SamplePoints(t, 0, 1, b);
+    bool same = a.size() == b.size();
+    for (size_t i = 0; same && i < a.size(); ++i) same = glm::distance(a[i], b[i]) <= 0.05f;
+    if (!same) out.push_back("its line '" + name + "' lies elsewhere");
+  }
+  for (const EnemySpawnLine* t : theirs)
+    out.push_back("it has no line '" + t->gameObject().name() + "'");
+  return out;
 }
 
 // Whether a ground point lies on the island's land near its shore: above the water, with the
@@ -245,7 +289,13 @@ std::vector<std::string> LevelCheck::Check(eng::Engine& engine, eng::Scene& scen
     fail("no level info names the scene '" + scene.name() + "'");
     return failures;
   }
-  // The economy model: one entry per slot and step, at the step's price.
+  // The economy model, on which the trials' generators simulate the player's buying: one entry
+  // per slot and step at the step's price; a building the scene stands from the start (no slot)
+  // is modelled under its own name. A level whose nights nothing generates or previews may go
+  // without one.
+  const bool generated = spawner.waveGeneratorScript || spawner.endlessModeWaveGeneratorScript;
+  const bool previewed = static_cast<bool>(info->enemySpawner) ||
+                         EternalTrialsRunManager::InRotation(scene.name());
   std::map<std::string, std::vector<const VirtualBuilding*>> model;
   for (const VirtualBuilding& v : info->virtualBuildings) model[v.name].push_back(&v);
   std::map<std::string, bool> seen;
@@ -253,6 +303,7 @@ std::vector<std::string> LevelCheck::Check(eng::Engine& engine, eng::Scene& scen
     std::string name = slot->gameObject().name();
     if (name == "Castle Slot") name = "Castle";
     seen[name] = true;
+    if (model.empty() && !generated && !previewed) continue;
     const auto& entries = model[name];
     const auto& steps = slot->OwnUpgrades();
     if (entries.size() != steps.size())
@@ -271,14 +322,20 @@ std::vector<std::string> LevelCheck::Check(eng::Engine& engine, eng::Scene& scen
              std::to_string(v->costReset) + "; the slot's step costs " + std::to_string(cost));
     }
   }
+  for (const TaggedObject* standing : objectsOf(static_cast<TaggedObject*>(nullptr)))
+    if (!seen[standing->gameObject().name()] && model.count(standing->gameObject().name()))
+      seen[standing->gameObject().name()] = true;
   for (const auto& [name, entries] : model)
-    if (!seen[name]) fail("virtual building '" + name + "' matches no slot of the scene");
+    if (!seen[name]) fail("virtual building '" + name + "' matches no slot or building of the scene");
 
-  // The level info names this scene and a spawner template with the scene's nights.
+  // The level info names this scene, and the spawner template the trials offers preview the
+  // map's nights from: the scene's spawner agrees with it in all a preview reads (generators and
+  // lines), so the offer shows the nights the map then plays.
   if (info->sceneName != scene.name())
     fail("the level info names the scene '" + info->sceneName + "', not '" + scene.name() + "'");
   if (!info->enemySpawner) {
-    fail("the level info names no spawner template");
+    if (EternalTrialsRunManager::InRotation(scene.name()))
+      fail("the level info names no spawner template (the trials offers preview the map from it)");
   } else {
     eng::GameObject* preview = scene.CreateGameObject("Level Check Spawner");
     preview->SetActive(false);
@@ -286,23 +343,11 @@ std::vector<std::string> LevelCheck::Check(eng::Engine& engine, eng::Scene& scen
     EnemySpawner* authored = copy ? copy->GetComponent<EnemySpawner>() : nullptr;
     if (!authored)
       fail("the level info's spawner template '" + info->enemySpawner.path() + "' holds no spawner");
+    else
+      for (const std::string& d : SpawnerDifferences(*authored, spawner))
+        fail("the scene's spawner differs from the level info's spawner template '" +
+             info->enemySpawner.path() + "': " + d);
     eng::Destroy(preview);
-    // The scene's spawner is an instance of that template, so the trials preview and the
-    // campaign play the same nights (the live spawner's nights carry the perks' changes).
-    bool instanced = false;
-    std::string text;
-    eng::Content* content = eng::Content::Of(engine);
-    if (content && !scene.path().empty() &&
-        eng::Files::ReadText(content->ResolvePath(scene.path()), text)) {
-      const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-      if (!file.is_discarded() && file.contains("objects") && file["objects"].is_array())
-        for (const auto& o : file["objects"])
-          if (o.is_object() && o.value("template", std::string()) == info->enemySpawner.path())
-            instanced = true;
-    }
-    if (!instanced)
-      fail("the scene holds no instance of the level info's spawner template '" +
-           info->enemySpawner.path() + "'");
   }
   return failures;
 }

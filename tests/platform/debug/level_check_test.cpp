@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "core/levels/level_info.h"
 #include "engine/content/content.h"
@@ -23,13 +26,42 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-TEST(LevelCheckMaps, NordfelsPassesEntered) {
+// Every built level passes, entered through the start-up chain: one line per level (Frostsee's
+// own test below checks it with its lake).
+struct LevelCase {
+  const char* scene;
+};
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.scene; }
+const LevelCase kLevels[] = {
+    {"Nordfels"},
+    {"Uferwind"},
+    {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
+    {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
+    {"DemoLevelEndless"},  // flyers on every line, over its air graph
+    {"Derorad(Adiruriv)"},  // no economy model: its nights are authored and never previewed
+};
+
+class LevelCheckBuilt : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelCheckBuilt, PassesEntered) {
   test::StartUpRun run;
   eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
-  EXPECT_EQ(Joined(LevelCheck::Run(run.engine, "Nordfels")), "");
+  EXPECT_EQ(Joined(LevelCheck::Run(run.engine, GetParam().scene)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltLevels, LevelCheckBuilt, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.scene; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST(LevelCheckLevels, AllNamesEveryBuiltLevelOfALevelInfo) {
+  test::StartUpRun run;
   const auto all = LevelCheck::AllLevels(run.engine);
-  for (const char* level : {"Nordfels", "DemoLevel", "Derorad(Adiruriv)"})
-    EXPECT_NE(std::find(all.begin(), all.end(), level), all.end()) << level;
+  for (const LevelCase& level : kLevels)
+    EXPECT_NE(std::find(all.begin(), all.end(), level.scene), all.end()) << level.scene;
   EXPECT_EQ(std::find(all.begin(), all.end(), "Totend"), all.end()) << "not built";
 }
 
@@ -71,6 +103,7 @@ constexpr const char* kFixture = R"({"objects": [
     {"type": "MeshCollider"}, {"type": "NavMeshSource"}]},
   {"id": 3, "name": "Castle", "template": "templates/level_kit/castle.json", "position": [0, 0, -8]},
   {"id": 4, "name": "House West", "template": "templates/buildings/house_slot.json", "position": [-12, 0, -8]},
+  {"id": 5, "name": "Watch Tower", "position": [12, 0, -8], "components": [{"type": "TaggedObject"}]},
   {"id": 10, "name": "Spawner", "components": [{"type": "EnemySpawner", "fields": {"waves": [
     {"difficultyMulti": 1, "spawns": [
       {"enemyTemplate": "templates/waves/enemies/raider.json", "count": 1, "spawnLine": {"ref": 11, "component": "Transform"}},
@@ -85,7 +118,8 @@ constexpr const char* kFixture = R"({"objects": [
   {"id": 16, "parent": 14, "name": "Point 2", "position": [8, 0, 0]}]})";
 
 constexpr const char* kFixtureInfo = R"({"type": "LevelInfo", "fields": {
-  "sceneName": "Level Check Fixture", "virtualBuildings": [
+  "sceneName": "Level Check Fixture", "enemySpawner": "templates/waves/trials_spawner.json",
+  "virtualBuildings": [
     {"name": "Castle", "costReset": 0, "representingLevel": 1},
     {"name": "Castle", "costReset": 6, "representingLevel": 2},
     {"name": "Castle", "costReset": 10, "representingLevel": 3},
@@ -116,12 +150,59 @@ TEST_F(LevelCheckFixture, EachFaultOfTheMapIsNamed) {
         "night 1: templates/waves/enemies/brute.json is big ground, which line 'Small Line' does "
         "not take",
         "virtual building 'House West' level 2 costs 7; the slot's step costs 6",
-        "the level info names no spawner template"})
+        "the scene's spawner differs from the level info's spawner template "
+        "'templates/waves/trials_spawner.json': its generator is none, the template's "
+        "assets/waves/super_wave_gen.json",
+        "the scene's spawner differs from the level info's spawner template "
+        "'templates/waves/trials_spawner.json': its line 'North Line' is not the template's",
+        "the scene's spawner differs from the level info's spawner template "
+        "'templates/waves/trials_spawner.json': it has no line 'Spawn Line East'"})
     EXPECT_NE(failures.find(expected), std::string::npos) << expected << "\nin:\n" << failures;
   EXPECT_EQ(failures.find("'Small Line': small ground"), std::string::npos)
       << "the southern line reaches the castle:\n" << failures;
   EXPECT_EQ(failures.find("House West' at"), std::string::npos) << "the house is reachable";
   EXPECT_EQ(failures.find("beach"), std::string::npos) << "both lines lie on beaches";
+}
+
+// What only the trials' previews and generators read (the spawner template, the economy model)
+// is asked of the maps they read it on: the rotation's maps and levels that name a template or
+// carry a model. A standing building (no slot) is modelled under its name.
+TEST_F(LevelCheckFixture, ThePreviewsPartsAreAskedOfPreviewedLevelsOnly) {
+  struct Case {
+    const char* scene;
+    const char* model;  // the level info's virtual buildings
+    std::vector<const char*> named, unnamed;
+  } cases[] = {
+      {"Level Check Fixture", "", {}, {"spawner template", "virtual building"}},
+      {"Totend", "",
+       {"the level info names no spawner template",
+        "the level info has 0 virtual buildings 'House West'; the slot has 3 steps"},
+       {}},
+      {"Level Check Fixture",
+       R"({"name": "Watch Tower", "costReset": 0, "representingLevel": 1},
+          {"name": "Nowhere", "costReset": 0, "representingLevel": 1})",
+       {"virtual building 'Nowhere' matches no slot or building of the scene"},
+       {"'Watch Tower' matches", "spawner template"}},
+  };
+  for (const Case& c : cases) {
+    eng::Scene& scene = h_.engine().scenes().CreateScene(c.scene);
+    h_.engine().scenes().SetActiveScene(&scene);
+    ASSERT_TRUE(content_->PopulateFromText(scene, kFixture, "fixture.json"));
+    const std::string infoText = std::string(R"({"type": "LevelInfo", "fields": {"sceneName": ")") +
+                                 c.scene + R"(", "virtualBuildings": [)" + c.model + "]}}";
+    auto info = std::dynamic_pointer_cast<LevelInfo>(content_->AssetFromText(infoText, "info"));
+    ASSERT_NE(info, nullptr) << c.scene;
+    h_.Step();
+    ASSERT_TRUE(h_.engine().GetModule<eng::NavigationWorld>()->Build());
+    const std::string failures = Joined(LevelCheck::Check(h_.engine(), scene, info.get(), {}));
+    for (const char* expected : c.named)
+      EXPECT_NE(failures.find(expected), std::string::npos)
+          << c.scene << ": " << expected << "\nin:\n" << failures;
+    for (const char* absent : c.unnamed)
+      EXPECT_EQ(failures.find(absent), std::string::npos)
+          << c.scene << ": " << absent << "\nin:\n" << failures;
+    h_.engine().scenes().UnloadScene(scene);
+  }
 }
 
 }  // namespace
