@@ -1,5 +1,6 @@
 #include "combat/hp.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "economy/player_interaction.h"
 #include "economy/player_movement.h"
 #include "economy/shrine.h"
+#include "engine/content/content.h"
 #include "engine/content/fields.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/game_object.h"
@@ -114,7 +116,49 @@ void Hp::Initialize() {
   if (!gotLoadedHpValue && own) own->AddTag(ETag::AUTO_Alive);
 }
 
+namespace {
+/// The templates of a death-spawn chain in order, up to the first one met twice (included at
+/// the end) or its last.
+std::vector<eng::Template> DeathSpawnChain(const eng::Template& first) {
+  eng::Content* content = eng::Content::Current();
+  std::vector<eng::Template> chain;
+  for (eng::Template t = first; t && content;
+       t = content->TemplateFieldOf(t, "Hp", "enemyToSpawnOnDeath")) {
+    const bool again = std::find(chain.begin(), chain.end(), t) != chain.end();
+    chain.push_back(t);
+    if (again) break;
+  }
+  return chain;
+}
+}  // namespace
+
+eng::Template Hp::RepeatInDeathSpawnChain(const eng::Template& first) {
+  const std::vector<eng::Template> chain = DeathSpawnChain(first);
+  if (chain.size() < 2 || std::find(chain.begin(), chain.end() - 1, chain.back()) == chain.end() - 1)
+    return {};
+  return chain.back();
+}
+
+bool Hp::DeathSpawnChainEnds(const eng::Template& first, const eng::Object* context) {
+  const eng::Template repeated = RepeatInDeathSpawnChain(first);
+  if (!repeated) return true;
+  // One error per loop: the loop's members met from another start are not named again.
+  static std::vector<std::string> reported;
+  if (std::find(reported.begin(), reported.end(), repeated.path()) == reported.end()) {
+    for (const eng::Template& t : DeathSpawnChain(first)) reported.push_back(t.path());
+    eng::Log::Error("The death spawns starting at '" + first.path() + "' come back to '" +
+                        repeated.path() +
+                        "': each death would spawn again and the night never end; the "
+                        "death spawn is refused.",
+                    context);
+  }
+  return false;
+}
+
 void Hp::Start() {
+  // A chain that loops is cut where it starts.
+  if (enemyToSpawnOnDeath && !DeathSpawnChainEnds(enemyToSpawnOnDeath, this))
+    enemyToSpawnOnDeath = {};
   Initialize();
   if (!gotLoadedHpValue) Revive(false, 1);
   ActivateAndDeactivateChildrenAndCompements(hp > 0);

@@ -89,6 +89,13 @@ class Hp : public eng::Behaviour, public ISaveLoad {
   /// give it the level's enemy scaling. None until the spawner sets it.
   static std::function<void(eng::GameObject* spawned, bool elite)> adjustEnemyParametersAfterSpawn;
 
+  /// The first template that a death-spawn chain starting at `first` reaches twice, following
+  /// each template's `enemyToSpawnOnDeath` through the files; invalid for a chain that ends.
+  static eng::Template RepeatInDeathSpawnChain(const eng::Template& first);
+  /// False, with an error naming the repeated template (once per template and run), when the
+  /// chain starting at `first` loops: every death would spawn again and the night never end.
+  static bool DeathSpawnChainEnds(const eng::Template& first, const eng::Object* context);
+
   static constexpr int kCoinRingSpots = 8;     ///< Coins around the centre one.
   static constexpr float kCoinRingRadius = 2;  ///< Units.
   static constexpr float kCoinRingStepDegrees = 45;

@@ -346,7 +346,15 @@ void PathfindMovementEnemy::Step(float dt) {
     }
   }
 
-  if (d2 < kMaxStepSqr) transform_->SetPosition(candidate);
+  if (d2 < kMaxStepSqr) {
+    transform_->SetPosition(candidate);
+  } else if (d2 <= kWalkBackToGroundReach * kWalkBackToGroundReach) {
+    // Standing where the graph was cut away: walk to the nearest ground rather than wait there
+    // for good (a far jump stays refused).
+    const float d = std::sqrt(d2);
+    const float step = std::min(movementSpeed * dt, d);
+    transform_->SetPosition(position + (candidate - position) * (step / d));
+  }
 }
 
 }  // namespace vostamar

@@ -42,8 +42,11 @@ class PathfindMovementEnemy : public PathfindMovement, public DayNightCycle::IDa
   static constexpr float kEscapeTurnDegreesPerSecond = 30.0f;
   /// Distance of the escape steering point, units.
   static constexpr float kEscapeReach = 10.0f;
-  /// Squared frame step at or above which the move is dropped instead of teleporting.
+  /// Squared frame step at or above which the mover does not jump to the ground found.
   static constexpr float kMaxStepSqr = 4.0f;
+  /// Farther than a step but this near, the ground found is walked to at the mover's speed:
+  /// the ground under it was cut away (a ford flooding under it), units.
+  static constexpr float kWalkBackToGroundReach = 6.0f;
   /// Maximum agent speed as a multiple of movementSpeed.
   static constexpr float kMaxSpeedFactor = 1.15f;
 

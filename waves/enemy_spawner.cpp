@@ -111,6 +111,16 @@ void EnemySpawner::Start() {
   }
   spawningInProgress = false;
   BuildWaveList();
+  // A death spawn that comes back to a template it passed would never let a night end: its
+  // enemies refuse the spawn; the level says so as it loads.
+  std::vector<eng::Template> checked;
+  for (const Wave& w : waves)
+    for (const Spawn& s : w.spawns)
+      if (s.enemyTemplate &&
+          std::find(checked.begin(), checked.end(), s.enemyTemplate) == checked.end()) {
+        checked.push_back(s.enemyTemplate);
+        Hp::DeathSpawnChainEnds(s.enemyTemplate, this);
+      }
   if (waves.empty())
     eng::Log::Error("The level has no nights to play; it is won at the end of its first day.",
                     this);

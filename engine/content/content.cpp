@@ -491,6 +491,53 @@ Template Content::TemplateFromText(std::string_view json, const std::string& lab
   return Template(std::move(data));
 }
 
+namespace {
+/// The string a field of a `type` component holds in a template document, or null; `depth`
+/// bounds nested instances (a template that contains itself is refused where it is built).
+const Json* FindComponentField(Content& content, const Json& doc, std::string_view type,
+                               std::string_view field, int depth) {
+  if (depth > 16 || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    return nullptr;
+  for (const Json& o : doc["objects"]) {
+    if (!o.is_object()) continue;
+    if (o.contains("template") && o["template"].is_string()) {
+      if (o.contains("overrides") && o["overrides"].is_object())
+        for (auto it = o["overrides"].begin(); it != o["overrides"].end(); ++it) {
+          const std::string& key = it.key();
+          // "Type" on the instance's root or "child/path/Type" below it.
+          const bool matches =
+              key == type || (key.size() > type.size() && key.ends_with(type) &&
+                              key[key.size() - type.size() - 1] == '/');
+          if (matches && it->is_object() && it->contains(field) && (*it)[field].is_string())
+            return &(*it)[field];
+        }
+      Template nested = content.LoadTemplate(o["template"].get<std::string>());
+      if (nested)
+        if (const Json* found =
+                FindComponentField(content, nested.data()->document, type, field, depth + 1))
+          return found;
+      continue;
+    }
+    if (!o.contains("components") || !o["components"].is_array()) continue;
+    for (const Json& c : o["components"]) {
+      if (!c.is_object() || !c.contains("type") || c["type"] != type) continue;
+      if (c.contains("fields") && c["fields"].is_object() && c["fields"].contains(field) &&
+          c["fields"][field].is_string())
+        return &c["fields"][field];
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+Template Content::TemplateFieldOf(const Template& t, std::string_view type,
+                                  std::string_view field) {
+  if (!t) return {};
+  const Json* value = FindComponentField(*this, t.data()->document, type, field, 0);
+  if (!value) return {};
+  return LoadTemplate(value->get<std::string>());
+}
+
 // ---- Scenes ----------------------------------------------------------------------------------
 
 std::string Content::ScenePath(const std::string& name) { return "scenes/" + name + ".json"; }

@@ -84,6 +84,11 @@ class Content final : public EngineModule, public SceneSource {
   Template LoadTemplate(const std::string& contentPath);
   /// A template from JSON text (for tools and tests), identified by `label`.
   Template TemplateFromText(std::string_view json, const std::string& label);
+  /// The template a field of a `type` component names inside a template, read from its file
+  /// without making its objects: the first of its objects with such a component that sets the
+  /// field (a nested instance's overrides first, then its own template). Invalid when none does
+  /// or the named template cannot be loaded (logged).
+  Template TemplateFieldOf(const Template& t, std::string_view type, std::string_view field);
 
   // ---- Scenes --------------------------------------------------------------------------------
   /// Scene names of scenes/build.json, in build order.

@@ -12,14 +12,17 @@
 
 #include "combat/auto_attack.h"
 #include "combat/register_types.h"
+#include "core/game_start.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/tagged_object.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "tests/combat/combat_test_world.h"
 
@@ -377,6 +380,51 @@ TEST(HpReentry, AListenerThatHitsAgainOrUnsubscribesDoesNotBringItDownTwice) {
   EXPECT_FALSE(hp->TakeDamage(3, nullptr, false, true)) << "the nested hit brought it down";
   EXPECT_EQ(downs, 1);
   EXPECT_TRUE(hp->KnockedOut());
+}
+
+// Death spawns followed through the template files: chains that end, and loops named by the
+// template they come back to (an instance's override wins over its template's own field).
+TEST(HpDeathSpawn, AChainThatComesBackToATemplateIsFoundAndNamed) {
+  CombatWorld w;
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  struct Case {
+    const char* first;
+    const char* repeated;  // empty: the chain ends
+  };
+  for (const Case& c :
+       {Case{"templates/waves/enemies/gravecaller.json", ""},
+        Case{"templates/waves/enemies/skeleton.json", ""},
+        Case{"templates/test/death_loop_self.json", "templates/test/death_loop_self.json"},
+        Case{"templates/test/death_loop_a.json", "templates/test/death_loop_a.json"},
+        Case{"templates/test/death_loop_b.json", "templates/test/death_loop_b.json"},
+        Case{"templates/test/death_loop_nested.json", "templates/test/death_loop_nested.json"}}) {
+    SCOPED_TRACE(c.first);
+    const eng::Template repeated = Hp::RepeatInDeathSpawnChain(content.LoadTemplate(c.first));
+    EXPECT_EQ(repeated.path(), c.repeated);
+  }
+  EXPECT_FALSE(Hp::RepeatInDeathSpawnChain(eng::Template()));
+}
+
+TEST(HpDeathSpawn, AnEnemyWhoseDeathSpawnLoopsDiesWithoutSpawningAndTheErrorNamesTheLoop) {
+  CombatWorld w;
+  eng::Content& content = eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  eng::ScopedLogCapture log;
+  eng::GameObject* a = eng::Instantiate(content.LoadTemplate("templates/test/death_loop_a.json"),
+                                        glm::vec3(2, 0, 3), glm::quat(1, 0, 0, 0));
+  w.harness.Step();
+  EXPECT_TRUE(log.Contains("come back to 'templates/test/death_loop_b.json'", eng::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("refused", eng::LogLevel::Error));
+  a->GetComponent<Hp>()->TakeDamage(100, nullptr, false, true);
+  w.harness.Step();
+  EXPECT_EQ(w.registry->CountAllTaggedObjectsWithTag(ETag::EnemyOwned), 0)
+      << "nothing rose where it fell";
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+  // A second enemy of the same loop is refused without naming the loop again.
+  const int errors = log.Count(eng::LogLevel::Error);
+  eng::Instantiate(content.LoadTemplate("templates/test/death_loop_b.json"));
+  w.harness.Step();
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), errors);
 }
 
 }  // namespace

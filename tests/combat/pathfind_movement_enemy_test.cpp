@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/hp.h"
@@ -403,14 +404,34 @@ TEST_F(EnemyMoverTest, StuckTimerShrinksWhileMovingAndNeverCountsWithDetectionOf
 }
 
 TEST_F(EnemyMoverTest, AJumpOfTwoUnitsOrMoreInOneFrameIsDropped) {
-  PathfindMovementEnemy* e = Quiet({0, 0, 0});
-  // Pushed off the floor's edge (z = 20): the nearest walkable point lies over 3 units away.
-  e->transform().SetPosition({0, 0, 23});
-  e->path = {{0, 0, 23}, {0, 0, 30}};
-  e->seekToTargetPos = {0, 0, 30};
-  e->currentlyWalkingHome = true;
-  w.harness.Step(5);
-  EXPECT_EQ(e->transform().position(), glm::vec3(0, 0, 23)) << "the snap would teleport it";
+  // Pushed off the floor's edge (z = 20): the nearest walkable point lies 3 units away, near
+  // enough to walk back to at its own speed, never in a jump; 8 units off, it stays.
+  struct Case {
+    float z;
+    bool walksBack;
+  };
+  for (const Case& c : {Case{23, true}, Case{28, false}}) {
+    SCOPED_TRACE(c.z);
+    PathfindMovementEnemy* e = Quiet({0, 0, 0});
+    e->transform().SetPosition({0, 0, c.z});
+    e->path = {{0, 0, c.z}, {0, 0, 30}};
+    e->seekToTargetPos = {0, 0, 30};
+    e->currentlyWalkingHome = true;
+    glm::vec3 last = e->transform().position();
+    float longestStep = 0;
+    for (int i = 0; i < 90; ++i) {
+      w.harness.Step();
+      longestStep = std::max(longestStep, glm::distance(last, e->transform().position()));
+      last = e->transform().position();
+    }
+    EXPECT_LT(longestStep, 2) << "the snap would teleport it";
+    if (c.walksBack)
+      EXPECT_LT(last.z, 20.5f) << "back on the floor";
+    else
+      EXPECT_EQ(last, glm::vec3(0, 0, c.z));
+    eng::Destroy(&e->gameObject());
+    w.harness.Step();
+  }
 }
 
 // ---- Frames and answers the mover must survive ------------------------------------------------

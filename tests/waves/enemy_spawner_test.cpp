@@ -26,6 +26,7 @@
 #include "menus/markers/screen_marker.h"
 #include "menus/markers/screen_marker_icon.h"
 #include "progression/tutorial/tutorial_manager.h"
+#include "tests/waves/special_spawner_world.h"
 #include "waves/eternal_trials/eternal_wave_generator.h"
 
 namespace vostamar {
@@ -646,6 +647,61 @@ TEST(EnemySpawnerMarkers, GroupsOfTheComingNightShareAMarkerPerEnemyPointAndElit
   w.spawner->wavenumber = 2;
   w.spawner->Refresh();
   EXPECT_TRUE(markers.empty());
+}
+
+// A gravecaller released by the night rises as a skeleton where it fell, scaled like any enemy
+// made outside a wave (the level's perks, then the elite treatment), and the night's fighting
+// is over only once the last skeleton is down.
+TEST(EnemySpawnerNights, GravecallersRiseAsSkeletonsWhereTheyFellAndTheNightEndsWithTheLast) {
+  testing::SpecialSpawnerWorld w;
+  auto turtle = std::make_shared<EquippableMutation>();
+  auto* pm = w.h.scene().CreateGameObject("Perks")->AddComponent<PerkManager>();
+  pm->turtleGodPerk = turtle;
+  pm->tauntTheTurtle_hpMultiplyer = 1.5f;
+  pm->currentlyEquipped = {turtle};
+  const eng::Template caller = w.content->LoadTemplate("templates/waves/enemies/gravecaller.json");
+  Spawn ordinary(caller, &w.line->transform(), 1, 0, 0, 0, false);
+  Spawn elite(caller, &w.line->transform(), 1, 0, 0, 0, true);
+  w.spawner->waves = {Wave(std::vector<Spawn>{ordinary, elite})};
+  // What the day and night cycle waits for to call the day.
+  auto nightOver = [&] {
+    return !w.spawner->spawningInProgress && w.spawner->numberOfEnemiesOnTheMap <= 0;
+  };
+  w.h.Step();
+  w.cycle->SwitchToNight();
+  w.h.Step(4);
+  std::vector<Hp*> callers = eng::FindObjectsOfType<Hp>();
+  ASSERT_EQ(callers.size(), 2u);
+  EXPECT_FALSE(nightOver());
+
+  const float skeletonHp = 14;
+  for (Hp* c : callers) {
+    const bool wasElite = c->elite;
+    const glm::vec3 fell = c->transform().position() + glm::vec3(1.5f, 0, -2);
+    c->transform().SetPosition(fell);
+    c->TakeDamage(1e6f, nullptr, true, true);
+    w.h.Step();
+    EXPECT_FALSE(nightOver()) << "a skeleton still stands";
+    Hp* risen = nullptr;
+    for (Hp* e : eng::FindObjectsOfType<Hp>())
+      if (e->gameObject().name().rfind("Skeleton", 0) == 0 && e->elite == wasElite) risen = e;
+    ASSERT_NE(risen, nullptr) << (wasElite ? "elite" : "ordinary");
+    EXPECT_NEAR(glm::distance(risen->transform().position(), fell), 0, 1e-3f);
+    EXPECT_TRUE(risen->GetComponent<TaggedObject>()->Contains(TagManager::ETag::Undead));
+    EXPECT_FLOAT_EQ(risen->hpOritinal, skeletonHp);
+    EXPECT_FLOAT_EQ(risen->maxHp, skeletonHp * 1.5f * (wasElite ? 4 : 1));
+    EXPECT_FLOAT_EQ(risen->hp, risen->maxHp);
+  }
+  // Skeletons end their line: killing them leaves nothing behind.
+  std::vector<Hp*> skeletons = eng::FindObjectsOfType<Hp>();
+  ASSERT_EQ(skeletons.size(), 2u);
+  skeletons[0]->TakeDamage(1e6f, nullptr, true, true);
+  w.h.Step(2);
+  EXPECT_FALSE(nightOver());
+  skeletons[1]->TakeDamage(1e6f, nullptr, true, true);
+  w.h.Step(2);
+  EXPECT_TRUE(eng::FindObjectsOfType<Hp>().empty());
+  EXPECT_TRUE(nightOver());
 }
 
 }  // namespace

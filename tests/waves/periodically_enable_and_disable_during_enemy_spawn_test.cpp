@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "combat/pathfind_movement_enemy.h"
+#include "core/day_night_cycle.h"
 #include "engine/core/log.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/navigation/navmesh_cut.h"
+#include "tests/combat/movement_test_world.h"
 #include "tests/waves/special_spawner_world.h"
 
 namespace vostamar {
@@ -75,6 +83,117 @@ TEST(PeriodicallyEnableAndDisable, BadSetupsAreLoggedAndSwitchNothing) {
     EXPECT_TRUE(log.Contains("Rhythm switch", eng::LogLevel::Error)) << c.name;
     EXPECT_FALSE(lamp->enabled()) << c.name;
   }
+}
+
+// A river between two banks, crossed by a ford right in front of the castle and by a far
+// crossing in the west; the ford floods (its cut is on) for 12 s of every 30 from dusk.
+struct FordWorld : testing::MoverWorld {
+  static constexpr float kFordX = 6, kFarX = -18, kRiverHalfWidth = 3;
+  FordWorld() : MoverWorld(1.0f / 30.0f) {
+    world->pathBudgetMilliseconds = 1e6f;  // answered by count, not by the clock
+    OpenFloor({0, 0, 10}, {44, 14});
+    OpenFloor({0, 0, -10}, {44, 14});
+    OpenFloor({kFordX, 0, 0}, {4, 2 * kRiverHalfWidth + 0.4f});
+    OpenFloor({kFarX, 0, 0}, {4, 2 * kRiverHalfWidth + 0.4f});
+    castle = Tagged({ETag::PlayerOwned, ETag::Building, ETag::CastleCenter}, {kFordX, 0, -14},
+                    "Castle");
+    eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
+    eng::ActivationBatch batch(harness.engine());
+    cycle = harness.scene().CreateGameObject("Cycle")->AddComponent<DayNightCycle>();
+    spawner = harness.scene().CreateGameObject("Spawner")->AddComponent<EnemySpawner>();
+    // A night whose one enemy is far off: it lasts, and only its clock matters here.
+    spawner->waves.emplace_back(Spawn(content.LoadTemplate("templates/waves/test_enemy.json"), {},
+                                      1, 0, 0, 1e6f, false));
+    eng::GameObject* ford = harness.scene().CreateGameObject("Ford");
+    ford->transform().SetPosition({kFordX, 0, 0});
+    flood = ford->AddComponent<eng::NavmeshCut>();
+    flood->size = {5, 3, 2 * kRiverHalfWidth};
+    auto* rhythm = ford->AddComponent<PeriodicallyEnableAndDisableDuringEnemySpawn>();
+    rhythm->toEnableAndDisable = flood;
+    rhythm->enabledDuration = 12;
+    rhythm->disabledDuration = 18;
+    Build();
+  }
+  void StepTo(float clock) {
+    while (spawner->lastSpawnPeriodClock < clock) harness.Step();
+  }
+  /// Where the way from the north bank to the castle crosses the river's middle line.
+  float CrossingX() {
+    for (int i = 0; i < 10 && !world->cutsUpToDate(); ++i) harness.Step();
+    const eng::Path p = world->FindPathNow({kFordX, 0, 12}, castle->transform().position(),
+                                           world->GraphMaskFromName("Enemy Units S"));
+    EXPECT_FALSE(p.error) << p.errorLog;
+    for (size_t i = 1; i < p.points.size(); ++i) {
+      const glm::vec3 a = p.points[i - 1], b = p.points[i];
+      if (a.z >= 0 && b.z < 0) return a.x + (b.x - a.x) * (a.z / (a.z - b.z));
+    }
+    return 1e9f;
+  }
+  static bool OnTheFord(const glm::vec3& p) {
+    return std::fabs(p.x - kFordX) < 2.5f && std::fabs(p.z) < kRiverHalfWidth;
+  }
+  TaggedObject* castle = nullptr;
+  DayNightCycle* cycle = nullptr;
+  EnemySpawner* spawner = nullptr;
+  eng::NavmeshCut* flood = nullptr;
+};
+
+TEST(PeriodicallyEnableAndDisable, TheFordFloodsFromDuskAndEnemiesCaughtOnItLeaveAndReachTheCastle) {
+  FordWorld w;
+  w.harness.Step();
+  w.cycle->SwitchToNight();
+  struct Sample {
+    float at;
+    bool flooded;
+  } samples[] = {{0.5f, true}, {11.5f, true}, {12.5f, false}, {28.5f, false}};
+  for (const Sample& s : samples) {
+    w.StepTo(s.at);
+    SCOPED_TRACE(::testing::Message() << "at " << s.at << " s");
+    EXPECT_EQ(w.flood->enabled(), s.flooded);
+    const float x = w.CrossingX();
+    if (s.flooded)
+      EXPECT_NEAR(x, FordWorld::kFarX, 2.5f) << "the way goes by the far crossing";
+    else
+      EXPECT_NEAR(x, FordWorld::kFordX, 2.5f) << "the way goes over the ford";
+  }
+
+  // Enemies walking over the ford just before it floods again at 30 s are caught on it.
+  std::vector<PathfindMovementEnemy*> enemies;
+  for (const glm::vec3& at : {glm::vec3(5.2f, 0, 2.2f), glm::vec3(6.8f, 0, 1.5f),
+                              glm::vec3(6, 0, 3.6f)}) {
+    enemies.push_back(w.Enemy(at, [&](PathfindMovementEnemy& m) {
+      m.targetPriorities = {testing::MoverWorld::Rule({ETag::CastleCenter}, 1000)};
+      m.movementSpeed = 2;
+      m.recalculatePathInterval = 0.5f;
+    }));
+  }
+  w.StepTo(30.1f);
+  ASSERT_TRUE(w.flood->enabled());
+  int caught = 0;
+  for (PathfindMovementEnemy* e : enemies) caught += FordWorld::OnTheFord(e->transform().position());
+  EXPECT_GE(caught, 2) << "enemies were on the ford as it flooded";
+  EXPECT_NEAR(w.CrossingX(), FordWorld::kFarX, 2.5f) << "flooded again at 30 s";
+  // They leave the flooded ford within a few seconds and never step back while it is flooded.
+  w.StepTo(33);
+  bool backOnTheFord = false;
+  while (w.spawner->lastSpawnPeriodClock < 41.5f) {
+    for (PathfindMovementEnemy* e : enemies)
+      backOnTheFord = backOnTheFord || FordWorld::OnTheFord(e->transform().position());
+    w.harness.Step();
+  }
+  EXPECT_FALSE(backOnTheFord);
+  // And every one of them reaches the castle, by whichever way is open.
+  const bool arrived = w.StepUntil(
+      [&] {
+        for (PathfindMovementEnemy* e : enemies) {
+          const glm::vec3 p = e->transform().position() - w.castle->transform().position();
+          if (std::sqrt(p.x * p.x + p.z * p.z) > 3) return false;
+        }
+        return true;
+      },
+      60);
+  EXPECT_TRUE(arrived);
 }
 
 }  // namespace
