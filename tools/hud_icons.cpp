@@ -6,7 +6,7 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer and bat.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer, bat and bomber.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -196,6 +196,15 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kLight, Circle(64, 64, 14));  // the body
          p.Fill(ox, oy, kInk, Circle(58, 58, 3));
          p.Fill(ox, oy, kInk, Circle(70, 58, 3));
+       }},
+      // The bomber: a dark keg with a burning fuse.
+      {"bomber",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {196, 84, 28, 255});
+         p.Fill(ox, oy, kInk, Circle(58, 74, 30));                         // the keg
+         p.Fill(ox, oy, kLight, Circle(46, 62, 7));                        // its shine
+         p.Fill(ox, oy, {150, 104, 62, 255}, Capsule(78, 52, 90, 34, 4));  // the fuse
+         p.Fill(ox, oy, {255, 214, 72, 255}, Circle(94, 28, 11));          // its spark
        }},
   };
 }

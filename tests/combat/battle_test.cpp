@@ -1,5 +1,6 @@
-// A small headless battle on the demo content: an archer tower and a cannon tower before the
-// castle against ten of the waves' raiders and archers walking straight at them, with no navmesh.
+// Small headless battles on the game's content, with no navmesh: an archer tower and a cannon
+// tower before the castle against ten of the waves' raiders and archers walking straight at them,
+// and the bomber walking up to a building.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -83,6 +84,59 @@ TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
   EXPECT_EQ(static_cast<int>(eng::FindObjectsOfType<Coin>().size()), 10) << "one coin each";
   for (Hp* t : towers) EXPECT_TRUE(t->Alive()) << t->gameObject().name();
   EXPECT_TRUE(TagManager::instance->EnemyUnits().empty());
+}
+
+// The bomber walks up to what it attacks and blows up beside it: the blast hurts the player's
+// buildings (twice) and units in reach and no enemy; shot down on its way by a tower, it blows up
+// where it fell and the tower is untouched.
+TEST(Battle, TheBomberBlowsUpBesideABuildingAndATowerThatShootsItFirstIsUnharmed) {
+  struct Case {
+    const char* building;
+    float start;        // the bomber's distance from the building
+    float damageTaken;  // what the building loses
+    bool enemyBeside;   // a raider stands by the bomber's way, out of its reach of the building
+  };
+  for (const Case& c : {Case{"templates/buildings/castle.json", 12, 60, true},
+                        Case{"templates/towers/archer_tower.json", 24, 0, false}}) {
+    SCOPED_TRACE(c.building);
+    eng::EngineHarness harness;
+    eng::Content& content =
+        eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
+    harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+    auto place = [&](const char* path, glm::vec3 at) {
+      eng::Template t = content.LoadTemplate(path);
+      EXPECT_TRUE(t.valid()) << path;
+      return eng::Instantiate(t, at, glm::quat(1, 0, 0, 0));
+    };
+    Hp* building = place(c.building, glm::vec3(0))->GetComponent<Hp>();
+    eng::GameObject* raider =
+        c.enemyBeside ? place("templates/waves/enemies/raider.json", glm::vec3(1.5f, 0, 7.5f)) : nullptr;
+    if (raider) {
+      raider->GetComponent<PathfindMovementEnemy>()->SetEnabled(false);
+      raider->GetComponent<AutoAttack>()->SetEnabled(false);
+    }
+    eng::Ref<Hp> spectator(raider ? raider->GetComponent<Hp>() : nullptr);
+    eng::GameObject* bomber = place("templates/waves/enemies/bomber.json", glm::vec3(0, 0, c.start));
+    bomber->GetComponent<PathfindMovementEnemy>()->SetEnabled(false);
+    bomber->GetComponent<Hp>()->coinCount = 1;
+    bomber->AddComponent<StraightWalker>()->goal = glm::vec3(0);
+    eng::Ref<eng::GameObject> body(bomber);
+    EXPECT_EQ(content.TakeErrorCount(), 0);
+    harness.Step();
+    const float before = building->hp;
+
+    for (int second = 0; second < 20 && body; ++second) harness.StepSeconds(1);
+    harness.StepSeconds(1);
+
+    EXPECT_FALSE(body) << "the bomber is gone";
+    EXPECT_FLOAT_EQ(before - building->hp, c.damageTaken);
+    if (c.enemyBeside) {
+      ASSERT_TRUE(spectator) << "the blast spares enemies";
+      EXPECT_FLOAT_EQ(spectator->hp, spectator->maxHp) << "the blast spares enemies";
+    }
+    EXPECT_EQ(static_cast<int>(eng::FindObjectsOfType<Coin>().size()), 1) << "its coin drops";
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct LevelCase {
 void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.scene; }
 const LevelCase kLevels[] = {
     {"Nordfels"},
+    {"Durststein"},
     {"Uferwind"},
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template

@@ -196,6 +196,7 @@ TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   EXPECT_TRUE(Site("Totend")->transform().parent()->gameObject().activeInHierarchy())
       << "its plinth stays";
   EXPECT_EQ(Look(Site("Nordfels")), "locked") << "built, shown once the first-run island is won";
+  EXPECT_EQ(Look(Site("Durststein")), "locked") << "built, opens once Nordfels is won";
   EXPECT_EQ(Look(Site("Derorad(Adiruriv)")), "unlocked");
   EXPECT_EQ(Site("Derorad(Adiruriv)")->questsComplete->text, "0/0");
   EXPECT_EQ(Site("Derorad(Adiruriv)")->questsComplete->color.vec4(),
@@ -212,14 +213,17 @@ TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   ToTheMap();
   EXPECT_EQ(Look(Site("Derorad(Adiruriv)")), "beaten");
   EXPECT_EQ(Look(Site("Nordfels")), "unlocked");
+  EXPECT_EQ(Look(Site("Durststein")), "locked") << "Nordfels is not won yet";
   EXPECT_EQ(Look(Site("DemoLevel")), "unlocked");
   EXPECT_TRUE(BadgeShown(Site("DemoLevel")));
   EXPECT_EQ(Site("DemoLevel")->questsComplete->text, "1/4");
   EXPECT_EQ(Record("DemoLevel")->questsCompleteWhenLastVisitingMap, 1) << "remembered";
 
   Record("DemoLevel")->beatenBest = true;
+  Record("Nordfels")->beatenBest = true;
   ToTheMap();
   EXPECT_EQ(Look(Site("DemoLevel")), "beaten");
+  EXPECT_EQ(Look(Site("Durststein")), "unlocked") << "after Nordfels";
   EXPECT_EQ(Site("DemoLevel")->questsComplete->text, "2/4");
 }
 
