@@ -182,75 +182,76 @@ TEST_F(SeasonTwoContent, PinnedAtStagesZeroAndFive) {
   // Every night's multiplier stays 1; the gold of the last night is 0.
   EXPECT_EQ(both.str(), R"(46
 night 0 x1
-  raider Spawn Line North 25 0.208417 0 10
+  archer Spawn Line North 19 0.277889 0 10
 night 1 x1
-  archer Spawn Line North 11 0.570789 0 2
-  raider Spawn Line North 12 0.518899 0 9
-  raider Spawn Line East 6 1.14158 0 1
+  raider Spawn Line East 14 0.439068 0 6
+  brute Spawn Line West 5 1.42697 0 6
 night 2 x1
-  raider Spawn Line North 13 0.538865 0 0
-  raider Spawn Line East 6 1.29327 0 0
-  raider Spawn Line West 4 2.15546 0 0
-  runner Spawn Line East 24 0.281147 0 0
+  archer Spawn Line North 12 0.587852 0 0
+  archer Spawn Line East 6 1.29327 0 0
+  bomber Spawn Line East 13 0.538865 0 0
 19
 night 0 x1
-  raider Spawn Line East 14 0.484945 0 2
-  archer Spawn Line East 20 0.331804 0 2
+  raider Spawn Line East 40 0.161648 0 4
 night 1 x1
-  archer Spawn Line East 7 1.07152 0 1
-  archer Spawn Line West 2 6.42913 0 0
-  raider Spawn Line East 20 0.338375 0 3
-  raider Spawn Line North 9 0.803642 0 2
+  archer Spawn Line East 20 0.338375 0 3
+  raider Spawn Line East 11 0.642913 0 1
+  raider Spawn Line West 5 1.60728 0 2
 night 2 x1
-  raider Spawn Line East 16 0.49081 0 4
-  raider Spawn Line North 10 0.818016 0 0
-  raider Spawn Line West 7 1.22702 0 4
-  runner Spawn Line East 27 0.283159 0 0
+  raider Spawn Line East 17 0.460134 0 1
+  raider Spawn Line West 11 0.736214 0 2
+  raider Spawn Line North 7 1.22702 0 1
+  archer Spawn Line East 12 0.669286 0 3
+  archer Spawn Line North 3 3.68107 0 1
 night 3 x1
-  archer Spawn Line East 14 0.634472 0 3
-  archer Spawn Line West 12 0.749831 0 2
-  archer Spawn Line North 6 1.64963 0 3
-  brute Spawn Line East 7 1.37469 0 2
+  archer Spawn Line East 12 0.749831 0 2
+  archer Spawn Line North 10 0.91646 0 3
+  archer Spawn Line West 9 1.03102 0 0
+  runner Spawn Line East 9 1.03102 0 1
+  brute Spawn Line West 1 8.24814 0 3
+  bomber Spawn Line East 10 0.91646 0 1
 night 4 x1
-  raider Spawn Line East 16 0.606931 0 3
-  raider Spawn Line North 11 0.910396 0 1
-  raider Spawn Line West 7 1.51733 0 1
-  runner Spawn Line East 19 0.505776 0 4
-  runner Spawn Line North 13 0.758664 0 3
-  archer Spawn Line East 8 1.30057 0 0
-  archer Spawn Line West 6 1.82079 0 1
-  archer Spawn Line North 4 3.03465 0 0
+  raider Spawn Line East 16 0.606931 0 0
+  raider Spawn Line West 6 1.82079 0 0
+  raider Spawn Line North 4 3.03465 0 1
+  archer Spawn Line East 9 1.138 0 1
+  archer Spawn Line North 6 1.82079 0 1
+  archer Spawn Line West 3 4.55198 0 0
+  runner Spawn Line East 17 0.568998 0 3
+  runner Spawn Line North 10 1.01155 0 4
+  brute Spawn Line West 2 9.10396 0 1
+  brute Spawn Line East 1 9.10396 0 2
 night 5 x1
-  archer Spawn Line East 14 0.764647 0 4
-  archer Spawn Line West 9 1.24255 0 1
-  archer Spawn Line North 5 2.4851 0 1
-  brute Spawn Line East 3 4.9702 0 3
-  brute Spawn Line West 2 9.94041 0 0
-  raider Spawn Line East 18 0.58473 0 2
-  raider Spawn Line North 14 0.764647 0 3
-  raider Spawn Line West 11 0.994041 0 2
+  archer Spawn Line East 23 0.451837 0 4
+  archer Spawn Line North 18 0.58473 0 5
+  archer Spawn Line West 13 0.828367 0 3
+  bomber Spawn Line East 11 0.994041 0 1
+  bomber Spawn Line West 8 1.42006 0 3
 night 6 x1
-  raider Spawn Line East 57 0.19223 0 7
-  raider Spawn Line North 47 0.234019 0 10
-  raider Spawn Line West 12 0.978627 0 3
+  raider Spawn Line East 34 0.326209 0 3
+  raider Spawn Line West 29 0.384461 0 5
+  raider Spawn Line North 8 1.53784 0 3
+  archer Spawn Line East 15 0.768921 0 4
+  archer Spawn Line North 10 1.1961 0 4
+  archer Spawn Line West 10 1.1961 0 1
 night 7 x1
-  archer Spawn Line East 30 0.412725 0 5
-  archer Spawn Line West 25 0.498709 0 6
-  archer Spawn Line North 12 1.08809 0 4
-  runner Spawn Line East 35 0.35203 0 2
-  runner Spawn Line North 20 0.629949 0 3
-  runner Spawn Line West 15 0.85493 0 5
+  archer Spawn Line East 48 0.25466 0 6
+  archer Spawn Line North 36 0.341972 0 11
+  archer Spawn Line West 26 0.478761 0 8
 night 8 x1
-  raider Spawn Line East 40 0.36779 0 7
-  raider Spawn Line North 32 0.462704 0 8
-  raider Spawn Line West 29 0.512279 0 5
-  archer Spawn Line East 41 0.358595 0 2
-  archer Spawn Line West 24 0.623644 0 7
-  archer Spawn Line North 16 0.956255 0 2
+  raider Spawn Line East 10 1.59376 0 7 elite
+  raider Spawn Line West 7 2.39064 0 7 elite
+  raider Spawn Line North 3 7.17191 0 4 elite
+  runner Spawn Line East 49 0.29883 0 4
+  runner Spawn Line North 35 0.421877 0 7
+  runner Spawn Line West 19 0.796879 0 2
 night 9 x1
-  archer Spawn Line East 19 0.910668 0 0 elite
-  archer Spawn Line West 11 1.6392 0 0 elite
-  archer Spawn Line North 4 5.46401 0 0 elite
+  archer Spawn Line East 58 0.287579 0 0
+  archer Spawn Line North 53 0.315231 0 0
+  archer Spawn Line West 13 1.366 0 0
+  brute Spawn Line West 16 1.0928 0 0
+  brute Spawn Line East 7 2.732 0 0
+  brute Spawn Line North 4 5.46401 0 0
 )");
 }
 

@@ -623,45 +623,45 @@ TEST_F(TrialsContent, PinnedForSeed12345) {
     meta << " " << v;
   EXPECT_EQ(meta.str(), "15 1 0 4 0 11 3 9 2 0 2 4 0");
   EXPECT_EQ(Dump(stage0), R"(night 0 x1
-  raider Spawn Line West 2 1.57034 0 1
+  raider Spawn Line West 2 1.57034 0 2
+  raider Spawn Line East 2 1.57034 0 1
   raider Spawn Line North 2 1.57034 0 2
-  raider Spawn Line East 2 1.57034 0 2
   raider Spawn Line West 2 1.57034 7.06651 1
   raider Spawn Line West 2 1.57034 14.133 1
-  raider Spawn Line North 2 1.57034 7.06651 1
-  raider Spawn Line North 2 1.57034 14.133 1
   raider Spawn Line East 2 1.57034 7.06651 1
   raider Spawn Line East 2 1.57034 14.133 1
+  raider Spawn Line North 2 1.57034 7.06651 1
+  raider Spawn Line North 2 1.57034 14.133 1
 night 1 x1
-  raider Spawn Line West 3 0.581721 0 1
+  raider Spawn Line West 3 0.581721 0 2
+  raider Spawn Line East 3 0.581721 0 1
   raider Spawn Line North 3 0.581721 0 2
-  raider Spawn Line East 3 0.581721 0 2
   raider Spawn Line West 2 1.16344 5.23548 1
   raider Spawn Line West 2 1.16344 10.471 1
-  raider Spawn Line North 3 0.581721 5.23548 1
-  raider Spawn Line North 2 1.16344 10.471 1
   raider Spawn Line East 2 1.16344 5.23548 1
   raider Spawn Line East 2 1.16344 10.471 1
+  raider Spawn Line North 3 0.581721 5.23548 1
+  raider Spawn Line North 2 1.16344 10.471 1
 night 2 x1
-  raider Spawn Line East 4 0.414467 0 2
+  raider Spawn Line East 4 0.414467 0 1
+  raider Spawn Line West 4 0.414467 0 2
   raider Spawn Line North 4 0.414467 0 2
-  raider Spawn Line West 4 0.414467 0 1
   raider Spawn Line East 3 0.6217 5.5953 1
   raider Spawn Line East 3 0.6217 11.1906 1
-  raider Spawn Line North 4 0.414467 5.5953 1
-  raider Spawn Line North 4 0.414467 11.1906 1
   raider Spawn Line West 3 0.6217 5.5953 1
   raider Spawn Line West 3 0.6217 11.1906 1
+  raider Spawn Line North 4 0.414467 5.5953 1
+  raider Spawn Line North 4 0.414467 11.1906 1
 night 3 x1
   raider Spawn Line East 5 0.411048 0 0
-  raider Spawn Line North 5 0.411048 0 0
   raider Spawn Line West 5 0.411048 0 0
+  raider Spawn Line North 5 0.411048 0 0
   raider Spawn Line East 5 0.411048 7.39887 0
   raider Spawn Line East 4 0.548064 14.7977 0
-  raider Spawn Line North 4 0.548064 7.39887 0
-  raider Spawn Line North 4 0.548064 14.7977 0
   raider Spawn Line West 5 0.411048 7.39887 0
   raider Spawn Line West 4 0.548064 14.7977 0
+  raider Spawn Line North 4 0.548064 7.39887 0
+  raider Spawn Line North 4 0.548064 14.7977 0
 )");
   EXPECT_EQ(gen_->ReturnDebugInfoAboutWave(0), R"(23 Base Difficulty from Expected Defense Gold Spent (6 Defense Power)
 1.2617227x From spawn duration (15.70336 sec)
@@ -674,49 +674,50 @@ raider difficulty reduced from 1 to 0.97623867
 archer difficulty reduced from 1.3 to 1.3
 runner difficulty reduced from 0.8 to 0.78099096
 brute difficulty reduced from 4 to 3.9049547
+bomber difficulty reduced from 1.5 to 1.5
 )");
   const std::vector<Wave> stage4 = Generate(4, 12345, gold);
   EXPECT_EQ(gold, 13);
   EXPECT_EQ(Dump(stage4), R"(night 0 x1
   raider Spawn Line West 5 0.647321 0 2
-  raider Spawn Line North 5 0.647321 0 2
   raider Spawn Line East 5 0.647321 0 2
+  raider Spawn Line North 5 0.647321 0 2
   raider Spawn Line West 5 0.647321 11.6518 1
   raider Spawn Line West 4 0.863095 23.3036 1
-  raider Spawn Line North 5 0.647321 11.6518 1
-  raider Spawn Line North 4 0.863095 23.3036 1
   raider Spawn Line East 5 0.647321 11.6518 1
   raider Spawn Line East 4 0.863095 23.3036 1
+  raider Spawn Line North 5 0.647321 11.6518 1
+  raider Spawn Line North 4 0.863095 23.3036 1
 night 1 x1
   raider Spawn Line West 5 0.0394011 0 2
-  raider Spawn Line North 5 0.0394011 0 2
   raider Spawn Line East 5 0.0394011 0 2
+  raider Spawn Line North 5 0.0394011 0 2
   raider Spawn Line West 4 0.0525347 0.709219 1
   raider Spawn Line West 4 0.0525347 1.41844 1
-  raider Spawn Line North 4 0.0525347 0.709219 1
-  raider Spawn Line North 4 0.0525347 1.41844 1
   raider Spawn Line East 4 0.0525347 0.709219 1
   raider Spawn Line East 4 0.0525347 1.41844 1
+  raider Spawn Line North 4 0.0525347 0.709219 1
+  raider Spawn Line North 4 0.0525347 1.41844 1
 night 2 x1
   raider Spawn Line East 6 0.234642 0 2
-  raider Spawn Line North 7 0.195535 0 2
   raider Spawn Line West 6 0.234642 0 2
+  raider Spawn Line North 7 0.195535 0 2
   raider Spawn Line East 6 0.234642 5.27945 1
   raider Spawn Line East 6 0.234642 10.5589 1
-  raider Spawn Line North 6 0.234642 5.27945 1
-  raider Spawn Line North 6 0.234642 10.5589 1
   raider Spawn Line West 6 0.234642 5.27945 1
   raider Spawn Line West 6 0.234642 10.5589 1
+  raider Spawn Line North 6 0.234642 5.27945 1
+  raider Spawn Line North 6 0.234642 10.5589 1
 night 3 x1
   raider Spawn Line East 6 0.04 0 2
-  raider Spawn Line North 6 0.04 0 2
   raider Spawn Line West 6 0.04 0 2
+  raider Spawn Line North 6 0.04 0 2
   raider Spawn Line East 5 0.05 0.9 1
   raider Spawn Line East 5 0.05 1.8 1
-  raider Spawn Line North 5 0.05 0.9 1
-  raider Spawn Line North 5 0.05 1.8 1
   raider Spawn Line West 5 0.05 0.9 1
   raider Spawn Line West 5 0.05 1.8 1
+  raider Spawn Line North 5 0.05 0.9 1
+  raider Spawn Line North 5 0.05 1.8 1
 night 4 x1
   raider Spawn Line West 7 0.0333333 0 2
   raider Spawn Line East 7 0.0333333 0 2
@@ -729,49 +730,50 @@ night 4 x1
   raider Spawn Line North 6 0.04 1.8 1
 night 5 x1
   raider Spawn Line West 8 0.0217144 0 2
-  raider Spawn Line North 7 0.0253334 0 2
   raider Spawn Line East 8 0.0217144 0 2
+  raider Spawn Line North 7 0.0253334 0 2
   raider Spawn Line West 7 0.0253334 0.684002 1
   raider Spawn Line West 7 0.0253334 1.368 1
-  raider Spawn Line North 7 0.0253334 0.684002 1
-  raider Spawn Line North 7 0.0253334 1.368 1
   raider Spawn Line East 7 0.0253334 0.684002 1
   raider Spawn Line East 7 0.0253334 1.368 1
+  raider Spawn Line North 7 0.0253334 0.684002 1
+  raider Spawn Line North 7 0.0253334 1.368 1
 night 6 x1
+  raider Spawn Line East 12 0.253367 0 2
   raider Spawn Line North 12 0.253367 0 2
   raider Spawn Line West 12 0.253367 0 2
-  raider Spawn Line East 12 0.253367 0 2
+  raider Spawn Line East 12 0.253367 12.5417 1
+  raider Spawn Line East 11 0.278704 25.0834 1
   raider Spawn Line North 12 0.253367 12.5417 1
   raider Spawn Line North 12 0.253367 25.0834 1
   raider Spawn Line West 12 0.253367 12.5417 1
   raider Spawn Line West 11 0.278704 25.0834 1
-  raider Spawn Line East 12 0.253367 12.5417 1
-  raider Spawn Line East 11 0.278704 25.0834 1
 night 7 x1
+  raider Spawn Line West 12 0.138357 0 2
   raider Spawn Line East 12 0.138357 0 2
   raider Spawn Line North 13 0.126827 0 2
-  raider Spawn Line West 12 0.138357 0 2
+  raider Spawn Line West 12 0.138357 6.84866 1
+  raider Spawn Line West 12 0.138357 13.6973 1
   raider Spawn Line East 12 0.138357 6.84866 1
   raider Spawn Line East 12 0.138357 13.6973 1
   raider Spawn Line North 12 0.138357 6.84866 1
   raider Spawn Line North 12 0.138357 13.6973 1
-  raider Spawn Line West 12 0.138357 6.84866 1
-  raider Spawn Line West 12 0.138357 13.6973 1
 night 8 x1
-  raider Spawn Line East 14 0.0537273 0 2
   raider Spawn Line North 15 0.0498896 0 2
   raider Spawn Line West 14 0.0537273 0 2
-  raider Spawn Line East 14 0.0537273 3.14305 1
-  raider Spawn Line East 13 0.0582046 6.28609 1
+  raider Spawn Line East 14 0.0537273 0 2
   raider Spawn Line North 14 0.0537273 3.14305 1
   raider Spawn Line North 14 0.0537273 6.28609 1
   raider Spawn Line West 14 0.0537273 3.14305 1
   raider Spawn Line West 13 0.0582046 6.28609 1
+  raider Spawn Line East 14 0.0537273 3.14305 1
+  raider Spawn Line East 13 0.0582046 6.28609 1
 night 9 x1
-  raider Spawn Line East 55 1.66758 0 0
-  runner Spawn Line North 34 2.72877 0 0 elite
-  raider Spawn Line North 55 0.416895 45.0247 0
   raider Spawn Line West 56 1.63726 0 0
+  raider Spawn Line North 55 1.66758 0 0
+  archer Spawn Line North 9 2.25123 36.0197 0 elite
+  archer Spawn Line West 9 11.2562 0 0 elite
+  raider Spawn Line East 55 0.333516 72.0395 0
 )");
 }
 
