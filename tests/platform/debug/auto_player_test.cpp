@@ -212,6 +212,7 @@ struct MapCase {
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
     {"Nordfels"},
+    {"Uferwind"},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
