@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,6 +29,7 @@
 #include "core/local_gamestate.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/scene_transition_manager.h"
+#include "economy/build_slot.h"
 #include "economy/nighthorn.h"
 #include "economy/player_interaction.h"
 #include "engine/content/content.h"
@@ -212,6 +217,7 @@ struct MapCase {
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
     {"Nordfels"},
+    {"Frostsee"},
     {"Uferwind"},
 };
 
@@ -257,6 +263,82 @@ TEST_P(AutoPlayerMaps, ThePassivePlayerLosesBeforeTheLastNight) {
   MapPlay play(GetParam().scene, AutoPlayer::Mode::Passive);
   EXPECT_EQ(play.result, AutoPlayer::kDefeat) << "after " << play.player->SecondsPlayed() << " s";
   EXPECT_LT(static_cast<int>(play.player->Nights().size()), play.waves);
+}
+
+// A match saved at its third dawn and resumed after a restart of the game: the same buildings
+// stand, and the rest of the plan wins it.
+TEST(AutoPlayerResume, FrostseeResumedAtItsThirdDawnKeepsItsBuildingsAndWins) {
+  namespace fs = std::filesystem;
+  auto levels = [] {
+    std::map<std::string, int> out;
+    for (BuildSlot* s : eng::FindObjectsOfType<BuildSlot>(true))
+      if (s->gameObject().activeInHierarchy()) out[s->gameObject().name()] = s->Level();
+    return out;
+  };
+  auto fresh = [] {
+    MatchSaveLoadHandler::currentSave.reset();
+    MatchSaveLoadHandler::currentMap.clear();
+    MatchSaveLoadHandler::OverwriteCurrentSave = false;
+  };
+  // The profile folder and the local cloud store beside it, kept between the two runs.
+  const fs::path kept = fs::temp_directory_path() /
+                        ("vostamar_" + std::to_string(::getpid()) + "_resume_kept");
+  fs::remove_all(kept);
+  auto copy = [](const fs::path& from, const fs::path& to) {
+    for (const char* side : {"", "-cloud"}) {
+      fs::remove_all(to.string() + side);
+      if (fs::exists(from.string() + side))
+        fs::copy(from.string() + side, to.string() + side, fs::copy_options::recursive);
+    }
+  };
+  AutoPlayer::Plan plan;
+  std::map<std::string, int> atDawn;
+  {
+    fresh();
+    test::StartUpRun run;
+    eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+    std::string error;
+    ASSERT_TRUE(AutoPlayer::LoadPlan(run.content().ResolvePath(AutoPlayer::PlanPath("Frostsee")),
+                                     plan, error))
+        << error;
+    ASSERT_GT(plan.size(), 2u);
+    run.Start("Frostsee");
+    AutoPlayer first(run.engine, AutoPlayer::Mode::Builder, 2000,
+                     AutoPlayer::Plan(plan.begin(), plan.begin() + 2));
+    float dawn = -1;
+    first.beforeFrame = [&](float seconds) {
+      const DayNightCycle* cycle = DayNightCycle::instance.get();
+      const bool day = cycle && cycle->currentTimestate != DayNightCycle::Timestate::Night;
+      if (first.Nights().size() < 2 || !day || !atDawn.empty()) return;
+      if (dawn < 0) dawn = seconds;
+      if (seconds - dawn < 5) return;  // the match is saved a few frames after the sun is up
+      atDawn = levels();
+      run.engine.application().Quit();
+    };
+    ASSERT_EQ(first.Run(), AutoPlayer::kQuit);
+    copy(eng::Files::persistentDataPath(), kept);
+  }
+  ASSERT_FALSE(atDawn.empty());
+  EXPECT_GE(atDawn["Tower West"], 1);
+  EXPECT_GE(atDawn["Castle Slot"], 2);
+
+  fresh();
+  test::StartUpRun run;
+  eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  copy(kept, eng::Files::persistentDataPath());
+  run.Start("Frostsee");
+  AutoPlayer second(run.engine, AutoPlayer::Mode::Builder, 2000,
+                    AutoPlayer::Plan(plan.begin() + 2, plan.end()));
+  std::map<std::string, int> resumed;
+  second.beforeFrame = [&](float) {
+    if (resumed.empty() && LocalGamestate::InMatch()) resumed = levels();
+  };
+  EXPECT_EQ(second.Run(), 0) << "after " << second.SecondsPlayed() << " s";
+  EXPECT_EQ(resumed, atDawn);
+  EXPECT_EQ(second.Missed(), 0);
+  ASSERT_FALSE(second.Nights().empty());
+  EXPECT_EQ(second.Nights().front(), 2) << "the third night is the first played after the resume";
+  for (const char* side : {"", "-cloud"}) fs::remove_all(kept.string() + side);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltMaps, AutoPlayerMaps, ::testing::ValuesIn(kMaps),
