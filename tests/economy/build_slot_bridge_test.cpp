@@ -1,7 +1,7 @@
 // The bridge slot across a gorge: unbuilt, its deck is cut from the graphs and a way from the
 // north bank to the south goes round by the west pass; built, the same way crosses the deck,
 // on the ground graph (the hero's army) and the enemies' alike, and the hero has a floor to walk
-// on; a match resumed from its save keeps the bridge.
+// on where a barrier stood; a match resumed from its save keeps the bridge.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,9 +53,12 @@ class BridgeSlot : public test::GameSceneTest {
     }
     return 1e9f;
   }
-  /// Whether a ray down over the middle of the gorge finds a floor for the hero.
-  static bool FloorOverTheGorge() {
-    return eng::Physics::Raycast({6, 3, 0}, {0, -1, 0}, 6.0f);
+  /// Whether the hero finds a floor over the middle of the gorge and nothing across the way
+  /// at his waist from one bank to the other.
+  static bool OpenForTheHero() {
+    const bool floor = eng::Physics::Raycast({6, 3, 0}, {0, -1, 0}, 6.0f);
+    const bool barred = eng::Physics::Raycast({6, 1.2f, -9}, {0, 0, 1}, 18.0f);
+    return floor && !barred;
   }
 };
 
@@ -66,14 +69,14 @@ TEST_F(BridgeSlot, UnbuiltTheWayGoesRoundByTheWestPassBuiltItCrossesTheDeckAndAR
   ASSERT_EQ(slot->Level(), 0);
   for (const char* graph : {"Ground", "Enemy Units S"})
     EXPECT_LT(CrossingX(graph), -14) << graph << " goes round by the west pass";
-  EXPECT_FALSE(FloorOverTheGorge());
+  EXPECT_FALSE(OpenForTheHero());
 
   slot->ForceManualUpgradeWithoutFeedbackEffects(0);
   h_.Step();
   ASSERT_EQ(slot->Level(), 1);
   for (const char* graph : {"Ground", "Enemy Units S"})
     EXPECT_NEAR(CrossingX(graph), 6, 1.2f) << graph << " crosses the deck";
-  EXPECT_TRUE(FloorOverTheGorge());
+  EXPECT_TRUE(OpenForTheHero());
 
   // Saved as after a sunrise, then resumed from the file as after a restart.
   for (LocalMatchSaveLoad* l : eng::FindObjectsOfType<LocalMatchSaveLoad>()) l->SaveNow();
@@ -85,7 +88,7 @@ TEST_F(BridgeSlot, UnbuiltTheWayGoesRoundByTheWestPassBuiltItCrossesTheDeckAndAR
   EXPECT_EQ(Slot()->Level(), 1);
   for (const char* graph : {"Ground", "Enemy Units S"})
     EXPECT_NEAR(CrossingX(graph), 6, 1.2f) << graph << " after the reload";
-  EXPECT_TRUE(FloorOverTheGorge());
+  EXPECT_TRUE(OpenForTheHero());
 }
 
 }  // namespace

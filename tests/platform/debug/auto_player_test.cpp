@@ -219,6 +219,7 @@ const MapCase kMaps[] = {
     {"Nordfels"},
     {"Frostsee"},
     {"Uferwind"},
+    {"Sturmklamm"},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};

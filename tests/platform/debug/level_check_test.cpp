@@ -36,6 +36,7 @@ const LevelCase kLevels[] = {
     {"Nordfels"},
     {"Durststein"},
     {"Uferwind"},
+    {"Sturmklamm"},  // its bridges unbuilt: the north's lines reach the castle by the west pass
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
     {"DemoLevelEndless"},  // flyers on every line, over its air graph
