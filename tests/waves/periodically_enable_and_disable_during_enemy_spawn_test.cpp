@@ -7,9 +7,11 @@
 
 #include "combat/pathfind_movement_enemy.h"
 #include "core/day_night_cycle.h"
+#include "engine/content/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/navigation/navmesh_cut.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/combat/movement_test_world.h"
 #include "tests/waves/special_spawner_world.h"
 
@@ -85,8 +87,8 @@ TEST(PeriodicallyEnableAndDisable, BadSetupsAreLoggedAndSwitchNothing) {
   }
 }
 
-// A river between two banks, crossed by a ford right in front of the castle and by a far
-// crossing in the west; the ford floods (its cut is on) for 12 s of every 30 from dusk.
+// A river between two banks, crossed by the kit's flooding ford right in front of the castle and
+// by a far crossing in the west; the ford floods (its cut is on) for 12 s of every 30 from dusk.
 struct FordWorld : testing::MoverWorld {
   static constexpr float kFordX = 6, kFarX = -18, kRiverHalfWidth = 3;
   FordWorld() : MoverWorld(1.0f / 30.0f) {
@@ -105,14 +107,12 @@ struct FordWorld : testing::MoverWorld {
     // A night whose one enemy is far off: it lasts, and only its clock matters here.
     spawner->waves.emplace_back(Spawn(content.LoadTemplate("templates/waves/test_enemy.json"), {},
                                       1, 0, 0, 1e6f, false));
-    eng::GameObject* ford = harness.scene().CreateGameObject("Ford");
-    ford->transform().SetPosition({kFordX, 0, 0});
-    flood = ford->AddComponent<eng::NavmeshCut>();
-    flood->size = {5, 3, 2 * kRiverHalfWidth};
-    auto* rhythm = ford->AddComponent<PeriodicallyEnableAndDisableDuringEnemySpawn>();
-    rhythm->toEnableAndDisable = flood;
-    rhythm->enabledDuration = 12;
-    rhythm->disabledDuration = 18;
+    // The kit's ford: its cut and its flood water on the same rhythm.
+    eng::GameObject* ford =
+        eng::Instantiate(content.LoadTemplate("templates/level_kit/flooding_ford.json"),
+                         {kFordX, 0, 0}, glm::quat(1, 0, 0, 0));
+    flood = ford->GetComponent<eng::NavmeshCut>();
+    water = ford->GetComponentInChildren<eng::MeshRenderer>(true);
     Build();
   }
   void StepTo(float clock) {
@@ -137,6 +137,7 @@ struct FordWorld : testing::MoverWorld {
   DayNightCycle* cycle = nullptr;
   EnemySpawner* spawner = nullptr;
   eng::NavmeshCut* flood = nullptr;
+  eng::MeshRenderer* water = nullptr;
 };
 
 TEST(PeriodicallyEnableAndDisable, TheFordFloodsFromDuskAndEnemiesCaughtOnItLeaveAndReachTheCastle) {
@@ -151,6 +152,7 @@ TEST(PeriodicallyEnableAndDisable, TheFordFloodsFromDuskAndEnemiesCaughtOnItLeav
     w.StepTo(s.at);
     SCOPED_TRACE(::testing::Message() << "at " << s.at << " s");
     EXPECT_EQ(w.flood->enabled(), s.flooded);
+    EXPECT_EQ(w.water->enabled(), s.flooded) << "the water shows while the ford is cut";
     const float x = w.CrossingX();
     if (s.flooded)
       EXPECT_NEAR(x, FordWorld::kFarX, 2.5f) << "the way goes by the far crossing";
