@@ -217,6 +217,7 @@ struct MapCase {
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
     {"Nordfels"},
+    {"Durststein"},
     {"Frostsee"},
     {"Uferwind"},
     {"Sturmklamm"},
