@@ -11,6 +11,9 @@
 #include "combat/area_damage/hot_oil_tower.h"
 #include "combat/projectiles/block_projectiles.h"
 #include "core/day_night_cycle.h"
+#include "core/game_start.h"
+#include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/render/line_shape.h"
 #include "tests/combat/combat_test_world.h"
 
@@ -247,6 +250,36 @@ TEST(PeriodicComponents, FirstTimersStartAtARandomPointOfTheirPeriod) {
     EXPECT_GE(*lo, 0);
     EXPECT_LE(*hi, values == &shields ? 4.0f : 1.0f);
     EXPECT_LT(*lo, *hi) << "copies placed together do not act in step";
+  }
+}
+
+// The catapult as its template builds it: it throws at a building up to 16 away, never at the
+// hero's soldiers beside it, and a building beyond 16 is safe.
+TEST(AutoAttackContent, TheCatapultThrowsAtBuildingsWithinSixteenOnly) {
+  struct Case {
+    float distance;
+    bool hit;
+  };
+  for (const Case& c : {Case{15, true}, Case{17.5f, false}}) {
+    SCOPED_TRACE(c.distance);
+    CombatWorld w;
+    eng::Content& content =
+        eng::Content::Install(w.harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
+    RegisterAllGameTypes(content.types());
+    constexpr int kBuildings = 5;  // "Buildings" in content/layers.json
+    Hp* building = w.Unit({ETag::PlayerOwned, ETag::Building}, {0, 0, c.distance}, 500, true, 1,
+                          kBuildings, "Wall");
+    Hp* soldier = w.Unit({ETag::PlayerOwned, ETag::PlayerUnit}, {2, 0, 0}, 100, true, 0.5f,
+                         10, "Soldier");
+    eng::GameObject* catapult = eng::Instantiate(
+        content.LoadTemplate("templates/waves/enemies/catapult.json"), {0, 0, 0},
+        glm::quat(1, 0, 0, 0));
+    ASSERT_NE(catapult, nullptr);
+    EXPECT_TRUE(catapult->GetComponent<TaggedObject>()->Contains(ETag::SiegeWeapon));
+    EXPECT_TRUE(catapult->GetComponent<TaggedObject>()->Contains(ETag::LargeUnit));
+    w.harness.StepSeconds(12);
+    EXPECT_EQ(building->hp < 500, c.hit);
+    EXPECT_FLOAT_EQ(soldier->hp, 100) << "soldiers are not its targets";
   }
 }
 
