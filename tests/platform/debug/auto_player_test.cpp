@@ -25,6 +25,7 @@
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/levels/level_data.h"
+#include "core/levels/level_info.h"
 #include "core/levels/level_progress_manager.h"
 #include "core/local_gamestate.h"
 #include "core/save_load/match_save_load_handler.h"
@@ -39,6 +40,7 @@
 #include "engine/services/files.h"
 #include "engine/services/scoped_save_folder.h"
 #include "platform/game_services/game_services_locator.h"
+#include "progression/quest.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "ui/balancing/text_translator.h"
 #include "tests/engine/services/temp_folder.h"
@@ -210,17 +212,19 @@ TEST(AutoPlayerPlan, ReadsDaysOfStepsAndRefusesMalformedPlans) {
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
 
-// The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it).
+// The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it) and
+// whether its first score quest was set from its plan's score (above it, at most half again).
 struct MapCase {
   const char* scene;
+  bool scoreQuestFromPlan = true;
 };
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
-    {"Nordfels"},
+    {"Nordfels", false},  // 4000, under its plan's 4344
     {"Durststein"},
     {"Frostsee"},
     {"Uferwind"},
-    {"Sturmklamm"},
+    {"Sturmklamm", false},  // 8000, over half again its plan's 5052
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
@@ -259,6 +263,22 @@ TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlanTakingEveryStep) {
   EXPECT_EQ(play.player->Missed(), 0) << "a step of the plan was not taken (the log names it)";
   EXPECT_GT(play.player->Bought(), 0);
   EXPECT_EQ(static_cast<int>(play.player->Nights().size()), play.waves) << "every night played";
+  // The map's first score quest asks for more than the plan scores, but not half as much again.
+  if (!GetParam().scoreQuestFromPlan) return;
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  ASSERT_NE(levels, nullptr);
+  const auto record = levels->GetLevelDataForScene(GetParam().scene);
+  ASSERT_NE(record, nullptr);
+  const int score = record->highscoreBest;
+  std::shared_ptr<LevelInfo> info;
+  for (auto& candidate : play.run.content().LoadAll<LevelInfo>("assets/levels"))
+    if (candidate->sceneName == GetParam().scene) info = candidate;
+  ASSERT_NE(info, nullptr);
+  const auto quest = std::find_if(info->quests.begin(), info->quests.end(),
+                                  [](const Quest& q) { return q.IsAchieveScoreOf(); });
+  ASSERT_NE(quest, info->quests.end()) << "a score quest";
+  EXPECT_GT(quest->achieveScoreOf, score);
+  EXPECT_LE(quest->achieveScoreOf, score * 3 / 2);
 }
 
 TEST_P(AutoPlayerMaps, ThePassivePlayerLosesBeforeTheLastNight) {
