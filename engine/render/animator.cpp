@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/content/content.h"
 #include "engine/content/fields.h"
@@ -101,6 +102,11 @@ struct Animator::Runtime {
     bool position = false, rotation = false, scale = false;
     glm::vec3 bindPosition{0}, bindEuler{0}, bindScale{1};
     glm::quat bindRotation{1, 0, 0, 0};
+    // The last angles turned into a rotation, and that rotation: a pose that holds an object's
+    // angles from one frame to the next converts them once.
+    bool converted = false;
+    glm::vec3 convertedEuler{0};
+    glm::quat convertedRotation{1, 0, 0, 0};
   };
   struct FloatChannel {
     AnimationBindings::Bound bound;
@@ -124,6 +130,15 @@ struct Animator::Runtime {
     std::vector<CurveRef> curves;
     std::vector<int> eulerSlots;
     std::vector<EventRef> events;
+    int nameId = -1;       // the first state of the layer with this state's name
+    int cycleParam = -1;   // the cycle offset's parameter, -1 none (or not known yet)
+  };
+  // A transition with its names resolved at bind: states by index, conditions by parameter.
+  struct TransitionBinding {
+    bool any = false;   // from any state
+    int fromName = -1;  // the nameId its source state must have (-1: no such state)
+    int to = -1;        // destination state, -1 none
+    int firstCondition = 0;
   };
   struct Pose {
     std::vector<glm::vec3> position, scale;
@@ -154,6 +169,9 @@ struct Animator::Runtime {
   std::vector<Slot> slots;
   std::vector<FloatChannel> floats;
   std::vector<std::vector<StateBinding>> states;  // by layer, by state
+  std::vector<std::vector<TransitionBinding>> transitions;  // by layer, as authored
+  std::vector<int> conditionParams;  // each condition's parameter, -1 none (or not known yet)
+  size_t paramsResolved = 0;         // the parameter count when the names above were resolved
   std::vector<std::vector<char>> slotMask, floatMask;
   std::vector<char> allSlots, allFloats;
   const AnimatorController* source = nullptr;  // the controller asset set up from
@@ -390,6 +408,32 @@ void ResetLayers(Animator::Runtime& rt) {
 
 namespace {
 
+int FindState(const AnimatorController::Layer& layer, std::string_view name) {
+  for (size_t s = 0; s < layer.states.size(); ++s)
+    if (layer.states[s].name == name) return static_cast<int>(s);
+  return -1;
+}
+
+// Resolves the parameter names of the conditions and cycle offsets to indices. Parameters are
+// only added between bindings, so only names not known yet are looked for again.
+void ResolveParameters(Animator::Runtime& rt) {
+  rt.paramsResolved = rt.params.size();
+  const auto& layers = rt.controller->layers;
+  size_t c = 0;
+  for (size_t l = 0; l < layers.size(); ++l) {
+    for (const auto& t : layers[l].transitions)
+      for (const auto& cond : t.conditions) {
+        if (rt.conditionParams[c] < 0) rt.conditionParams[c] = rt.FindParam(cond.parameter);
+        ++c;
+      }
+    for (size_t s = 0; s < layers[l].states.size(); ++s) {
+      const auto& name = layers[l].states[s].cycleOffsetParameter;
+      auto& sb = rt.states[l][s];
+      if (!name.empty() && sb.cycleParam < 0) sb.cycleParam = rt.FindParam(name);
+    }
+  }
+}
+
 void Bind(Animator& self, Animator::Runtime& rt) {
   using R = Animator::Runtime;
   rt.bound = true;
@@ -397,6 +441,8 @@ void Bind(Animator& self, Animator::Runtime& rt) {
   rt.slots.clear();
   rt.floats.clear();
   rt.states.clear();
+  rt.transitions.clear();
+  rt.conditionParams.clear();
   rt.slotMask.clear();
   rt.floatMask.clear();
   if (rt.layers.empty()) ResetLayers(rt);
@@ -496,6 +542,24 @@ void Bind(Animator& self, Animator::Runtime& rt) {
       }
     }
   }
+  // The states and parameters the transitions name.
+  rt.transitions.resize(layers.size());
+  for (size_t l = 0; l < layers.size(); ++l) {
+    const auto& layer = layers[l];
+    for (size_t s = 0; s < layer.states.size(); ++s)
+      rt.states[l][s].nameId = FindState(layer, layer.states[s].name);
+    for (const auto& t : layer.transitions) {
+      R::TransitionBinding tb;
+      tb.any = t.from == "Any";
+      const int from = tb.any ? -1 : FindState(layer, t.from);
+      tb.fromName = from >= 0 ? rt.states[l][from].nameId : -1;
+      tb.to = FindState(layer, t.to);
+      tb.firstCondition = static_cast<int>(rt.conditionParams.size());
+      rt.conditionParams.insert(rt.conditionParams.end(), t.conditions.size(), -1);
+      rt.transitions[l].push_back(tb);
+    }
+  }
+  ResolveParameters(rt);
   // Masks of the override layers.
   rt.allSlots.assign(rt.slots.size(), 1);
   rt.allFloats.assign(rt.floats.size(), 1);
@@ -568,7 +632,16 @@ void Apply(Animator::Runtime& rt, int layer, const Animator::Runtime::Play& play
         break;
     }
   }
-  for (int slot : sb.eulerSlots) pose.rotation[slot] = QuatFromEuler(rt.eulerScratch[slot]);
+  for (int slot : sb.eulerSlots) {
+    R::Slot& s = rt.slots[slot];
+    const glm::vec3& e = rt.eulerScratch[slot];
+    if (!s.converted || std::memcmp(&e, &s.convertedEuler, sizeof e) != 0) {
+      s.converted = true;
+      s.convertedEuler = e;
+      s.convertedRotation = QuatFromEuler(e);
+    }
+    pose.rotation[slot] = s.convertedRotation;
+  }
 }
 
 // out = lerp(out, with, w) on the channels of the mask.
@@ -586,8 +659,7 @@ void Mix(Animator::Runtime::Pose& out, const Animator::Runtime::Pose& with, floa
     if (floatMask[i]) out.floats[i] += (with.floats[i] - out.floats[i]) * w;
 }
 
-bool ConditionHolds(const Animator::Runtime& rt, const AnimatorController::Condition& c) {
-  const int i = rt.FindParam(c.parameter);
+bool ConditionHolds(const Animator::Runtime& rt, const AnimatorController::Condition& c, int i) {
   const float v = i >= 0 ? rt.params[i].value : 0.0f;
   switch (c.mode) {
     case ConditionMode::If:
@@ -606,20 +678,12 @@ bool ConditionHolds(const Animator::Runtime& rt, const AnimatorController::Condi
   return false;
 }
 
-double StartTime(const Animator::Runtime& rt, const AnimatorController::State& s) {
+double StartTime(const Animator::Runtime& rt, int l, int state) {
+  const AnimatorController::State& s = rt.controller->layers[l].states[state];
   if (!s.clip) return 0;
   float offset = s.cycleOffset;
-  if (!s.cycleOffsetParameter.empty()) {
-    const int i = rt.FindParam(s.cycleOffsetParameter);
-    if (i >= 0) offset = rt.params[i].value;
-  }
+  if (const int i = rt.states[l][state].cycleParam; i >= 0) offset = rt.params[i].value;
   return static_cast<double>(offset - std::floor(offset)) * s.clip->length;
-}
-
-int FindState(const AnimatorController::Layer& layer, std::string_view name) {
-  for (size_t s = 0; s < layer.states.size(); ++s)
-    if (layer.states[s].name == name) return static_cast<int>(s);
-  return -1;
 }
 
 // Fires the first transition that holds (any-state ones first), using up its triggers.
@@ -627,13 +691,17 @@ void CheckTransitions(Animator::Runtime& rt, int l) {
   const auto& layer = rt.controller->layers[l];
   Animator::Runtime::LayerRun& run = rt.layers[l];
   const Animator::Runtime::Play& from = run.blending ? run.next : run.current;
+  const auto& bindings = rt.transitions[l];
+  const int fromName = from.state >= 0 ? rt.states[l][from.state].nameId : -2;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const auto& t : layer.transitions) {
-      const bool any = t.from == "Any";
+    for (size_t ti = 0; ti < layer.transitions.size(); ++ti) {
+      const auto& t = layer.transitions[ti];
+      const Animator::Runtime::TransitionBinding& tb = bindings[ti];
+      const bool any = tb.any;
       if (any != (pass == 0)) continue;
       if (t.conditions.empty() && !t.hasExitTime) continue;
-      if (!any && (from.state < 0 || layer.states[from.state].name != t.from)) continue;
-      const int to = FindState(layer, t.to);
+      if (!any && tb.fromName != fromName) continue;
+      const int to = tb.to;
       if (to < 0) continue;
       if (any && to == from.state && !t.canTransitionToSelf) continue;
       if (t.hasExitTime) {
@@ -641,14 +709,16 @@ void CheckTransitions(Animator::Runtime& rt, int l) {
         const double len = clip && clip->length > 0 ? clip->length : 1.0;
         if (from.time / len < t.exitTime) continue;
       }
+      const int* params = rt.conditionParams.data() + tb.firstCondition;
       bool ok = true;
-      for (const auto& c : t.conditions) ok = ok && ConditionHolds(rt, c);
+      for (size_t c = 0; c < t.conditions.size(); ++c)
+        ok = ok && ConditionHolds(rt, t.conditions[c], params[c]);
       if (!ok) continue;
-      for (const auto& c : t.conditions) {
-        const int i = rt.FindParam(c.parameter);
+      for (size_t c = 0; c < t.conditions.size(); ++c) {
+        const int i = params[c];
         if (i >= 0 && rt.params[i].type == ParameterType::Trigger) rt.params[i].value = 0;
       }
-      const Animator::Runtime::Play dest{to, StartTime(rt, layer.states[to])};
+      const Animator::Runtime::Play dest{to, StartTime(rt, l, to)};
       if (t.duration <= 0) {
         run.current = dest;
         run.blending = false;
@@ -767,6 +837,7 @@ void Animator::Evaluate(float deltaTime) {
   Runtime& rt = runtime();
   if (!rt.bound) Bind(*this, rt);
   if (!rt.controller || rt.layers.empty()) return;
+  if (rt.params.size() != rt.paramsResolved) ResolveParameters(rt);
   const double step =
       std::isfinite(deltaTime) && deltaTime > 0 ? static_cast<double>(deltaTime) * speed : 0.0;
   const auto& layers = rt.controller->layers;
@@ -804,18 +875,17 @@ void Animator::Evaluate(float deltaTime) {
       const Runtime::LayerRun& run = rt.layers[l];
       const bool base = l == 0;
       const Runtime::Pose& below = base ? rt.bindPose : rt.result;
-      rt.a = below;
-      Apply(rt, static_cast<int>(l), run.current, rt.a);
+      // The base layer writes straight into the result; an override layer beside it.
+      Runtime::Pose& layerPose = base ? rt.result : rt.a;
+      if (run.blending) rt.b = below;
+      layerPose = below;
+      Apply(rt, static_cast<int>(l), run.current, layerPose);
       if (run.blending) {
-        rt.b = below;
         Apply(rt, static_cast<int>(l), run.next, rt.b);
         const float w = run.blendDuration > 0 ? run.blendTime / run.blendDuration : 1.0f;
-        Mix(rt.a, rt.b, w, rt.allSlots, rt.allFloats);
+        Mix(layerPose, rt.b, w, rt.allSlots, rt.allFloats);
       }
-      if (base)
-        rt.result = rt.a;
-      else
-        Mix(rt.result, rt.a, layers[l].weight, rt.slotMask[l], rt.floatMask[l]);
+      if (!base) Mix(rt.result, rt.a, layers[l].weight, rt.slotMask[l], rt.floatMask[l]);
     }
     for (size_t i = 0; i < rt.slots.size(); ++i) {
       const Runtime::Slot& s = rt.slots[i];

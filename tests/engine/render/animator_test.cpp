@@ -361,6 +361,35 @@ TEST(AnimatorController, AnUnknownNameWarnsOnceAndIsKept) {
   EXPECT_EQ(a.GetInteger("Kind"), 3);
 }
 
+// Names are resolved once the animator binds: a parameter the controller never declared, first
+// set after that, still drives the transitions that name it; a new binding resolves them again.
+TEST(AnimatorController, ParametersFirstSetAfterBindingStillDriveTransitions) {
+  Rig r;
+  r.State("Idle", Marker("idle", 0));
+  r.State("Walk", Marker("walk", 1));
+  r.Layer().transitions = {Tr("Idle", "Walk", {{"Late", Mode::Greater, 0.5f}}),
+                           Tr("Walk", "Idle", {{"Late", Mode::Less, 0.5f}})};
+  eng::Animator& a = r.Start();
+  eng::ScopedLogCapture log;
+  r.h.Step(2);
+  EXPECT_EQ(a.currentState(), "Idle");
+  a.SetFloat("Late", 1);  // warns (undeclared) and is kept
+  r.h.Step(1);
+  EXPECT_EQ(a.currentState(), "Walk");
+  EXPECT_EQ(r.LegX(), 1);
+  a.Play("Idle");
+  a.SetFloat("Late", 0);
+  r.h.Step(1);
+  EXPECT_EQ(a.currentState(), "Idle");
+  a.SetFloat("Late", 1);
+  r.h.Step(1);
+  EXPECT_EQ(r.LegX(), 1);
+  r.animator->Rebind();
+  a.SetFloat("Late", 0);
+  r.h.Step(1);
+  EXPECT_EQ(a.currentState(), "Idle");
+}
+
 TEST(AnimatorController, ReadsFromItsFile) {
   eng::EngineHarness h;
   eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
