@@ -58,6 +58,9 @@ struct PeakNight {
            ("vostamar_peak_bench_" + std::to_string(::getpid()));
     eng::Files::SetPersistentDataPath(data.string());
     world = harness.engine().AddModule(std::make_unique<eng::NavigationWorld>(&harness.engine()));
+    // Path answers per frame bounded by their count only, not by the wall clock: the same frames
+    // on a busy machine (or under callgrind) answer the same requests and end the same.
+    world->pathBudgetMilliseconds = 1e9f;
     eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
     RegisterAllGameTypes(content.types());
     harness.engine().scenes().LoadScene("DemoLevel");

@@ -50,10 +50,13 @@ void KnockbackTriggeredAuto::Step(float dt) {
 
 bool KnockbackTriggeredAuto::TryKnockback() {
   if (!tagManager) tagManager = TagManager::instance;
-  const KnockbackUtils::KnockbackData data =
-      KnockbackUtils::Radial(tagManager.get(), mustHaveTags, mayNotHaveTags, &transform(),
-                             minRange, maxRange, maxForce, areaAngle);
-  return KnockbackUtils::ApplyKnockback(data, {}, [this] { PlayEffect(); });
+  std::vector<ETag> must = std::move(data_.mustHaveTags);
+  std::vector<ETag> mayNot = std::move(data_.mayNotHaveTags);
+  must.assign(mustHaveTags.begin(), mustHaveTags.end());
+  mayNot.assign(mayNotHaveTags.begin(), mayNotHaveTags.end());
+  data_ = KnockbackUtils::Radial(tagManager.get(), std::move(must), std::move(mayNot),
+                                 &transform(), minRange, maxRange, maxForce, areaAngle);
+  return KnockbackUtils::ApplyKnockback(data_, {}, [this] { PlayEffect(); });
 }
 
 void KnockbackTriggeredAuto::PlayEffect() {

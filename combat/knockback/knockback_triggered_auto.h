@@ -4,6 +4,7 @@
 // checkRate seconds.
 #include <vector>
 
+#include "combat/knockback/knockback_utils.h"
 #include "core/tag_manager.h"
 #include "engine/content/fields_fwd.h"
 #include "engine/core/component.h"
@@ -43,6 +44,8 @@ class KnockbackTriggeredAuto : public eng::Behaviour {
 
  private:
   void PlayEffect();
+  /// The last try's record, kept so its tag lists keep their storage from one try to the next.
+  KnockbackUtils::KnockbackData data_;
 };
 
 }  // namespace vostamar

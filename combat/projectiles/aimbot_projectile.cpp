@@ -66,8 +66,8 @@ void AimbotProjectile::Fire(std::shared_ptr<Weapon> firingWeapon, Hp* target, fl
   const glm::vec3 here = transform().position();
   myLinearPosition = spawnPosition = previousPosition = here;
   // Fired again from a pool: its trails start here, not where it last flew.
-  for (eng::TrailRenderer* trail : gameObject().GetComponentsInChildren<eng::TrailRenderer>())
-    trail->Clear();
+  gameObject().ForEachComponentInChildren<eng::TrailRenderer>(
+      [](eng::TrailRenderer* trail) { trail->Clear(); });
   finalDamageMultiplyer = damageMultiplyer;
   remainingRange = std::fmax(chaseRange, eng::Distance(spawnPosition, rememberTarget) + 0.5f);
   for (auto& l : objectsToUnparentOnDestroy)

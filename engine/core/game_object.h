@@ -104,15 +104,21 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
+    ForEachComponentInChildren<T>([&](T* t) { out.push_back(t); }, includeInactive);
+    return out;
+  }
+  /// Calls `fn(T*)` for what GetComponentsInChildren would list, in its order, without a list.
+  /// `fn` must not add or remove objects or components.
+  template <class T, class F>
+  void ForEachComponentInChildren(F&& fn, bool includeInactive = false) const {
     VisitHierarchy([&](const GameObject& g) {
       if (!includeInactive && !g.activeInHierarchy_) return false;
       for (auto& c : g.components_) {
         if (!c->alive()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
       }
       return true;
     });
-    return out;
   }
 
   /// All live components, Transform first.

@@ -7,8 +7,18 @@
 
 namespace eng {
 
-void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>>&& m) {
   sharedMaterials_ = std::move(m);
+  ownsFirstMaterial_ = false;
+}
+
+void MeshRenderer::SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& m) {
+  sharedMaterials_.assign(m.begin(), m.end());
+  ownsFirstMaterial_ = false;
+}
+
+void MeshRenderer::SetSharedMaterials(const std::shared_ptr<Material>& m, size_t count) {
+  sharedMaterials_.assign(count, m);
   ownsFirstMaterial_ = false;
 }
 

@@ -23,7 +23,11 @@ class MeshRenderer : public Behaviour {
   bool receiveShadows = true;  ///< Darkened by the shadow map (default true).
 
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return sharedMaterials_; }
-  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>>&& m);
+  /// Copies into the renderer's own list, whose storage is kept (no allocation when it fits).
+  void SetSharedMaterials(const std::vector<std::shared_ptr<Material>>& m);
+  /// `count` sub-meshes all drawing `m`, in the renderer's own list as above.
+  void SetSharedMaterials(const std::shared_ptr<Material>& m, size_t count);
   /// The first material (null when none).
   std::shared_ptr<Material> sharedMaterial() const;
   void SetSharedMaterial(std::shared_ptr<Material> m);
@@ -38,6 +42,7 @@ class MeshRenderer : public Behaviour {
   /// Sets one float of this renderer's own block in place (no copy of the block).
   void SetPropertyFloat(std::string_view name, float v) { block_.SetFloat(name, v); }
   void SetPropertyColor(std::string_view name, const glm::vec4& c) { block_.SetColor(name, c); }
+  void RemoveProperty(std::string_view name) { block_.Remove(name); }
 
   /// World-space box of the mesh (empty at the object's position without a mesh).
   Bounds bounds() const;

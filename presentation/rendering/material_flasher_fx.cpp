@@ -43,8 +43,7 @@ void MaterialFlasherFX::MakePairs() {
 void MaterialFlasherFX::ShowAll(const std::shared_ptr<eng::Material>& material) {
   for (RendererMaterialPair& p : targetRendererMaterialPairs)
     if (eng::MeshRenderer* r = p.renderer.get())
-      r->SetSharedMaterials(std::vector<std::shared_ptr<eng::Material>>(
-          std::max<size_t>(1, p.originalMaterials.size()), material));
+      r->SetSharedMaterials(material, std::max<size_t>(1, p.originalMaterials.size()));
 }
 
 void MaterialFlasherFX::ShowResting() {
@@ -52,18 +51,16 @@ void MaterialFlasherFX::ShowResting() {
   for (RendererMaterialPair& p : targetRendererMaterialPairs) {
     eng::MeshRenderer* r = p.renderer.get();
     if (!r) continue;
+    // In place: a flash that ends every few frames in a fight allocates nothing.
     if (selected)
-      r->SetSharedMaterials(std::vector<std::shared_ptr<eng::Material>>(
-          std::max<size_t>(1, p.originalMaterials.size()), selected));
+      r->SetSharedMaterials(selected, std::max<size_t>(1, p.originalMaterials.size()));
     else
       r->SetSharedMaterials(p.originalMaterials);
     // Without a selected material the selection is an outline over the unit's own look.
-    eng::MaterialPropertyBlock block = r->propertyBlock();
     if (unitSelected && unitSelectedMaterial.empty())
-      block.SetColor("_OutlineColor", selectedColor.vec4());
+      r->SetPropertyColor("_OutlineColor", selectedColor.vec4());
     else
-      block.Remove("_OutlineColor");
-    r->SetPropertyBlock(block);
+      r->RemoveProperty("_OutlineColor");
   }
 }
 
