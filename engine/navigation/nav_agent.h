@@ -23,7 +23,9 @@ class NavAgent : public Behaviour {
   std::string graph;
   /// Higher priority yields less to others (0 and up). Default 0.5.
   float priority = 0.5f;
-  /// Agents of the other graphs avoid this one too (a flyer seen by walkers). Default false.
+  /// Agents of the other graphs avoid this one too (a flyer seen by walkers, enemies on their
+  /// own graphs seen by soldiers): a stand-in shows it in each crowd an agent walks. Default
+  /// false.
   bool seenByOtherGraphs = false;
 
   static void Describe(Fields<NavAgent>& f);

@@ -132,7 +132,9 @@ struct NavigationWorld::Impl {
                              NavAgent::MeshSearch* memo,
                              const glm::vec3& pos);
   /// Keeps the stand-ins of an agent seen by the other graphs' crowds.
-  void UpdateProxies(NavAgent& agent, const glm::vec3& pos, const glm::vec3& desired);
+  /// `walked`: per graph, whether an agent of its own walks it (only those crowds see stand-ins).
+  void UpdateProxies(NavAgent& agent, const glm::vec3& pos, const glm::vec3& desired,
+                     const std::vector<char>& walked);
   /// Searches every graph of the mask into `path` (its points' room is kept).
   void Search(const glm::vec3& from, const glm::vec3& to, GraphMask mask, const glm::vec3& extent,
               Path& path);
@@ -835,7 +837,8 @@ bool NavigationWorld::Impl::SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent&
 }
 
 void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
-                                          const glm::vec3& desired) {
+                                          const glm::vec3& desired,
+                                          const std::vector<char>& walked) {
   if (!agent.seenByOtherGraphs || agent.crowdIndex_ < 0) {
     if (!agent.proxies_.empty()) RemoveProxies(agent);
     return;
@@ -844,6 +847,12 @@ void NavigationWorld::Impl::UpdateProxies(NavAgent& agent, const glm::vec3& pos,
   for (size_t gi = 0; gi < graphs.size(); ++gi) {
     detail::DetourGraph* g = Graph(static_cast<int>(gi));
     if (!g || static_cast<int>(gi) == agent.graphIndex_) continue;
+    // A crowd nobody walks has nobody to show the agent to.
+    if (gi >= walked.size() || !walked[gi]) {
+      if (agent.proxies_[gi] >= 0) g->crowd()->removeAgent(agent.proxies_[gi]);
+      agent.proxies_[gi] = -1;
+      continue;
+    }
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, agent.radius);
     p.height = std::max(0.01f, agent.height);
@@ -931,6 +940,13 @@ void NavigationWorld::UpdateAgents(float dt) {
   // Desired velocities, and the crowd positions taken from the objects.
   m.members.resize(m.graphs.size());
   m.memberCounts.assign(m.graphs.size(), 0);
+  // The graphs with agents of their own (as of the last update: a newcomer's crowd shows the
+  // others' stand-ins from the next frame on).
+  std::vector<char> walked(m.graphs.size(), 0);
+  for (const auto& rec : m.agents)
+    if (rec.agent->crowdIndex_ >= 0 && rec.agent->graphIndex_ >= 0 &&
+        static_cast<size_t>(rec.agent->graphIndex_) < walked.size())
+      walked[static_cast<size_t>(rec.agent->graphIndex_)] = 1;
   for (auto& rec : m.agents) {
     NavAgent& a = *rec.agent;
     rec.member = -1;
@@ -954,7 +970,7 @@ void NavigationWorld::UpdateAgents(float dt) {
     dtCrowdAgent* ca = g->crowd()->getEditableAgent(a.crowdIndex_);
     if (!ca || !ca->active) continue;
     Impl::SyncCrowdAgent(*g, *ca, a, &a.lastSearch_, pos);
-    m.UpdateProxies(a, pos, desired);
+    m.UpdateProxies(a, pos, desired, walked);
     rec.synced = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
     rec.desired = desired;
     rec.keepLine = a.velocityOverride_;

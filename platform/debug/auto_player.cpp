@@ -176,7 +176,8 @@ void AutoPlayer::LogProgress() const {
   if (hero && hero->FocussedInteractor())
     line += ", at " + hero->FocussedInteractor()->gameObject().name();
   if (const TagManager* tags = TagManager::instance.get())
-    line += ", " + std::to_string(tags->CountObjectsWithTag(ETag::EnemyOwned)) + " enemies";
+    line += ", " + std::to_string(tags->CountObjectsWithTag(ETag::EnemyOwned)) + " enemies, " +
+            std::to_string(tags->CountObjectsWithTag(ETag::PlayerUnit)) + " units";
   if (const EnemySpawner* spawner = EnemySpawner::instance.get())
     line += spawner->spawningInProgress ? " (spawning)" : "";
   if (t && t->activeStabAttack)

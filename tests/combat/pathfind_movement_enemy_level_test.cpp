@@ -52,7 +52,7 @@ class DemoLevelPathing : public ::testing::Test {
 };
 
 TEST_F(DemoLevelPathing, EveryGraphIsBuiltAndEveryoneReachesTheCastleThroughItsGate) {
-  for (const char* graph : {"Ground", "Enemy Units S", "Enemy Units L", "Backup"}) {
+  for (const char* graph : {"Ground", "Enemy Units S", "Enemy Units L", "Enemy Units Backup"}) {
     ASSERT_GE(world_->GraphIndexFromName(graph), 0) << graph;
     EXPECT_TRUE(world_->isGraphBuilt(world_->GraphIndexFromName(graph))) << graph;
   }
@@ -67,7 +67,7 @@ TEST_F(DemoLevelPathing, EveryGraphIsBuiltAndEveryoneReachesTheCastleThroughItsG
       spawns.push_back(corners[0] + (corners[1] - corners[0]) * f);
   }
   ASSERT_EQ(spawns.size(), 15u) << "three spawn lines";
-  for (const char* graph : {"Enemy Units S", "Enemy Units L", "Backup"})
+  for (const char* graph : {"Enemy Units S", "Enemy Units L", "Enemy Units Backup"})
     for (const glm::vec3& spawn : spawns) {
       const eng::Path p = PathOn(graph, spawn, {0, 0, 0});
       ASSERT_FALSE(p.error) << graph << " " << spawn.x << ", " << spawn.z;
@@ -97,7 +97,7 @@ TEST_F(DemoLevelPathing, TheGroundGraphGoesAroundTheCliffsAndTheRiver) {
 }
 
 TEST_F(DemoLevelPathing, TheBackupGraphSqueezesThroughTheCliffSlit) {
-  const eng::Path backup = PathOn("Backup", {-8, 0, 34}, {0, 0, 12});
+  const eng::Path backup = PathOn("Enemy Units Backup", {-8, 0, 34}, {0, 0, 12});
   ASSERT_FALSE(backup.error);
   for (const glm::vec3& q : backup.points) EXPECT_LT(std::fabs(q.x), 16) << "straight through";
   const eng::Path ground = PathOn("Ground", {-8, 0, 34}, {0, 0, 12});

@@ -299,6 +299,23 @@ TEST_F(TwoGraphTest, AnAgentSeenByOtherGraphsIsAvoidedThere) {
   level.harness.Step();
 }
 
+// Walkers of two graphs that are both seen by the other's crowd (soldiers on the ground graph,
+// enemies on theirs) keep apart as one crowd would: each steps aside.
+TEST_F(TwoGraphTest, AgentsSeenByEachOthersGraphsBothStepAside) {
+  Walker* a = Spawn({-6, 0, 0}, {6, 0, 0}, "Ground", true);
+  Walker* b = Spawn({6, 0, 0.05f}, {-6, 0, 0.05f}, "Other", true);
+  float closest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    level.harness.Step();
+    closest = std::min(closest, Distance(a->transform().position(), b->transform().position()));
+  }
+  EXPECT_GT(a->maxLateral, 0.2f);
+  EXPECT_GT(b->maxLateral, 0.2f);
+  EXPECT_GE(closest, 0.7f);
+  EXPECT_NEAR(a->transform().position().x, 6, 0.5f) << "both arrive";
+  EXPECT_NEAR(b->transform().position().x, -6, 0.5f);
+}
+
 TEST(NavAgentGraphs, AnAgentTakesTheFirstGraphOfItsSeeker) {
   NavLevel level(false);
   NavGraphSettings ground, other;
