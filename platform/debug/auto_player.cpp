@@ -691,6 +691,8 @@ void AutoPlayer::MapDay() {
                                       std::to_string(slot->NextUpgradeOrBuildCost())
                             : Night() ? "the night fell first"
                                       : "the walk or the hold fell short";
+          if (!slot || !slot->CanBeUpgraded())
+            planFaults_.push_back("day " + std::to_string(day + 1) + ": '" + p.slot + "': " + why);
           eng::Log::Info("Autoplay: could not take the next step of '" + p.slot + "' on day " +
                          std::to_string(day + 1) + ", " +
                          std::to_string(static_cast<int>(seconds_ - dawn)) + " s into it (" +

@@ -82,6 +82,9 @@ class AutoPlayer {
   /// The plan's steps taken so far, and those the gold, the day or the walk denied.
   int Bought() const { return bought_; }
   int Missed() const { return missed_; }
+  /// The steps missed because the plan itself is wrong ("day 3: 'Tower A': no active slot has
+  /// that name", or the slot has no next step), as opposed to a day too short or too poor.
+  const std::vector<std::string>& PlanFaults() const { return planFaults_; }
 
   // The parts of the tutorial mode, for a caller that plays the rest itself.
   /// From a running tutorial match to its end: whether it was won.
@@ -144,6 +147,7 @@ class AutoPlayer {
   int day_ = 0;  ///< The first day whose plan is still to play.
   int bought_ = 0;
   int missed_ = 0;
+  std::vector<std::string> planFaults_;
   float seconds_ = 0;
   bool quit_ = false;
   std::vector<std::string> tipBodies_;
