@@ -226,7 +226,7 @@ struct MapCase {
 };
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
-    {"Nordfels", false},  // 4000, under its plan's 4344
+    {"Nordfels"},
     {"Durststein"},
     {"Frostsee"},
     {"Uferwind"},
