@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/platform/cloud_save.h"
 #include "engine/platform/deep_links.h"
 #include "platform/cross_promo/cross_promo_item_ui.h"
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
   if (options->trials)
     vostamar::LocalGamestate::SetSelectedGameMode(vostamar::LocalGamestate::GameMode::EternalTrial);
   if (!direct) vostamar::StartGame(engine, options->scene, options->loadout);
+  // Runs of fixed steps (headless, or a script's frames) answer paths by count alone.
+  if (!window || !options->inputScript.empty())
+    if (eng::NavigationWorld* nav = engine.GetModule<eng::NavigationWorld>())
+      nav->pathBudgetMilliseconds = eng::NavigationWorld::kUnlimitedPathBudget;
   if (direct) {
     content.TakeErrorCount();
     eng::Scene* scene = engine.scenes().LoadScene(options->scene);

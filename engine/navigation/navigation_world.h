@@ -94,6 +94,9 @@ class NavigationWorld : public EngineModule {
   int pathsPerFrame = kDefaultPathsPerFrame;  ///< Most requests answered per frame. Default 64.
   /// Time for path searches per frame, milliseconds; at least one request runs. Default 4.
   float pathBudgetMilliseconds = 4.0f;
+  /// A budget no frame reaches: paths are answered by count alone, so a run of fixed steps
+  /// plays the same on a busy machine.
+  static constexpr float kUnlimitedPathBudget = 1e9f;
   /// Half size of the box searched for the start and end polygons of a path, units.
   glm::vec3 pathSearchExtent{4, 8, 4};
 

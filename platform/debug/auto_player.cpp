@@ -142,6 +142,10 @@ bool AutoPlayer::LoadPlan(const std::string& file, Plan& plan, std::string& erro
 AutoPlayer::AutoPlayer(eng::Engine& engine, Mode mode, float secondsLimit, Plan plan)
     : engine_(engine), mode_(mode), limit_(secondsLimit), plan_(std::move(plan)) {
   if (eng::InputSystem* inputs = eng::Input::system()) input_ = &inputs->scripted();
+  // Paths answered by count alone, not by the frame's time budget: a run of fixed steps then
+  // plays the same however busy the machine is.
+  if (eng::NavigationWorld* nav = engine_.GetModule<eng::NavigationWorld>())
+    nav->pathBudgetMilliseconds = eng::NavigationWorld::kUnlimitedPathBudget;
 }
 
 // ---- Frames ------------------------------------------------------------------------------------
