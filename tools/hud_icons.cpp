@@ -6,7 +6,7 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer, bat and bomber.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer, bat, bomber and vampire.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -205,6 +205,19 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kLight, Circle(46, 62, 7));                        // its shine
          p.Fill(ox, oy, {150, 104, 62, 255}, Capsule(78, 52, 90, 34, 4));  // the fuse
          p.Fill(ox, oy, {255, 214, 72, 255}, Circle(94, 28, 11));          // its spark
+       }},
+      // The vampire: a pale face under a high collar, with two fangs.
+      {"vampire",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {120, 28, 52, 255});
+         p.Fill(ox, oy, kInk, Triangle({26, 96, 102, 96, 64, 30}));        // the collar
+         p.Fill(ox, oy, kLight, Circle(64, 60, 22));                       // the face
+         p.Fill(ox, oy, kInk, Box(64, 40, 22, 6, 3));                      // the hair line
+         p.Fill(ox, oy, {176, 28, 40, 255}, Circle(55, 56, 4));            // the eyes
+         p.Fill(ox, oy, {176, 28, 40, 255}, Circle(73, 56, 4));
+         p.Fill(ox, oy, kLight, Triangle({56, 72, 62, 72, 59, 84}));      // the fangs
+         p.Fill(ox, oy, kLight, Triangle({66, 72, 72, 72, 69, 84}));
+         p.Fill(ox, oy, kInk, Capsule(54, 71, 74, 71, 2));                 // the mouth
        }},
   };
 }

@@ -37,6 +37,7 @@ const LevelCase kLevels[] = {
     {"Durststein"},
     {"Uferwind"},
     {"Sturmklamm"},  // its bridges unbuilt: the north's lines reach the castle by the west pass
+    {"Wildbach"},  // the west line crosses its river by either ford
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
     {"DemoLevelEndless"},  // flyers on every line, over its air graph
