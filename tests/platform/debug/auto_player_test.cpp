@@ -231,6 +231,7 @@ const MapCase kMaps[] = {
     {"Frostsee"},
     {"Uferwind"},
     {"Sturmklamm", false},  // 8000, over half again its plan's 5052
+    {"Wildbach"},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
