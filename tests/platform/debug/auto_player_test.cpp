@@ -230,7 +230,7 @@ const MapCase kMaps[] = {
     {"Durststein"},
     {"Frostsee"},
     {"Uferwind"},
-    {"Sturmklamm", false},  // 8000, over half again its plan's 5052
+    {"Sturmklamm"},
     {"Wildbach"},
 };
 
