@@ -48,6 +48,7 @@ void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members
     f.halfHeight = ca->params.height / 2.0f;
     f.radius = ca->params.radius;
     f.index = members[i].index;
+    f.standing = members[i].standing;
     cell = std::max(cell, ca->params.collisionQueryRange);
     lo = glm::min(lo, glm::vec2(f.pos.x, f.pos.z));
     hi = glm::max(hi, glm::vec2(f.pos.x, f.pos.z));
@@ -87,34 +88,50 @@ void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members
     dtCrowdNeighbour* neis = ca->neis;
     int n = 0;
     const int span = static_cast<int>(std::ceil(range / cell));
+    // Only the cells the range's circle touches: a row's cells are one run of inCell_, from the
+    // first column the circle reaches at that row's nearest edge to the last. The bounds are
+    // widened a little so that rounding never leaves out a member within range.
+    const float margin = 1e-3f * cell + 1e-4f;
+    const float reachSqr = (range + margin) * (range + margin);
+    const float sx = self.pos.x - lo.x, sz = self.pos.z - lo.y;
     for (int z = std::max(0, self.cz - span); z <= std::min(nz - 1, self.cz + span); ++z) {
-      for (int x = std::max(0, self.cx - span); x <= std::min(nx - 1, self.cx + span); ++x) {
-        const size_t c = static_cast<size_t>(z) * nx + x;
-        for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-          const int j = inCell_[static_cast<size_t>(k)];
-          if (j == i) continue;
-          const Flat& other = flat_[j];
-          const glm::vec3 diff = other.pos - self.pos;
-          if (std::fabs(diff.y) >= self.halfHeight + other.halfHeight) continue;
-          const float d2 = diff.x * diff.x + diff.z * diff.z;
-          if (d2 > rangeSqr) continue;
-          if (members[j].standing) {
-            const float touch = self.radius + other.radius + reach;
-            if (d2 < touch * touch) m.standingNear.push_back(j);
-          }
-          // Keep the nearest, in ascending order (ties by crowd index, so the list is stable).
-          const dtCrowdNeighbour entry{other.index, d2};
-          auto closer = [](const dtCrowdNeighbour& a, const dtCrowdNeighbour& b) {
-            return a.dist < b.dist || (a.dist == b.dist && a.idx < b.idx);
-          };
-          if (n == DT_CROWDAGENT_MAX_NEIGHBOURS && !closer(entry, neis[n - 1])) continue;
-          int at = n < DT_CROWDAGENT_MAX_NEIGHBOURS ? n++ : n - 1;
-          while (at > 0 && closer(entry, neis[at - 1])) {
-            neis[at] = neis[at - 1];
-            --at;
-          }
-          neis[at] = entry;
+      const float gap = z > self.cz   ? static_cast<float>(z) * cell - sz
+                        : z < self.cz ? sz - static_cast<float>(z + 1) * cell
+                                      : 0.0f;
+      const float gapSqr = gap > 0 ? gap * gap : 0.0f;
+      if (gapSqr > reachSqr) continue;
+      const float half = std::sqrt(reachSqr - gapSqr) + margin;
+      const int x0 =
+          std::max({0, self.cx - span, static_cast<int>(std::floor((sx - half) / cell))});
+      const int x1 =
+          std::min({nx - 1, self.cx + span, static_cast<int>(std::floor((sx + half) / cell))});
+      if (x0 > x1) continue;
+      const size_t row = static_cast<size_t>(z) * nx;
+      const int end = cellStart_[row + x1 + 1];
+      for (int k = cellStart_[row + x0]; k < end; ++k) {
+        const int j = inCell_[static_cast<size_t>(k)];
+        if (j == i) continue;
+        const Flat& other = flat_[j];
+        const glm::vec3 diff = other.pos - self.pos;
+        if (std::fabs(diff.y) >= self.halfHeight + other.halfHeight) continue;
+        const float d2 = diff.x * diff.x + diff.z * diff.z;
+        if (d2 > rangeSqr) continue;
+        if (other.standing) {
+          const float touch = self.radius + other.radius + reach;
+          if (d2 < touch * touch) m.standingNear.push_back(j);
         }
+        // Keep the nearest, in ascending order (ties by crowd index, so the list is stable).
+        const dtCrowdNeighbour entry{other.index, d2};
+        auto closer = [](const dtCrowdNeighbour& a, const dtCrowdNeighbour& b) {
+          return a.dist < b.dist || (a.dist == b.dist && a.idx < b.idx);
+        };
+        if (n == DT_CROWDAGENT_MAX_NEIGHBOURS && !closer(entry, neis[n - 1])) continue;
+        int at = n < DT_CROWDAGENT_MAX_NEIGHBOURS ? n++ : n - 1;
+        while (at > 0 && closer(entry, neis[at - 1])) {
+          neis[at] = neis[at - 1];
+          --at;
+        }
+        neis[at] = entry;
       }
     }
     ca->nneis = n;

@@ -50,6 +50,7 @@ class CrowdStep {
     float halfHeight = 0;
     float radius = 0;
     int index = -1;  ///< Crowd index.
+    bool standing = false;
     int cx = 0, cz = 0;  ///< Grid cell.
   };
   std::vector<Flat> flat_;
