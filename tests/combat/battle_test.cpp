@@ -42,17 +42,26 @@ class StraightWalker : public PathfindMovement {
   }
 };
 
-TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
+/// A bare field with the game's content and tag registry: templates placed by path.
+struct Field {
   eng::EngineHarness harness;
   eng::Content& content = eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
-  RegisterAllGameTypes(content.types());
-  harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
-
-  auto place = [&](const char* path, glm::vec3 at) {
+  Field() {
+    RegisterAllGameTypes(content.types());
+    harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  }
+  eng::GameObject* Place(const char* path, glm::vec3 at) {
     eng::Template t = content.LoadTemplate(path);
     EXPECT_TRUE(t.valid()) << path;
     return eng::Instantiate(t, at, glm::quat(1, 0, 0, 0));
-  };
+  }
+};
+
+TEST(Battle, TwoTowersBeatTenRaidersWalkingStraightAtThemAndTheDeadDropCoins) {
+  Field field;
+  eng::EngineHarness& harness = field.harness;
+  eng::Content& content = field.content;
+  auto place = [&](const char* path, glm::vec3 at) { return field.Place(path, at); };
   place("templates/buildings/castle.json", glm::vec3(0, 0, -8));
   std::vector<Hp*> towers = {
       place("templates/towers/archer_tower.json", glm::vec3(-4, 0, 0))->GetComponent<Hp>(),
@@ -99,16 +108,10 @@ TEST(Battle, TheBomberBlowsUpBesideABuildingAndATowerThatShootsItFirstIsUnharmed
   for (const Case& c : {Case{"templates/buildings/castle.json", 12, 60, true},
                         Case{"templates/towers/archer_tower.json", 24, 0, false}}) {
     SCOPED_TRACE(c.building);
-    eng::EngineHarness harness;
-    eng::Content& content =
-        eng::Content::Install(harness.engine(), VOSTAMAR_SOURCE_DIR "/content");
-    RegisterAllGameTypes(content.types());
-    harness.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
-    auto place = [&](const char* path, glm::vec3 at) {
-      eng::Template t = content.LoadTemplate(path);
-      EXPECT_TRUE(t.valid()) << path;
-      return eng::Instantiate(t, at, glm::quat(1, 0, 0, 0));
-    };
+    Field field;
+    eng::EngineHarness& harness = field.harness;
+    eng::Content& content = field.content;
+    auto place = [&](const char* path, glm::vec3 at) { return field.Place(path, at); };
     Hp* building = place(c.building, glm::vec3(0))->GetComponent<Hp>();
     eng::GameObject* raider =
         c.enemyBeside ? place("templates/waves/enemies/raider.json", glm::vec3(1.5f, 0, 7.5f)) : nullptr;
