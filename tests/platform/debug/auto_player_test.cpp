@@ -232,6 +232,7 @@ const MapCase kMaps[] = {
     {"Uferwind"},
     {"Sturmklamm"},
     {"Wildbach"},
+    {"Moorweg"},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};

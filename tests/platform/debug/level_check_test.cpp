@@ -38,6 +38,7 @@ const LevelCase kLevels[] = {
     {"Uferwind"},
     {"Sturmklamm"},  // its bridges unbuilt: the north's lines reach the castle by the west pass
     {"Wildbach"},  // the west line crosses its river by either ford
+    {"Moorweg"},
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
     {"DemoLevelEndless"},  // flyers on every line, over its air graph
@@ -89,6 +90,33 @@ TEST(LevelCheckMaps, FrostseePassesEnteredAndOnlyTheSmallCrossItsLake) {
       for (float f = 0; f <= 1; f += 0.05f)
         crossed = crossed || onIce(path.points[i - 1] + (path.points[i] - path.points[i - 1]) * f);
     EXPECT_EQ(crossed, std::string(graph) == "Enemy Units S") << graph;
+  }
+}
+
+// Moorweg's western bog lies across the west line's approach: only the small enemies' graph
+// takes it; the big ones and the player's army cross by its plank road at z = 0.
+TEST(LevelCheckMaps, MoorwegOnlyTheSmallWadeItsBogTheRestTakeThePlanks) {
+  test::StartUpRun run;
+  eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  ASSERT_EQ(Joined(LevelCheck::Run(run.engine, "Moorweg")), "");
+  auto* nav = run.engine.GetModule<eng::NavigationWorld>();
+  ASSERT_NE(nav, nullptr);
+  // The bog's water: within 6 of its line from (-29, -9) to (-29, 9), off the planks' 1.3.
+  auto inBog = [](const glm::vec3& p) {
+    return std::hypot(p.x + 29, p.z - std::clamp(p.z, -9.0f, 9.0f)) < 5.5f && std::abs(p.z) > 1.6f;
+  };
+  for (const char* graph : {"Enemy Units S", "Enemy Units L", "Ground"}) {
+    const eng::GraphMask mask = nav->GraphMaskFromName(graph);
+    const eng::Path path = nav->FindPathNow({-47, 0, 14}, {0, 0, 0}, mask);
+    ASSERT_FALSE(path.error) << graph;
+    bool waded = false;
+    for (size_t i = 1; i < path.points.size(); ++i)
+      for (float f = 0; f <= 1; f += 0.05f)
+        waded = waded || inBog(path.points[i - 1] + (path.points[i] - path.points[i - 1]) * f);
+    std::string at;
+    for (const glm::vec3& p : path.points)
+      at += " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+    EXPECT_EQ(waded, std::string(graph) == "Enemy Units S") << graph << at;
   }
 }
 
