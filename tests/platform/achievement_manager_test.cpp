@@ -17,6 +17,7 @@
 #include "platform/mobile_services/rate_us.h"
 #include "platform/mobile_services/vibration_manager.h"
 #include "tests/platform/fake_game_services.h"
+#include "tests/fixtures/recording_game_services.h"
 
 namespace vostamar {
 namespace {
@@ -234,22 +235,9 @@ TEST(VibrationManager, TicksFollowTheSettingAndAnswerWhetherAPadRumbled) {
 }
 
 // A PC backend that records what it is asked.
-class RecordingBackend : public GameServices::IGameServices {
- public:
-  bool Initialized() const override { return true; }
-  std::string GetPersonaName() override { return "p"; }
-  void DownloadFriendsHighscores(const std::string&) override {}
-  void UploadHighscore(int, const std::string&) override {}
-  void SetAchievement(const std::string&) override {}
-  void ClearAchievement(const std::string& name) override { cleared.push_back(name); }
-  void StoreStats() override {}
-  bool IsRunningOnSteamDeck() override { return false; }
-  std::vector<std::string> cleared;
-};
-
 TEST(Achievements, ResetAllClearsEveryNameInOrderOnlyWhileTheGameRuns) {
-  auto backend = std::make_unique<RecordingBackend>();
-  RecordingBackend* raw = backend.get();
+  auto backend = std::make_unique<test::RecordingGameServices>();
+  test::RecordingGameServices* raw = backend.get();
   GameServices::GameServicesLocator::SetInstanceForTesting(std::move(backend));
   {
     eng::ScopedLogCapture log;

@@ -47,24 +47,12 @@
 #include "tests/fixtures/start_up_run.h"
 #include "ui/ui_frame_manager.h"
 #include "waves/enemy_spawner.h"
+#include "tests/fixtures/recording_game_services.h"
 
 namespace vostamar {
 namespace {
 
 constexpr float kFrame = AutoPlayer::kFrameSeconds;
-
-class RecordingServices : public GameServices::IGameServices {
- public:
-  std::vector<std::string> achievements;
-  bool Initialized() const override { return true; }
-  std::string GetPersonaName() override { return "me"; }
-  void DownloadFriendsHighscores(const std::string&) override {}
-  void UploadHighscore(int, const std::string&) override {}
-  void SetAchievement(const std::string& name) override { achievements.push_back(name); }
-  void ClearAchievement(const std::string&) override {}
-  void StoreStats() override {}
-  bool IsRunningOnSteamDeck() override { return false; }
-};
 
 /// One start of the game on the save folder (a new engine, as a new process would be).
 struct GameRun {
@@ -106,8 +94,8 @@ int FirstShown(const std::vector<std::string>& bodies, const char* key) {
 
 TEST(AutoPlayerTutorial, WinsTheTutorialFromTheStartUpThroughEveryLessonInOrder) {
   eng::ScopedSaveFolder save;
-  auto services = std::make_unique<RecordingServices>();
-  RecordingServices* recorded = services.get();
+  auto services = std::make_unique<test::RecordingGameServices>();
+  test::RecordingGameServices* recorded = services.get();
   GameServices::GameServicesLocator::SetInstanceForTesting(std::move(services));
   {
     GameRun run;

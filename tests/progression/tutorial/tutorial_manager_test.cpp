@@ -39,6 +39,7 @@
 #include "progression/tutorial/tooltip_manager.h"
 #include "ui/balancing/text_translator.h"
 #include "waves/enemy_spawner.h"
+#include "tests/fixtures/recording_game_services.h"
 
 namespace vostamar {
 namespace {
@@ -626,22 +627,9 @@ TEST(TutorialReferences, TheStabAbilityIsTheHerosEquippedOneWhenNoneIsAuthored) 
 
 // ---- Practice targets --------------------------------------------------------------------------
 
-class RecordingServices : public GameServices::IGameServices {
- public:
-  std::vector<std::string> achievements;
-  bool Initialized() const override { return true; }
-  std::string GetPersonaName() override { return "me"; }
-  void DownloadFriendsHighscores(const std::string&) override {}
-  void UploadHighscore(int, const std::string&) override {}
-  void SetAchievement(const std::string& name) override { achievements.push_back(name); }
-  void ClearAchievement(const std::string&) override {}
-  void StoreStats() override {}
-  bool IsRunningOnSteamDeck() override { return false; }
-};
-
 TEST(PracticeTargets, TheLastThreeDropACoinEachAndTheFirstBreakStartsTheTutorial) {
-  auto services = std::make_unique<RecordingServices>();
-  RecordingServices* recorded = services.get();
+  auto services = std::make_unique<test::RecordingGameServices>();
+  test::RecordingGameServices* recorded = services.get();
   GameServices::GameServicesLocator::SetInstanceForTesting(std::move(services));
   {
     eng::EngineHarness h;
