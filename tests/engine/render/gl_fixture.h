@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
+#include "tests/engine/platform/hidden_window.h"
 
 namespace testing_render {
 
@@ -29,14 +30,8 @@ class GlTest : public ::testing::Test {
     eng::QualitySettings::Reset();
     eng::RenderSettings::Reset();
     eng::QualitySettings::antiAliasing = 0;  // exact pixels
-    eng::WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.hidden = true;
-    ws.vSync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    window = eng::Window::Create(ws, &error);
+    window = eng::test::OpenHiddenWindow(kWidth, kHeight, &error);
     if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
     harness = std::make_unique<eng::EngineHarness>();
     renderer = harness->engine().AddModule(std::make_unique<eng::Renderer>(*window));

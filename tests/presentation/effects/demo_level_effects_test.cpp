@@ -27,6 +27,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/services/files.h"
+#include "tests/engine/platform/hidden_window.h"
 
 namespace vostamar {
 namespace {
@@ -44,14 +45,8 @@ class DemoLevelEffects : public ::testing::TestWithParam<bool> {
     eng::RenderSettings::Reset();
     engine_ = std::make_unique<eng::Engine>();
     if (GetParam()) {
-      eng::WindowSettings ws;
-      ws.width = 480;
-      ws.height = 270;
-      ws.hidden = true;
-      ws.vSync = false;
-      ws.allowOffscreen = true;
       std::string error;
-      window_ = eng::Window::Create(ws, &error);
+      window_ = eng::test::OpenHiddenWindow(480, 270, &error);
       if (!window_) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
       renderer_ = engine_->AddModule(std::make_unique<eng::Renderer>(*window_));
     }

@@ -29,6 +29,7 @@
 #include "engine/render/texture.h"
 #include "engine/services/files.h"
 #include "presentation/minimap/minimap_renderer.h"
+#include "tests/engine/platform/hidden_window.h"
 
 namespace vostamar {
 namespace {
@@ -44,14 +45,8 @@ class MinimapDemoLevel : public ::testing::Test {
     eng::Files::SetPersistentDataPath(data_.string());
     eng::QualitySettings::Reset();
     eng::RenderSettings::Reset();
-    eng::WindowSettings ws;
-    ws.width = 320;
-    ws.height = 180;
-    ws.hidden = true;
-    ws.vSync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    window_ = eng::Window::Create(ws, &error);
+    window_ = eng::test::OpenHiddenWindow(320, 180, &error);
     if (!window_) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
     engine_ = std::make_unique<eng::Engine>();
     engine_->AddModule(std::make_unique<eng::Renderer>(*window_));

@@ -29,6 +29,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/services/files.h"
+#include "tests/engine/platform/hidden_window.h"
 
 namespace vostamar {
 namespace {
@@ -101,14 +102,8 @@ class DemoLevelPictures : public ::testing::Test {
     eng::Files::SetPersistentDataPath(data_.string());
     eng::QualitySettings::Reset();
     eng::RenderSettings::Reset();
-    eng::WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.hidden = true;
-    ws.vSync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    window_ = eng::Window::Create(ws, &error);
+    window_ = eng::test::OpenHiddenWindow(kWidth, kHeight, &error);
     if (!window_) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
     engine_ = std::make_unique<eng::Engine>();
     renderer_ = engine_->AddModule(std::make_unique<eng::Renderer>(*window_));

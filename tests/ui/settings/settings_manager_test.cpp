@@ -19,6 +19,7 @@
 #include "engine/services/files.h"
 #include "engine/services/preferences.h"
 #include "engine/services/scoped_save_folder.h"
+#include "tests/engine/platform/hidden_window.h"
 
 namespace vostamar {
 namespace {
@@ -338,14 +339,8 @@ TEST_F(SettingsManagerTest, ScreenShakeFollowsItsOption) {
 // line chose one.
 TEST(SettingsManagerWindow, TheStoredWindowModeIsAppliedAtStart) {
   eng::ScopedSaveFolder save;
-  eng::WindowSettings ws;
-  ws.width = 200;
-  ws.height = 100;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
   std::string error;
-  std::unique_ptr<eng::Window> window = eng::Window::Create(ws, &error);
+  std::unique_ptr<eng::Window> window = eng::test::OpenHiddenWindow(200, 100, &error);
   if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
   struct Row {
     int stored;
@@ -375,14 +370,8 @@ TEST(SettingsManagerWindow, TheStoredWindowModeIsAppliedAtStart) {
 // on the settings screen sizes the window.
 TEST(SettingsManagerWindow, TheStoredWindowSizeIsAppliedAtStartAndOnAChoice) {
   eng::ScopedSaveFolder save;
-  eng::WindowSettings ws;
-  ws.width = 200;
-  ws.height = 100;
-  ws.hidden = true;
-  ws.vSync = false;
-  ws.allowOffscreen = true;
   std::string error;
-  std::unique_ptr<eng::Window> window = eng::Window::Create(ws, &error);
+  std::unique_ptr<eng::Window> window = eng::test::OpenHiddenWindow(200, 100, &error);
   if (!window) GTEST_SKIP() << "No OpenGL 3.3 context available: " << error;
   window->SetFullScreen(false);
   Prefs::SetInt("Video_Fullscreen", 0);
