@@ -820,7 +820,8 @@ bool NavigationWorld::Impl::SyncCrowdAgent(detail::DetourGraph& g, dtCrowdAgent&
     return true;
   dtPolyRef ref = 0;
   glm::vec3 snapped;
-  if (!g.FindNearest(pos, ext, snapped, &ref)) {
+  // Searched from the polygon it stood on: the agent has mostly stayed over it or a neighbour.
+  if (!g.FindNearest(pos, ext, snapped, &ref, ca.corridor.getFirstPoly())) {
     ca.state = DT_CROWDAGENT_STATE_INVALID;
     if (memo) memo->valid = false;
     return false;

@@ -370,9 +370,49 @@ bool DetourGraph::BuildTileLayers(const NavGeometry& geometry, const std::vector
   return true;
 }
 
+bool DetourGraph::StandsOver(dtPolyRef ref, const glm::vec3& point, const glm::vec3& extent,
+                             glm::vec3& out) const {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (!ref || dtStatusFailed(navMesh_->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+  // The filter's test, as the search applies it.
+  if (poly->getType() != DT_POLYTYPE_GROUND || !(poly->flags & filter_.getIncludeFlags()) ||
+      (poly->flags & filter_.getExcludeFlags()))
+    return false;
+  float h = 0;
+  if (dtStatusFailed(query_->getPolyHeight(ref, &point.x, &h))) return false;  // not over it
+  const float dy = std::fabs(point.y - h);
+  if (dy > tile->header->walkableClimb || dy > extent.y + kEpsilon) return false;
+  out = glm::vec3(point.x, h, point.z);
+  return true;
+}
+
 bool DetourGraph::FindNearest(const glm::vec3& point, const glm::vec3& extent, glm::vec3& out,
-                              dtPolyRef* refOut) const {
+                              dtPolyRef* refOut, dtPolyRef hint) const {
   if (!query_) return false;
+  // A walker seldom leaves its polygon in one frame, and then mostly for a neighbour: standing
+  // over one of those (and not above it by more than a climb), nothing is nearer, and the answer
+  // is the point under it. (Polygons of a mesh overlap only where floors lie more than a climb
+  // apart, so no other polygon ties with it.)
+  if (hint && navMesh_) {
+    glm::vec3 on;
+    dtPolyRef found = 0;
+    if (StandsOver(hint, point, extent, on)) {
+      found = hint;
+    } else {
+      const dtMeshTile* tile = nullptr;
+      const dtPoly* poly = nullptr;
+      if (dtStatusSucceed(navMesh_->getTileAndPolyByRef(hint, &tile, &poly))) {
+        for (unsigned int k = poly->firstLink; k != DT_NULL_LINK && !found; k = tile->links[k].next)
+          if (StandsOver(tile->links[k].ref, point, extent, on)) found = tile->links[k].ref;
+      }
+    }
+    if (found) {
+      out = on;
+      if (refOut) *refOut = found;
+      return true;
+    }
+  }
   dtPolyRef ref = 0;
   float nearest[3];
   const float center[3] = {point.x, point.y, point.z};

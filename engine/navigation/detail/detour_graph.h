@@ -68,8 +68,11 @@ class DetourGraph {
   bool built() const { return navMesh_ != nullptr; }
   const NavGraphSettings& settings() const { return settings_; }
 
+  /// The nearest walkable point within `extent` of `point`. With a `hint` (the polygon the
+  /// asker stood on), a point over it or one of its neighbours is answered without the search,
+  /// exactly as the search would answer it.
   bool FindNearest(const glm::vec3& point, const glm::vec3& extent, glm::vec3& out,
-                   dtPolyRef* ref = nullptr) const;
+                   dtPolyRef* ref = nullptr, dtPolyRef hint = 0) const;
   /// Searches a path into `out`, whose points keep their room from earlier searches.
   void FindPath(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extent,
                 GraphPath& out) const;
@@ -102,6 +105,10 @@ class DetourGraph {
   bool BuildTileLayers(const NavGeometry& geometry, const std::vector<float>& triBounds, int tx,
                        int ty, const float* bmin, const float* bmax, std::string& error);
   void Release();
+  /// Whether `point` stands over polygon `ref` within its tile's climb (and `extent`): Detour's
+  /// nearest search counts such a polygon at distance 0 and answers the point under it, `out`.
+  bool StandsOver(dtPolyRef ref, const glm::vec3& point, const glm::vec3& extent,
+                  glm::vec3& out) const;
   /// A crowd over this graph's mesh with its avoidance grades and filter.
   dtCrowd* MakeCrowd(int capacity) const;
 
