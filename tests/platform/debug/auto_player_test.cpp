@@ -10,18 +10,22 @@
 // map's plan, every step of it taken) and by the passive player (it loses before the last night).
 #include "platform/debug/auto_player.h"
 
+#include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "combat/hp.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
 #include "core/levels/level_data.h"
@@ -206,33 +210,43 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it) and
-// whether its first score quest was set from its plan's score (above it, at most half again).
+// The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it), whether
+// its first score quest was set from its plan's score (above it, at most half again), the boss
+// waiting in the level for its last night (none: "") and the least of the castle's eight sides it
+// passes before it falls (a boss that goes round the castle).
 struct MapCase {
   const char* scene;
   bool scoreQuestFromPlan = true;
+  const char* boss = "";
+  int bossSides = 0;
 };
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
     {"Nordfels"},
     {"Durststein"},
     {"Frostsee"},
-    {"Uferwind"},
+    {"Uferwind", true, "Tide Colossus"},
     {"Sturmklamm"},
     {"Wildbach"},
-    {"Moorweg"},
+    {"Moorweg", true, "Ghost Queen", 6},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
 
-/// The map entered from the start-up and played in `mode` to its end.
+/// The map entered from the start-up and played in `mode` to its end; a boss waiting in the level
+/// (by its object's name) is watched: in which night it came, for how long, and round which
+/// sides of the castle (eighths of the circle about the origin) it went.
 struct MapPlay {
   test::StartUpRun run;
   AutoPlayer::Plan plan;
   std::unique_ptr<AutoPlayer> player;
   int result = -1;
   int waves = 0;
-  MapPlay(const char* scene, AutoPlayer::Mode mode) {
+  eng::Ref<Hp> boss;
+  int bossNight = -1;
+  float bossSeconds = 0;
+  std::set<int> bossSides;
+  MapPlay(const char* scene, AutoPlayer::Mode mode, const std::string& bossName = "") {
     MatchSaveLoadHandler::currentSave.reset();  // no match of an earlier case resumed
     MatchSaveLoadHandler::currentMap.clear();
     eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
@@ -244,15 +258,29 @@ struct MapPlay {
     }
     run.Start(scene);
     player = std::make_unique<AutoPlayer>(run.engine, mode, 2000, plan);
-    player->beforeFrame = [this](float) {
+    player->beforeFrame = [this, bossName](float) {
       if (EnemySpawner::instance) waves = static_cast<int>(EnemySpawner::instance->waves.size());
+      if (bossName.empty() || !LocalGamestate::InMatch()) return;
+      if (!boss && bossNight < 0) {
+        for (Hp* hp : eng::FindObjectsOfType<Hp>(true))
+          if (hp->gameObject().name() == bossName) boss = eng::Ref<Hp>(hp);
+        if (!boss) return;
+        bossNight = 0;
+      }
+      const Hp* hp = boss.get();
+      if (!hp || !hp->gameObject().activeInHierarchy() || !hp->Alive()) return;
+      if (bossNight == 0) bossNight = static_cast<int>(player->Nights().size());
+      bossSeconds += kFrame;
+      const glm::vec3 at = hp->transform().position();
+      const float turn = std::atan2(at.z, at.x) / (2 * glm::pi<float>()) + 1;
+      bossSides.insert(static_cast<int>(turn * 8) % 8);
     };
     result = player->Run();
   }
 };
 
 TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlan) {
-  MapPlay play(GetParam().scene, AutoPlayer::Mode::Builder);
+  MapPlay play(GetParam().scene, AutoPlayer::Mode::Builder, GetParam().boss);
   ASSERT_FALSE(play.plan.empty());
   EXPECT_EQ(play.result, 0) << "after " << play.player->SecondsPlayed() << " s, "
                             << play.player->Nights().size() << " nights";
@@ -262,6 +290,13 @@ TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlan) {
   EXPECT_LE(play.player->Missed() * 5, play.player->Bought()) << "most of the plan is taken";
   EXPECT_GT(play.player->Bought(), 0);
   EXPECT_EQ(static_cast<int>(play.player->Nights().size()), play.waves) << "every night played";
+  if (*GetParam().boss) {
+    // The boss comes in the last night, fights for a while and is beaten before the win.
+    EXPECT_EQ(play.bossNight, play.waves) << GetParam().boss;
+    EXPECT_GT(play.bossSeconds, 10) << GetParam().boss;
+    EXPECT_TRUE(!play.boss || !play.boss->Alive()) << GetParam().boss;
+    EXPECT_GE(static_cast<int>(play.bossSides.size()), GetParam().bossSides) << GetParam().boss;
+  }
   // The map's first score quest asks for more than the plan scores, but not half as much again.
   if (!GetParam().scoreQuestFromPlan) return;
   LevelProgressManager* levels = LevelProgressManager::instance();
