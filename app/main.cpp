@@ -30,6 +30,7 @@
 #include "platform/debug/auto_player.h"
 #include "platform/debug/debug_controller.h"
 #include "platform/debug/level_check.h"
+#include "platform/debug/profile_report.h"
 #include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
 
@@ -185,6 +186,23 @@ int main(int argc, char** argv) {
     ~StopListening() { eng::DeepLinks::StopListening(); }
   } stopListening;
   if (!options->link.empty()) eng::DeepLinks::Activate(options->link);
+  if (options->printProfile) {
+    if (!options->scene.empty() || !options->autoplay.empty() || !options->checkLevel.empty()) {
+      std::fprintf(stderr, "vostamar: --print-profile takes no --scene, --autoplay or --check-level.\n");
+      return 2;
+    }
+    vostamar::StartGame(engine);
+    std::vector<std::string> lines;
+    std::string why;
+    const bool read = vostamar::ProfileReport::Read(engine, lines, why);
+    engine.NotifyQuit();
+    if (!read) {
+      std::fprintf(stderr, "vostamar: %s.\n", why.c_str());
+      return 1;
+    }
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    return 0;
+  }
   if (!options->checkLevel.empty()) {
     const std::vector<std::string> levels = options->checkLevel == "all"
                                                 ? vostamar::LevelCheck::AllLevels(engine)
@@ -251,7 +269,9 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    vostamar::AutoPlayer player(engine, *autoplay, 3600, std::move(plan));
+    // An hour of game time for a map or the tutorial, ten for the whole campaign.
+    const float limit = *autoplay == vostamar::AutoPlayer::Mode::Campaign ? 36000 : 3600;
+    vostamar::AutoPlayer player(engine, *autoplay, limit, std::move(plan));
     // With --screenshot, a picture every 10 s of play: FILE without ".png", "_" and the second.
     if (renderer && !options->screenshot.empty()) {
       std::string base = options->screenshot;

@@ -32,11 +32,16 @@ const char* UsageText() {
          "                      once MODE's goal is reached, 3 on a lost map, else 1; modes:\n"
          "                      tutorial (from the start-up: Play, the tutorial won, on to\n"
          "                      the level select), builder (the --scene map by its plan,\n"
-         "                      debug/plans/<map>.json) or passive (the --scene map, only\n"
-         "                      calling the nights); with --screenshot FILE a picture every\n"
+         "                      debug/plans/<map>.json), passive (the --scene map, only\n"
+         "                      calling the nights) or campaign (from the start-up: the\n"
+         "                      tutorial, then each campaign map not won yet, entered from\n"
+         "                      its site and played by its plan, to the last map of the\n"
+         "                      build); with --screenshot FILE a picture every\n"
          "                      10 s of play\n"
          "  --check-level NAME  check the level NAME (or every level: all) headless, list what\n"
          "                      fails and exit with 1 when anything does\n"
+         "  --print-profile     read the profile of the save folder as the game does, print its\n"
+         "                      levels, crowns and items, and exit (1 when it was not read)\n"
          "  --help              show this text\n";
 }
 
@@ -76,6 +81,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.autoplay)) return std::nullopt;
     } else if (a == "--check-level") {
       if (!value(o.checkLevel)) return std::nullopt;
+      o.headless = true;
+    } else if (a == "--print-profile") {
+      o.printProfile = true;
       o.headless = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;

@@ -24,6 +24,7 @@ struct Options {
   bool trials = false;         ///< The --scene level plays in the Eternal Trials mode.
   std::string autoplay;        ///< A mode of the automatic player ("tutorial"); empty: none.
   std::string checkLevel;      ///< A level to check (or "all"), headless; the exit code says.
+  bool printProfile = false;   ///< Print the save folder's profile as read, headless, and exit.
   /// Display names of the items equipped when the title is reached (before a --scene level).
   std::vector<std::string> loadout;
   bool help = false;

@@ -43,6 +43,8 @@ class LevelInfo : public eng::Asset {
   std::shared_ptr<vostamar::LevelData> LevelData() const;
   /// The level has ever been won.
   bool Beaten() const;
+  /// The level may be played: it has no unlock requirement, or that level has been won.
+  bool Unlocked() const { return !unlockRequirement || unlockRequirement->Beaten(); }
   int QuestsTotal() const { return static_cast<int>(quests.size()); }
   int QuestsComplete() const;
   std::string LocalizedDisplayName() const;

@@ -12,6 +12,9 @@
 #include "combat/pathfind_movement_playerunit.h"
 #include "combat/stab_ma.h"
 #include "core/day_night_cycle.h"
+#include "core/levels/level_info.h"
+#include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
 #include "core/local_gamestate.h"
 #include "core/scene_transition_manager.h"
 #include "core/tag_manager.h"
@@ -20,9 +23,11 @@
 #include "economy/building_interactor.h"
 #include "economy/coin.h"
 #include "economy/player_interaction.h"
+#include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input.h"
@@ -30,6 +35,7 @@
 #include "engine/render/camera.h"
 #include "engine/services/files.h"
 #include "engine/ui/graphic.h"
+#include "progression/level_select/level_interactor.h"
 #include "progression/tutorial/tip_manager.h"
 #include "progression/tutorial/tutorial_manager.h"
 #include "ui/ui_frame.h"
@@ -85,7 +91,16 @@ std::optional<AutoPlayer::Mode> AutoPlayer::ModeFromName(std::string_view name) 
   if (name == "tutorial") return Mode::Tutorial;
   if (name == "builder") return Mode::Builder;
   if (name == "passive") return Mode::Passive;
+  if (name == "campaign") return Mode::Campaign;
   return std::nullopt;
+}
+
+std::vector<std::string> AutoPlayer::CampaignMaps() {
+  // The maps whose wins unlock the campaign's items, in the same order.
+  std::vector<std::string> maps;
+  for (int i = 1; i < Equippable::kLevelNameCount; ++i)
+    maps.emplace_back(Equippable::LevelNameToSceneName(static_cast<Equippable::LevelName>(i)));
+  return maps;
 }
 
 std::string AutoPlayer::PlanPath(std::string_view sceneName) {
@@ -322,18 +337,26 @@ int AutoPlayer::Run() {
   }
   if (PlaysAMap(mode_)) return PlayTheMap();
   const char* failed = nullptr;
-  if (!PastTheTitle()) failed = "the title's Play did not open the tutorial";
-  else if (!PlayTheTutorial()) failed = "the tutorial was not won";
-  else if (!ThroughTheEndScreens()) failed = "the end screens did not lead to the level select";
+  // A profile with the tutorial won goes from the title's Play to the level select (the
+  // campaign carries on there; the tutorial mode has nothing to play).
+  const bool pastTitle = PastTheTitle();
+  const bool tutorial = pastTitle && TutorialManager::instance;
+  if (!pastTitle || (!tutorial && mode_ == Mode::Tutorial))
+    failed = "the title's Play did not open the tutorial";
+  else if (tutorial && !PlayTheTutorial()) failed = "the tutorial was not won";
+  else if (tutorial && !ThroughTheEndScreens())
+    failed = "the end screens did not lead to the level select";
   if (quit_) return kQuit;
   if (failed) {
     eng::Log::Error(std::string("Autoplay: ") + failed + " (after " +
                     std::to_string(static_cast<int>(seconds_)) + " s of play).");
     return kUnfinished;
   }
-  eng::Log::Info("Autoplay: the tutorial was won in " + std::to_string(static_cast<int>(seconds_)) +
-                 " s of play; the level select is open.");
-  return 0;
+  if (tutorial)
+    eng::Log::Info("Autoplay: the tutorial was won in " +
+                   std::to_string(static_cast<int>(seconds_)) +
+                   " s of play; the level select is open.");
+  return mode_ == Mode::Campaign ? PlayTheCampaign() : 0;
 }
 
 bool AutoPlayer::PastTheTitle() {
@@ -348,7 +371,10 @@ bool AutoPlayer::PastTheTitle() {
   input_->TapKey(KeyCode::Return);
   Frame(2);
   const bool in = RunUntil(
-      [] { return TutorialManager::instance && LocalGamestate::InMatch() && !TransitionRunning(); },
+      [] {
+        return (TutorialManager::instance && LocalGamestate::InMatch() && !TransitionRunning()) ||
+               InLevelSelect();
+      },
       60);
   start_ = Hero();
   return in;
@@ -646,7 +672,7 @@ int AutoPlayer::PlayTheMap() {
   // choices.
   if (end == LocalGamestate::State::AfterMatchVictory && !ThroughTheEndScreens())
     eng::Log::Warning("Autoplay: the end screens did not lead to the level select.");
-  const char* mode = mode_ == Mode::Builder ? "builder" : "passive";
+  const char* mode = mode_ == Mode::Passive ? "passive" : "builder";
   const std::string when = " after " + std::to_string(static_cast<int>(seconds_)) +
                            " s of play, " + std::to_string(nights_.size()) + " nights (" +
                            std::to_string(bought_) + " steps bought, " + std::to_string(missed_) +
@@ -668,7 +694,7 @@ int AutoPlayer::PlayTheMap() {
 void AutoPlayer::MapDay() {
   // The day's plan once, even when its night has to be called again.
   const int day = static_cast<int>(nights_.size());
-  if (mode_ == Mode::Builder && day_ <= day) {
+  if (mode_ != Mode::Passive && day_ <= day) {
     day_ = day + 1;
     const float dawn = seconds_;
     CollectCoins();
@@ -730,6 +756,115 @@ bool AutoPlayer::ThroughTheEndScreens() {
   input_->TapKey(KeyCode::Return);  // Continue
   Frame(2);
   return RunUntil([] { return InLevelSelect(); }, 60);
+}
+
+// ---- The campaign -------------------------------------------------------------------------------
+
+void AutoPlayer::StartAMap(Plan plan) {
+  plan_ = std::move(plan);
+  day_ = 0;
+  bought_ = missed_ = 0;
+  nights_.clear();
+  wasNight_ = false;
+  coinsTried_.clear();
+  start_ = glm::vec3(0);
+}
+
+int AutoPlayer::PlayTheCampaign() {
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  const eng::Content* content = eng::Content::Of(engine_);
+  if (!levels || !content || !InLevelSelect()) {
+    eng::Log::Error("Autoplay campaign: it starts on the level select with the level catalogue.");
+    return kUnfinished;
+  }
+  for (const std::string& scene : CampaignMaps()) {
+    const std::shared_ptr<LevelInfo> info = levels->GetLevelInfoFromSceneName(scene);
+    if (!info) {
+      eng::Log::Error("Autoplay campaign: the level catalogue has no " + scene + ".");
+      return kUnfinished;
+    }
+    if (!LevelProgressManager::SceneExists(scene)) {
+      eng::Log::Info("Autoplay campaign: the campaign ends before " + scene +
+                     ", whose scene the build does not hold.");
+      break;
+    }
+    if (info->Beaten()) continue;
+    if (!info->Unlocked()) {
+      eng::Log::Error("Autoplay campaign: " + scene + " is still locked.");
+      return kUnfinished;
+    }
+    Plan plan;
+    std::string why;
+    if (!playTheMatch && !LoadPlan(content->ResolvePath(PlanPath(scene)), plan, why)) {
+      eng::Log::Error("Autoplay campaign: " + why + ".");
+      return kUnfinished;
+    }
+    if (!EnterFromTheLevelSelect(scene)) {
+      eng::Log::Error("Autoplay campaign: " + scene + " could not be entered from its site.");
+      return quit_ ? kQuit : kUnfinished;
+    }
+    StartAMap(std::move(plan));
+    const int result = playTheMatch ? playTheMatch(*this) : PlayTheMap();
+    if (result == 0) mapsWon_.push_back(scene);
+    if (afterMap) afterMap(scene, result);
+    if (result != 0) return result;
+    if (!InLevelSelect()) {
+      eng::Log::Error("Autoplay campaign: after " + scene + " the level select is not open.");
+      return kUnfinished;
+    }
+  }
+  eng::Log::Info("Autoplay campaign: " + std::to_string(mapsWon_.size()) + " maps won in " +
+                 std::to_string(static_cast<int>(seconds_)) + " s of play.");
+  return 0;
+}
+
+bool AutoPlayer::EnterFromTheLevelSelect(const std::string& scene) {
+  auto fail = [&](const std::string& why) {
+    eng::Log::Warning("Autoplay: " + scene + " from the level select: " + why + ".");
+    return false;
+  };
+  LevelInteractor* site = nullptr;
+  for (LevelInteractor* s : eng::FindObjectsOfType<LevelInteractor>())
+    if (s->levelInfo && s->levelInfo->sceneName == scene) site = s;
+  PlayerInteraction* hero = PlayerInteraction::instance.get();
+  UIFrameManager* frames = UIFrameManager::instance.get();
+  if (!site || !hero || !frames) return fail("no site, hero or frame manager");
+  // The road runs in front (south) of every site: the hero comes back there after a match.
+  const glm::vec3 front = site->transform().position() + glm::vec3(0, 0, -2.6f);
+  if (!WalkTo(front, 1.0f)) {
+    const glm::vec3 at = Hero();
+    return fail("the walk to its site fell short, at (" + std::to_string(at.x) + ", " +
+                std::to_string(at.z) + ") for (" + std::to_string(front.x) + ", " +
+                std::to_string(front.z) + ")");
+  }
+  if (!RunUntil([&] { return hero->FocussedInteractor() == site; }, 1))
+    return fail("its site is not in focus");
+  Tap("Interact");
+  UIFrame* levelFrame = frames->levelSelectFrame.get();
+  if (!RunUntil([&] { return levelFrame && OpenFrame() == levelFrame; }, 3))
+    return fail("Interact opened no level frame");
+  // A saved match of the map is not resumed: the plan starts on the first day.
+  if (levelFrame->CurrentSelection() &&
+      levelFrame->CurrentSelection()->gameObject().name() == "Continue Button") {
+    input_->TapKey(KeyCode::UpArrow);
+    Frame(2);
+  }
+  input_->TapKey(KeyCode::Return);  // Play (New game)
+  Frame(2);
+  UIFrame* loadout = frames->perkSelectFrame.get();
+  if (!RunUntil([&] { return loadout && OpenFrame() == loadout; }, 5))
+    return fail("Play opened no loadout frame");
+  input_->TapKey(KeyCode::Return);  // its Play, selected first
+  Frame(2);
+  if (!RunUntil(
+          [&] {
+            const eng::Scene* active = engine_.scenes().GetActiveScene();
+            return active && active->name() == scene && LocalGamestate::InMatch() &&
+                   !TransitionRunning();
+          },
+          60))
+    return fail("the loadout's Play did not start its match");
+  return true;
 }
 
 }  // namespace vostamar

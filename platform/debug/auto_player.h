@@ -6,6 +6,7 @@
 //
 //   vostamar --headless --autoplay tutorial
 //   vostamar --headless --scene Nordfels --autoplay builder|passive
+//   vostamar --headless --autoplay campaign
 //
 // Modes:
 //   tutorial  from the start-up: Play on the title, the tutorial island led by its lessons (the
@@ -16,6 +17,12 @@
 //             plan names for that day (`PlanPath`), holds Interact at each, picks the planned
 //             branch when a choice opens, then holds Call Night; nights it waits out.
 //   passive   a map entered by the caller: it only calls the nights.
+//   campaign  from the start-up: the tutorial as above (Play opens the level select once the
+//             profile has it won), then on the level select each campaign map in order
+//             (`CampaignMaps`) not won yet: walked to its site, Interact, Play in its level frame
+//             and in its loadout frame, played as the builder by its plan, and through its end
+//             screens back to the map. It ends after the last map, or (won so far) at the first
+//             map whose scene the build does not hold, saying so in the log.
 // The walk (the "Ground" graph's corners), holding an action, taking a slot's step and picking
 // a choice are shared by the modes.
 #include <functional>
@@ -40,7 +47,7 @@ class Coin;
 
 class AutoPlayer {
  public:
-  enum class Mode { Tutorial, Builder, Passive };
+  enum class Mode { Tutorial, Builder, Passive, Campaign };
   static constexpr float kFrameSeconds = 0.1f;  ///< Game seconds of each frame it runs.
   /// `Run`'s results besides 0 (the goal reached).
   static constexpr int kUnfinished = 1;  ///< Not reached in time (or the tutorial lost).
@@ -56,11 +63,14 @@ class AutoPlayer {
   /// Per day (the first is the day before night 1), the steps in order.
   using Plan = std::vector<std::vector<Purchase>>;
 
-  /// The mode of a name ("tutorial", "builder", "passive"); none for an unknown name.
+  /// The mode of a name ("tutorial", "builder", "passive", "campaign"); none for an unknown name.
   static std::optional<Mode> ModeFromName(std::string_view name);
-  static const char* ModeNames() { return "tutorial, builder, passive"; }
+  static const char* ModeNames() { return "tutorial, builder, passive, campaign"; }
   /// Whether the mode plays a map the caller entered (else it starts from the start-up).
-  static bool PlaysAMap(Mode mode) { return mode != Mode::Tutorial; }
+  static bool PlaysAMap(Mode mode) { return mode == Mode::Builder || mode == Mode::Passive; }
+  /// The campaign's maps in the order they unlock, each one's win unlocking the next (the
+  /// first unlocked by the first-run island).
+  static std::vector<std::string> CampaignMaps();
 
   /// The content path of a map's plan: "debug/plans/" + the scene name in lower case + ".json".
   static std::string PlanPath(std::string_view sceneName);
@@ -91,6 +101,22 @@ class AutoPlayer {
   bool PlayTheTutorial();
   /// From the end of a match through its pop-ups and Continue to the level select.
   bool ThroughTheEndScreens();
+
+  // The campaign.
+  /// On the level select: the campaign's maps from the first not won, each entered through its
+  /// site and played to its end. 0 when every map of the build was won, else the first lost or
+  /// unfinished map's result.
+  int PlayTheCampaign();
+  /// On the level select: walks to the site of the level `scene`, opens its level frame and
+  /// starts a new match through its loadout frame; whether the match runs.
+  bool EnterFromTheLevelSelect(const std::string& scene);
+  /// Called back on the level select after each campaign map's match: its scene and result.
+  std::function<void(const std::string& scene, int result)> afterMap;
+  /// When set, plays each campaign map's match (from its start to the level select) in place of
+  /// the builder and gives its result, as `PlayTheMap` would.
+  std::function<int(AutoPlayer&)> playTheMatch;
+  /// The campaign maps won by this run, in order.
+  const std::vector<std::string>& MapsWon() const { return mapsWon_; }
 
   /// Every tip body shown, each time it changed to a new non-empty text, in order.
   const std::vector<std::string>& TipBodies() const { return tipBodies_; }
@@ -138,6 +164,8 @@ class AutoPlayer {
 
   // The maps.
   void MapDay();
+  /// A fresh map's count of days, nights and steps (the plan's day 1 is its first day).
+  void StartAMap(Plan plan);
 
   eng::Engine& engine_;
   eng::ScriptedInput* input_ = nullptr;
@@ -152,6 +180,7 @@ class AutoPlayer {
   bool quit_ = false;
   std::vector<std::string> tipBodies_;
   std::vector<int> nights_;
+  std::vector<std::string> mapsWon_;
   bool wasNight_ = false;
   float stabClock_ = 0;
   bool lockTried_ = false;

@@ -59,8 +59,7 @@ glm::vec3 LevelInteractor::PlayerTeleportPosition() const {
 }
 
 bool LevelInteractor::CanBePlayed() const {
-  if (!levelInfo) return false;
-  return !levelInfo->unlockRequirement || levelInfo->unlockRequirement->Beaten();
+  return levelInfo && levelInfo->Unlocked();
 }
 
 std::string LevelInteractor::CanNotBePlayedReason() const {
