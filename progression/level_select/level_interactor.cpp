@@ -149,7 +149,8 @@ void LevelInteractor::UpdateVisualsOnStart() {
 
   if (eng::Text* subtitle = challengeName.get()) subtitle->SetText(levelInfo->displaySubtitle());
   if (CanBePlayed()) {
-    if (badge) badge->SetActive(true);
+    // A level without quests (the first-run island, the modes) earns no crowns: no "0/0".
+    if (badge) badge->SetActive(total > 0);
     eng::ShowIfSet(levelInfo->Beaten() ? beatenLevelVisuals : unlockedLevelVisuals, true);
   } else {
     eng::ShowIfSet(lockedLevelVisuals, true);

@@ -202,6 +202,7 @@ TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   EXPECT_EQ(Site("Derorad(Adiruriv)")->questsComplete->color.vec4(),
             Site("Derorad(Adiruriv)")->allQuestComplete.vec4())
       << "a level without quests has them all";
+  EXPECT_FALSE(BadgeShown(Site("Derorad(Adiruriv)"))) << "and shows no crown count";
   LevelInteractor* demo = Site("DemoLevel");
   EXPECT_EQ(Look(demo), "locked");
   EXPECT_FALSE(BadgeShown(demo));
