@@ -39,6 +39,7 @@ const LevelCase kLevels[] = {
     {"Sturmklamm"},  // its bridges unbuilt: the north's lines reach the castle by the west pass
     {"Wildbach"},  // the west line crosses its river by either ford
     {"Moorweg"},
+    {"Freifort"},  // the yard line walks down the ramp while the portcullis holds the hero's side
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
     {"DemoLevelEndless"},  // flyers on every line, over its air graph
