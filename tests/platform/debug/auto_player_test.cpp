@@ -229,6 +229,7 @@ const MapCase kMaps[] = {
     {"Sturmklamm"},
     {"Wildbach"},
     {"Moorweg", true, "Ghost Queen", 6},
+    {"Freifort"},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
