@@ -248,5 +248,48 @@ TEST(AutoPlayerCampaign, ANewPlayerWinsEachBuiltMapInOrderEachWinOpeningTheNextM
     EXPECT_NE(out.find("level " + m + ": beaten"), std::string::npos) << m;
 }
 
+// A profile partway through the campaign: the title's Play leads to the level select (the
+// tutorial is won) and the campaign carries on at the first map not won, from the far end of the
+// road, leaving the won maps alone. Each match is won as it starts: what is asked is where the
+// run goes, not how a map is played.
+TEST(AutoPlayerCampaign, CarriesOnAtTheFirstMapNotWon) {
+  eng::ScopedSaveFolder save;
+  MatchSaveLoadHandler::currentSave.reset();
+  MatchSaveLoadHandler::currentMap.clear();
+  LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
+  LocalGamestate::gameModeSet = false;
+  eng::Engine engine;
+  auto& content = eng::Content::Install(engine, VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  eng::InputSystem::Install(engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  StartGame(engine);
+  std::string error;
+  std::vector<std::string> report;
+  ASSERT_TRUE(ProfileReport::Read(engine, report, error)) << error;
+  std::vector<std::string> built;
+  for (const std::string& m : AutoPlayer::CampaignMaps()) {
+    if (!LevelProgressManager::SceneExists(m)) break;
+    built.push_back(m);
+  }
+  ASSERT_GE(built.size(), 2u);
+  LevelProgressManager* levels = LevelProgressManager::instance();
+  levels->GetLevelDataForScene("Derorad(Adiruriv)")->beatenBest = true;
+  for (size_t i = 0; i + 1 < built.size(); ++i) levels->GetLevelDataForScene(built[i])->beatenBest = true;
+
+  AutoPlayer player(engine, AutoPlayer::Mode::Campaign, 600);
+  player.playTheMatch = [](AutoPlayer& p) {
+    LocalGamestate::instance->SetState(LocalGamestate::State::AfterMatchVictory);
+    return p.ThroughTheEndScreens() ? 0 : AutoPlayer::kUnfinished;
+  };
+  std::vector<std::string> entered;
+  player.afterMap = [&](const std::string& scene, int) { entered.push_back(scene); };
+  ASSERT_EQ(player.Run(), 0);
+  EXPECT_EQ(entered, std::vector<std::string>{built.back()});
+  EXPECT_TRUE(levels->GetLevelInfoFromSceneName(built.back())->Beaten());
+  engine.scenes().DestroyEverything();
+  MatchSaveLoadHandler::currentSave.reset();
+  MatchSaveLoadHandler::currentMap.clear();
+}
+
 }  // namespace
 }  // namespace vostamar
