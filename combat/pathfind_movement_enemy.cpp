@@ -54,9 +54,10 @@ void PathfindMovementEnemy::Start() {
     eng::Log::Warning("PathfindMovementEnemy has no Seeker; it cannot request paths.", this);
   keepDistanceOfSQR = keepDistanceOf * keepDistanceOf;
 
-  // Spread the path requests of enemies spawned together over the interval.
-  const uint64_t hash = static_cast<uint64_t>(GetInstanceID()) & 0x7FFFFFFFu;
-  pathStaggerOffset = recalculatePathInterval * static_cast<float>(hash % 1000) / 1000.0f;
+  // Spread the path requests of enemies spawned together over the interval: each enemy that
+  // starts takes the next place of a low-discrepancy sequence. It counts enemies, not objects,
+  // so a level plays the same however many other objects and assets were made before it.
+  pathStaggerOffset = recalculatePathInterval * StaggerFraction(startedEnemies_++);
   recalculatePathCooldown = recalculatePathInterval * eng::Random::value() + pathStaggerOffset;
 
   homePosition = transform_->position();

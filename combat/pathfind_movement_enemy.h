@@ -3,6 +3,7 @@
 // order, or back home), asks for a path on its graphs (falling back to a backup graph when the
 // first path does not reach), and each frame steers its avoidance agent along that path, stops
 // at a set distance from the target, obeys slows and, when enabled, breaks out of a stuck spot.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ class PathfindMovementEnemy : public PathfindMovement, public DayNightCycle::IDa
   float recalculatePathCooldown = 0;
   /// Per-enemy offset that spreads path requests over frames, seconds.
   float pathStaggerOffset = 0;
+  /// The stagger of the n-th enemy to start, as a fraction of the interval: the fractional
+  /// part of n times the golden ratio, in [0, 1).
+  static float StaggerFraction(uint32_t n) {
+    return static_cast<float>(static_cast<uint32_t>(n * 2654435769u)) / 4294967296.0f;
+  }
   /// Where the enemy started.
   glm::vec3 homePosition{0};
   /// No target was found; walking back home. Default true.
@@ -197,6 +203,8 @@ class PathfindMovementEnemy : public PathfindMovement, public DayNightCycle::IDa
   bool warnedNoGraph_ = false;
   bool registeredDaytime_ = false;
   int pathRequestCount_ = 0;
+  /// Enemies started in this process, for the stagger.
+  static inline uint32_t startedEnemies_ = 0;
 };
 
 }  // namespace vostamar

@@ -54,8 +54,14 @@ TEST_F(EnemyMoverTest, StartStaggersRequestsOffsetsHomeAndExcludesCommandedUnits
                           MoverWorld::Rule({ETag::Building}, 50)};
   });
   EXPECT_FLOAT_EQ(e->keepDistanceOfSQR, 9);
-  const uint64_t hash = static_cast<uint64_t>(e->GetInstanceID()) & 0x7FFFFFFFu;
-  EXPECT_FLOAT_EQ(e->pathStaggerOffset, 2.0f * static_cast<float>(hash % 1000) / 1000.0f);
+  EXPECT_GE(e->pathStaggerOffset, 0);
+  EXPECT_LT(e->pathStaggerOffset, 2);
+  // The next enemy to start takes another place of the interval, whatever was made between.
+  for (int i = 0; i < 5; ++i) w.harness.scene().CreateGameObject("unrelated");
+  PathfindMovementEnemy* next = w.Enemy({-3, 0, 4}, [](PathfindMovementEnemy& m) {
+    m.recalculatePathInterval = 2;
+  });
+  EXPECT_GT(std::fabs(next->pathStaggerOffset - e->pathStaggerOffset), 0.2f);
   EXPECT_GE(e->recalculatePathCooldown + w.harness.delta, e->pathStaggerOffset);
   EXPECT_LE(e->recalculatePathCooldown, 2 + e->pathStaggerOffset);
   EXPECT_LE(std::fabs(e->homeOffset.x), 0.5f);
