@@ -159,10 +159,12 @@ class EnemySpawner : public eng::Behaviour,
   void Update() override;
   void OnDestroy() override;
 
+  /// Replaces the authored nights with a generator's when the mode asks for one, from the
+  /// current trials run (its stage and stage seed) or the endless seed. The level start calls it.
+  void BuildWaveList();
+
  private:
   void StartSpawning();
-  /// Replaces the authored nights with a generator's when the mode asks for one.
-  void BuildWaveList();
   /// The perks that reshape the wave list and the start gold.
   void ApplyPerksToWaves(const PerkManager& pm);
   void PayEveryHero(int amount);

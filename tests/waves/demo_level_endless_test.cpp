@@ -85,16 +85,18 @@ TEST_F(DemoLevelEndless, PlaysThePinnedNightsOfItsSeed) {
   ASSERT_NE(spawner, nullptr);
   EXPECT_EQ(content_->TakeErrorCount(), 0);
   // Four budgets, then the multipliers 1.2, 1.4 and 1.6 twice; enemies as their minimum defence
-  // allows (archers from night 0, runners from night 1, the bomber and the brute from night 3).
+  // allows (archers from night 0, runners from night 1, the vampire, the gravecaller and the
+  // bomber from night 3, the brute and the catapult from night 4).
   EXPECT_EQ(Summary(spawner->waves),
             "x1: 3archer/2 4raider/2\n"
-            "x1: 8raider/2 5runner/3\n"
+            "x1: 8raider/1 5runner/4\n"
             "x1: 13archer/6\n"
-            "x1: 4raider/1 5bomber/1 8archer/3 1brute/2\n"
-            "x1.2: 5archer/3 1archer/1 3runner/0 1runner/0 1bomber/0 4raider/2 2raider/0 1brute/2\n"
-            "x1.4: 6raider/3 6runner/3 1bomber/1 6archer/1 1brute/1\n"
-            "x1.6: 4archer/1 1archer/1 5runner/2 1bomber/0 6raider/2 2raider/3 1brute/1\n"
-            "x1.6: 8raider/1 4runner/2 2bomber/2 4archer/3 1brute/3\n");
+            "x1: 4raider/3 4vampire/2 8archer/0 1gravecaller/2\n"
+            "x1.2: 6archer/1 2bomber/3 1catapult/2 5raider/1 1raider/1 1brute/0\n"
+            "x1.4: 6raider/3 6runner/0 1vampire/2 6archer/4 1gravecaller/0\n"
+            "x1.6: 5archer/2 2bomber/1 1catapult/2 8raider/0 1brute/1 3runner/2 1vampire/2\n"
+            "x1.6: 5raider/3 6archer/3 1gravecaller/0 1bomber/0 1catapult/1 1brute/1 2runner/2 "
+            "1vampire/1\n");
   int dusks = 0;
   DayNightCycle::Timestate last = DayNightCycle::Timestate::Day;
   for (float t = 0; t < 1500 && LocalGamestate::InMatch(); t += kStep) {

@@ -208,38 +208,38 @@ TEST_F(EndlessContent, PinnedForSeed2024) {
   int gold = 0;
   // Odd nights send everything along one line; night 4 on raise the multiplier (four budgets).
   EXPECT_EQ(Dump(gen_->GenerateWaves(lines_, nullptr, 3, gold, 2024, -1)), R"(night 0 x1
-  archer Spawn Line North 6 1.4 0 4
+  raider Spawn Line West 8 1 0 4
 night 1 x1
-  raider Spawn Line North 12 0.636364 0 5
+  archer Spawn Line West 9 0.875 0 5
 night 2 x1
-  archer Spawn Line North 13 0.583333 0 6
+  raider Spawn Line West 17 0.4375 0 6
 night 3 x1
-  raider Spawn Line West 7 1.16667 0 0
-  bomber Spawn Line West 3 3.5 0 2
-  brute Spawn Line West 1 7 0 4
-  archer Spawn Line West 5 1.75 0 1
+  archer Spawn Line East 11 0.7 0 0
+  gravecaller Spawn Line East 2 7 0 2
+  runner Spawn Line East 4 2.33333 0 4
+  brute Spawn Line East 1 7 0 1
 night 4 x1.2
-  archer Spawn Line North 12 0.636364 0 5
-  runner Spawn Line North 9 0.875 0 3
+  raider Spawn Line West 16 0.466667 0 2
+  bomber Spawn Line West 3 3.5 0 4
+  bomber Spawn Line East 2 7 0 2
 night 5 x1.4
-  raider Spawn Line West 4 2.33333 0 0
-  bomber Spawn Line West 1 7 0 2
-  brute Spawn Line West 1 7 0 2
-  archer Spawn Line West 8 1 0 2
-  runner Spawn Line West 5 1.75 0 3
+  archer Spawn Line East 6 1.4 0 1
+  raider Spawn Line East 6 1.4 0 2
+  vampire Spawn Line East 2 7 0 1
+  gravecaller Spawn Line East 1 7 0 2
+  catapult Spawn Line East 1 7 0 2
+  runner Spawn Line East 2 7 0 1
 night 6 x1.6
-  archer Spawn Line North 4 2.33333 0 0
-  archer Spawn Line West 1 7 0 1
-  raider Spawn Line East 6 1.4 0 1
-  raider Spawn Line West 4 2.33333 0 0
-  bomber Spawn Line East 3 3.5 0 5
-  bomber Spawn Line West 1 7 0 3
+  raider Spawn Line West 11 0.7 0 2
+  raider Spawn Line North 3 3.5 0 3
+  brute Spawn Line East 1 7 0 4
+  bomber Spawn Line West 4 2.33333 0 1
 night 7 x1.6
-  raider Spawn Line North 9 0.875 0 1
-  brute Spawn Line North 1 7 0 2
-  archer Spawn Line North 4 2.33333 0 3
-  runner Spawn Line North 4 2.33333 0 2
-  bomber Spawn Line North 2 7 0 3
+  archer Spawn Line North 4 2.33333 0 1
+  raider Spawn Line North 8 1 0 2
+  vampire Spawn Line North 1 7 0 3
+  gravecaller Spawn Line North 2 7 0 2
+  catapult Spawn Line North 1 7 0 3
 )");
 }
 

@@ -1,15 +1,23 @@
 // The trials over the maps of the build: each built map of the rotation, entered in the trials
-// with a stage seed, plays the nights its offer previewed for that seed, spawn for spawn; and the
-// offers of the real build name only built maps. A map joins these tests as its scene lands.
+// with a stage seed, plays the nights its offer previewed for that seed, spawn for spawn, and so
+// does its spawner for a table of seeds and stages; its stage colours come from the rotation's
+// schemes; and the offers of the real build name only built maps. A map joins these tests as
+// its scene lands.
 #include "waves/eternal_trials/map_choice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/levels/level_progress_manager.h"
+#include "core/perk_system/equippable.h"
+#include "presentation/color_management/color_and_light_manager.h"
 #include "core/local_gamestate.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -69,6 +77,45 @@ TEST_P(TrialsBuiltMap, PlaysTheNightsItsOfferPreviewed) {
   EXPECT_EQ(Dump(offer.waves), played);
   EXPECT_EQ(offer.goldAtStart, gold);
   EXPECT_EQ(offer.waveInfos.size(), offer.waves.size());
+
+  // The same level start for other stages and seeds: the spawner of the entered map builds its
+  // nights again from the run, as it does when the map is entered, and they equal the preview.
+  struct Case {
+    int stage;
+    int seed;
+  };
+  const Case cases[] = {{0, 1},   {0, 100},    {0, -90210},     {3, 7},      {3, 100},
+                        {3, 2147483647}, {10, 55}, {10, 100}, {10, -2147483647 - 1}};
+  EnemySpawner* spawner = EnemySpawner::instance.get();
+  for (const Case& c : cases) {
+    trial.stage = c.stage;
+    trial.currentStageSeed = c.seed;
+    spawner->BuildWaveList();
+    const std::string nights = Dump(spawner->waves);
+    const MapChoice preview = MapChoice::GenerateNewMapChoice(0, map, generator, 0);
+    EXPECT_FALSE(spawner->waves.empty()) << map << " stage " << c.stage << " seed " << c.seed;
+    EXPECT_EQ(Dump(preview.waves), nights) << map << " stage " << c.stage << " seed " << c.seed;
+    EXPECT_EQ(preview.goldAtStart, spawner->goldBalanceAtStart)
+        << map << " stage " << c.stage << " seed " << c.seed;
+  }
+
+  // Its stage colours: every scheme of the rotation's maps, in the rotation's order.
+  std::vector<std::string> expected, schemes;
+  for (const char* m : EternalTrialsRunManager::mapRotation) {
+    std::string file(m);
+    for (char& ch : file) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    file = "assets/colorschemes/" + file + ".json";
+    if (std::filesystem::exists(VOSTAMAR_SOURCE_DIR "/content/" + file)) expected.push_back(file);
+  }
+  ColorAndLightManager* colours = ColorAndLightManager::Instance();
+  ASSERT_NE(colours, nullptr);
+  for (const auto& scheme : colours->eternalTrialColorschemes)
+    schemes.push_back(scheme ? scheme->path() : "(none)");
+  EXPECT_EQ(schemes, expected)
+      << map << ": the stage schemes of templates/level_kit/managers.json, not a list of its own";
+  EXPECT_NE(std::find(expected.begin(), expected.end(), colours->colorscheme->path()),
+            expected.end())
+      << map << " plays a stage in one of the rotation's schemes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotation, TrialsBuiltMap,
@@ -105,6 +152,32 @@ TEST(TrialsOffers, NameOnlyTheBuiltMapsEachWithItsPreview) {
   }
   EXPECT_EQ(everOffered.size(), std::min<size_t>(built.size(), 3 * 5))
       << "over five seeds every built map is offered";
+}
+
+TEST(TrialsOffers, SeedHundredIsPinnedOverTheRotation) {
+  test::StartUpRun run;
+  eng::InputSystem::Install(run.engine, VOSTAMAR_SOURCE_DIR "/content/input");
+  run.Start("");
+  ASSERT_TRUE(RunUntil(run.engine, [] { return LevelProgressManager::instance() != nullptr; },
+                       30 * 10));
+  EternalTrialsRun& trial = EternalTrialsRunManager::CurrentRun();
+  trial.currentStageSeed = 100;
+  std::ostringstream all;
+  for (const MapChoice& c : EternalTrialsRunManager::GetMapChoices()) {
+    all << c.mapName << " " << (c.containedWeapon ? c.containedWeapon->displayName : "-");
+    for (const auto& p : c.containedPerks) all << "+" << p->displayName;
+    int enemies = 0;
+    for (const Wave& w : c.waves)
+      for (const Spawn& s : w.spawns) enemies += s.count;
+    all << " " << c.goldAtStart << " gold " << c.waves.size() << " nights " << enemies
+        << " enemies\n";
+  }
+  // Pinned with the seven maps built so far (Freifort and Totend not yet): a change here changes
+  // every player's offers.
+  EXPECT_EQ(all.str(),
+            "Nordfels Axe+Ice Magic+Archery Skills 10 gold 3 nights 41 enemies\n"
+            "Moorweg Spear+Commander Mode+Ice Magic 20 gold 3 nights 85 enemies\n"
+            "Frostsee Axe+Pacifist Pact+Spell Scroll 10 gold 4 nights 87 enemies\n");
 }
 
 }  // namespace

@@ -177,13 +177,13 @@ TEST(OrvelContent, TheSeedFixesTheEnemyChoiceWhateverTheGlobalGenerator) {
   const std::string pinned = choice(99);
   EXPECT_EQ(choice(1234), pinned);
   // The first three waves (strengths 6, 30.5, 55): no minimum defence in this generator, so
-  // bombers may come in the second and brutes in the third.
+  // gravecallers may come in the first, vampires in the second and brutes in the third.
   size_t third = 0;
   for (int wave = 0; wave < 3; ++wave) third = pinned.find("|\n", third) + 2;
   EXPECT_EQ(pinned.substr(0, third),
-            "2 runner, 3 archer, |\n"
-            "5 runner, 5 bomber, 5 runner, 5 bomber, 3 runner, 3 bomber, |\n"
-            "5 brute, 5 raider, 5 runner, 5 brute, 4 raider, 2 runner, |\n");
+            "1 bomber, 2 gravecaller, |\n"
+            "5 archer, 5 vampire, 5 vampire, 3 archer, 1 vampire, |\n"
+            "5 brute, 5 archer, 5 vampire, 5 archer, 3 brute, |\n");
 }
 
 }  // namespace

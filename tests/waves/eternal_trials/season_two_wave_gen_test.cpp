@@ -182,76 +182,96 @@ TEST_F(SeasonTwoContent, PinnedAtStagesZeroAndFive) {
   // Every night's multiplier stays 1; the gold of the last night is 0.
   EXPECT_EQ(both.str(), R"(46
 night 0 x1
-  archer Spawn Line North 19 0.277889 0 10
+  raider Spawn Line North 25 0.208417 0 10
 night 1 x1
-  raider Spawn Line East 14 0.439068 0 6
-  brute Spawn Line West 5 1.42697 0 6
+  raider Spawn Line North 11 0.570789 0 2
+  raider Spawn Line West 3 2.85394 0 9
+  bomber Spawn Line West 12 0.518899 0 1
 night 2 x1
-  archer Spawn Line North 12 0.587852 0 0
-  archer Spawn Line East 6 1.29327 0 0
-  bomber Spawn Line East 13 0.538865 0 0
+  raider Spawn Line North 13 0.538865 0 0
+  raider Spawn Line West 6 1.29327 0 0
+  raider Spawn Line East 4 2.15546 0 0
+  gravecaller Spawn Line North 9 0.808297 0 0
 19
 night 0 x1
-  raider Spawn Line East 40 0.161648 0 4
+  raider Spawn Line West 14 0.484945 0 2
+  archer Spawn Line West 20 0.331804 0 2
 night 1 x1
-  archer Spawn Line East 20 0.338375 0 3
-  raider Spawn Line East 11 0.642913 0 1
-  raider Spawn Line West 5 1.60728 0 2
+  archer Spawn Line West 5 1.60728 0 2
+  archer Spawn Line East 4 2.14304 0 1
+  raider Spawn Line West 19 0.357174 0 1
+  raider Spawn Line East 10 0.714348 0 2
 night 2 x1
-  raider Spawn Line East 17 0.460134 0 1
-  raider Spawn Line West 11 0.736214 0 2
-  raider Spawn Line North 7 1.22702 0 1
-  archer Spawn Line East 12 0.669286 0 3
-  archer Spawn Line North 3 3.68107 0 1
+  raider Spawn Line West 20 0.387481 0 1
+  raider Spawn Line East 8 1.05173 0 2
+  raider Spawn Line North 5 1.84054 0 2
+  gravecaller Spawn Line East 11 0.736214 0 3
 night 3 x1
-  archer Spawn Line East 12 0.749831 0 2
-  archer Spawn Line North 10 0.91646 0 3
-  archer Spawn Line West 9 1.03102 0 0
-  runner Spawn Line East 9 1.03102 0 1
-  brute Spawn Line West 1 8.24814 0 3
-  bomber Spawn Line East 10 0.91646 0 1
+  archer Spawn Line West 16 0.549876 0 4
+  archer Spawn Line East 10 0.91646 0 0
+  archer Spawn Line North 5 2.06203 0 1
+  runner Spawn Line East 5 2.06203 0 2
+  vampire Spawn Line East 7 1.37469 0 3
+  brute Spawn Line North 3 4.12407 0 0
 night 4 x1
-  raider Spawn Line East 16 0.606931 0 0
-  raider Spawn Line West 6 1.82079 0 0
-  raider Spawn Line North 4 3.03465 0 1
-  archer Spawn Line East 9 1.138 0 1
-  archer Spawn Line North 6 1.82079 0 1
-  archer Spawn Line West 3 4.55198 0 0
-  runner Spawn Line East 17 0.568998 0 3
-  runner Spawn Line North 10 1.01155 0 4
-  brute Spawn Line West 2 9.10396 0 1
-  brute Spawn Line East 1 9.10396 0 2
+  raider Spawn Line West 22 0.433522 0 4
+  raider Spawn Line East 16 0.606931 0 2
+  raider Spawn Line North 12 0.827633 0 4
+  bomber Spawn Line West 22 0.433522 0 3
 night 5 x1
-  archer Spawn Line East 23 0.451837 0 4
-  archer Spawn Line North 18 0.58473 0 5
-  archer Spawn Line West 13 0.828367 0 3
-  bomber Spawn Line East 11 0.994041 0 1
-  bomber Spawn Line West 8 1.42006 0 3
+  archer Spawn Line West 8 1.42006 0 1
+  archer Spawn Line East 5 2.4851 0 1
+  archer Spawn Line North 1 9.94041 0 2
+  raider Spawn Line West 20 0.523179 0 3
+  raider Spawn Line East 12 0.903673 0 1
+  raider Spawn Line North 8 1.42006 0 2
+  gravecaller Spawn Line East 3 4.9702 0 2
+  gravecaller Spawn Line North 1 9.94041 0 1
+  runner Spawn Line East 14 0.764647 0 1
+  runner Spawn Line West 10 1.10449 0 1
+  catapult Spawn Line East 2 9.94041 0 1
 night 6 x1
-  raider Spawn Line East 34 0.326209 0 3
-  raider Spawn Line West 29 0.384461 0 5
-  raider Spawn Line North 8 1.53784 0 3
-  archer Spawn Line East 15 0.768921 0 4
-  archer Spawn Line North 10 1.1961 0 4
-  archer Spawn Line West 10 1.1961 0 1
+  raider Spawn Line West 36 0.307568 0 1
+  raider Spawn Line East 20 0.566573 0 2
+  raider Spawn Line North 14 0.828069 0 1
+  vampire Spawn Line East 8 1.53784 0 3
+  vampire Spawn Line North 3 5.38245 0 1
+  brute Spawn Line North 4 3.5883 0 6
+  brute Spawn Line West 3 5.38245 0 6
 night 7 x1
-  archer Spawn Line East 48 0.25466 0 6
-  archer Spawn Line North 36 0.341972 0 11
-  archer Spawn Line West 26 0.478761 0 8
+  archer Spawn Line West 27 0.460347 0 3
+  archer Spawn Line East 8 1.70986 0 2
+  archer Spawn Line North 6 2.39381 0 5
+  bomber Spawn Line West 16 0.797935 0 5
+  bomber Spawn Line North 11 1.1969 0 6
+  raider Spawn Line West 23 0.544047 0 1
+  raider Spawn Line East 18 0.70406 0 1
+  raider Spawn Line North 9 1.49613 0 2
 night 8 x1
-  raider Spawn Line East 10 1.59376 0 7 elite
-  raider Spawn Line West 7 2.39064 0 7 elite
-  raider Spawn Line North 3 7.17191 0 4 elite
-  runner Spawn Line East 49 0.29883 0 4
-  runner Spawn Line North 35 0.421877 0 7
-  runner Spawn Line West 19 0.796879 0 2
+  raider Spawn Line West 26 0.573753 0 1
+  raider Spawn Line East 23 0.651992 0 2
+  raider Spawn Line North 12 1.30398 0 4
+  gravecaller Spawn Line East 8 2.04912 0 2
+  gravecaller Spawn Line North 5 3.58595 0 3
+  gravecaller Spawn Line West 3 7.17191 0 2
+  archer Spawn Line West 23 0.651992 0 3
+  archer Spawn Line East 16 0.956255 0 0
+  archer Spawn Line North 9 1.79298 0 0
+  runner Spawn Line East 17 0.896489 0 6
+  runner Spawn Line West 14 1.10337 0 6
+  runner Spawn Line North 6 2.86876 0 0
+  catapult Spawn Line East 3 7.17191 0 2
+  catapult Spawn Line North 1 14.3438 0 0
 night 9 x1
-  archer Spawn Line East 58 0.287579 0 0
-  archer Spawn Line North 53 0.315231 0 0
-  archer Spawn Line West 13 1.366 0 0
-  brute Spawn Line West 16 1.0928 0 0
-  brute Spawn Line East 7 2.732 0 0
+  archer Spawn Line West 56 0.298037 0 0
+  archer Spawn Line East 38 0.443028 0 0
+  archer Spawn Line North 30 0.565242 0 0
+  vampire Spawn Line East 21 0.819601 0 0
+  vampire Spawn Line North 14 1.26092 0 0
+  vampire Spawn Line West 12 1.49018 0 0
   brute Spawn Line North 4 5.46401 0 0
+  brute Spawn Line West 1 16.392 0 0
+  brute Spawn Line East 1 16.392 0 0
 )");
 }
 

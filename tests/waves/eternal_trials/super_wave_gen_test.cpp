@@ -602,7 +602,7 @@ TEST_F(TrialsContent, PinnedForSeed12345) {
   // and the ground guarantee brings the raider back; all three lines; a medium flow of 15.70 s
   // (x 1.2617); three lines with no authored relationship, 0.9 x 0.98; stage 0 x 0.6944; with
   // defence power 6 the budget is 23 x 1.2617 x 0.882 x 0.6944 = 17.77, so 5.92 per line, 6
-  // raiders on each and the gold 4, 3, 4; ThreeWaves splits each into parts of 2 released over
+  // raiders on each and the gold 4, 4, 3; ThreeWaves splits each into parts of 2 released over
   // 1.57 s, starting 7.07 s apart.
   int gold = 0;
   const std::vector<Wave> stage0 = Generate(0, 12345, gold);
@@ -624,8 +624,8 @@ TEST_F(TrialsContent, PinnedForSeed12345) {
   EXPECT_EQ(meta.str(), "15 1 0 4 0 11 3 9 2 0 2 4 0");
   EXPECT_EQ(Dump(stage0), R"(night 0 x1
   raider Spawn Line West 2 1.57034 0 2
-  raider Spawn Line East 2 1.57034 0 1
-  raider Spawn Line North 2 1.57034 0 2
+  raider Spawn Line East 2 1.57034 0 2
+  raider Spawn Line North 2 1.57034 0 1
   raider Spawn Line West 2 1.57034 7.06651 1
   raider Spawn Line West 2 1.57034 14.133 1
   raider Spawn Line East 2 1.57034 7.06651 1
@@ -634,34 +634,34 @@ TEST_F(TrialsContent, PinnedForSeed12345) {
   raider Spawn Line North 2 1.57034 14.133 1
 night 1 x1
   raider Spawn Line West 3 0.581721 0 2
-  raider Spawn Line East 3 0.581721 0 1
-  raider Spawn Line North 3 0.581721 0 2
+  raider Spawn Line East 3 0.581721 0 2
+  raider Spawn Line North 3 0.581721 0 1
   raider Spawn Line West 2 1.16344 5.23548 1
   raider Spawn Line West 2 1.16344 10.471 1
-  raider Spawn Line East 2 1.16344 5.23548 1
+  raider Spawn Line East 3 0.581721 5.23548 1
   raider Spawn Line East 2 1.16344 10.471 1
-  raider Spawn Line North 3 0.581721 5.23548 1
+  raider Spawn Line North 2 1.16344 5.23548 1
   raider Spawn Line North 2 1.16344 10.471 1
 night 2 x1
-  raider Spawn Line East 4 0.414467 0 1
+  raider Spawn Line North 4 0.414467 0 1
   raider Spawn Line West 4 0.414467 0 2
-  raider Spawn Line North 4 0.414467 0 2
-  raider Spawn Line East 3 0.6217 5.5953 1
-  raider Spawn Line East 3 0.6217 11.1906 1
+  raider Spawn Line East 4 0.414467 0 2
+  raider Spawn Line North 3 0.6217 5.5953 1
+  raider Spawn Line North 3 0.6217 11.1906 1
   raider Spawn Line West 3 0.6217 5.5953 1
   raider Spawn Line West 3 0.6217 11.1906 1
-  raider Spawn Line North 4 0.414467 5.5953 1
-  raider Spawn Line North 4 0.414467 11.1906 1
+  raider Spawn Line East 4 0.414467 5.5953 1
+  raider Spawn Line East 4 0.414467 11.1906 1
 night 3 x1
+  raider Spawn Line North 5 0.411048 0 0
   raider Spawn Line East 5 0.411048 0 0
   raider Spawn Line West 5 0.411048 0 0
-  raider Spawn Line North 5 0.411048 0 0
-  raider Spawn Line East 5 0.411048 7.39887 0
+  raider Spawn Line North 5 0.411048 7.39887 0
+  raider Spawn Line North 4 0.548064 14.7977 0
+  raider Spawn Line East 4 0.548064 7.39887 0
   raider Spawn Line East 4 0.548064 14.7977 0
   raider Spawn Line West 5 0.411048 7.39887 0
   raider Spawn Line West 4 0.548064 14.7977 0
-  raider Spawn Line North 4 0.548064 7.39887 0
-  raider Spawn Line North 4 0.548064 14.7977 0
 )");
   EXPECT_EQ(gen_->ReturnDebugInfoAboutWave(0), R"(23 Base Difficulty from Expected Defense Gold Spent (6 Defense Power)
 1.2617227x From spawn duration (15.70336 sec)
@@ -675,6 +675,9 @@ archer difficulty reduced from 1.3 to 1.3
 runner difficulty reduced from 0.8 to 0.78099096
 brute difficulty reduced from 4 to 3.9049547
 bomber difficulty reduced from 1.5 to 1.5
+gravecaller difficulty reduced from 2 to 1.9524773
+vampire difficulty reduced from 1.8 to 1.7572296
+catapult difficulty reduced from 5.5 to 5.5
 )");
   const std::vector<Wave> stage4 = Generate(4, 12345, gold);
   EXPECT_EQ(gold, 13);
@@ -699,39 +702,39 @@ night 1 x1
   raider Spawn Line North 4 0.0525347 0.709219 1
   raider Spawn Line North 4 0.0525347 1.41844 1
 night 2 x1
-  raider Spawn Line East 6 0.234642 0 2
+  raider Spawn Line North 6 0.234642 0 2
   raider Spawn Line West 6 0.234642 0 2
-  raider Spawn Line North 7 0.195535 0 2
-  raider Spawn Line East 6 0.234642 5.27945 1
-  raider Spawn Line East 6 0.234642 10.5589 1
-  raider Spawn Line West 6 0.234642 5.27945 1
-  raider Spawn Line West 6 0.234642 10.5589 1
+  raider Spawn Line East 7 0.195535 0 2
   raider Spawn Line North 6 0.234642 5.27945 1
   raider Spawn Line North 6 0.234642 10.5589 1
+  raider Spawn Line West 6 0.234642 5.27945 1
+  raider Spawn Line West 6 0.234642 10.5589 1
+  raider Spawn Line East 6 0.234642 5.27945 1
+  raider Spawn Line East 6 0.234642 10.5589 1
 night 3 x1
+  raider Spawn Line North 6 0.04 0 2
   raider Spawn Line East 6 0.04 0 2
   raider Spawn Line West 6 0.04 0 2
-  raider Spawn Line North 6 0.04 0 2
+  raider Spawn Line North 5 0.05 0.9 1
+  raider Spawn Line North 5 0.05 1.8 1
   raider Spawn Line East 5 0.05 0.9 1
   raider Spawn Line East 5 0.05 1.8 1
   raider Spawn Line West 5 0.05 0.9 1
   raider Spawn Line West 5 0.05 1.8 1
-  raider Spawn Line North 5 0.05 0.9 1
-  raider Spawn Line North 5 0.05 1.8 1
 night 4 x1
+  raider Spawn Line East 6 0.04 0 2
+  raider Spawn Line North 7 0.0333333 0 2
   raider Spawn Line West 7 0.0333333 0 2
-  raider Spawn Line East 7 0.0333333 0 2
-  raider Spawn Line North 6 0.04 0 2
-  raider Spawn Line West 6 0.04 0.9 1
-  raider Spawn Line West 6 0.04 1.8 1
   raider Spawn Line East 6 0.04 0.9 1
   raider Spawn Line East 6 0.04 1.8 1
   raider Spawn Line North 6 0.04 0.9 1
   raider Spawn Line North 6 0.04 1.8 1
+  raider Spawn Line West 6 0.04 0.9 1
+  raider Spawn Line West 6 0.04 1.8 1
 night 5 x1
   raider Spawn Line West 8 0.0217144 0 2
-  raider Spawn Line East 8 0.0217144 0 2
-  raider Spawn Line North 7 0.0253334 0 2
+  raider Spawn Line East 7 0.0253334 0 2
+  raider Spawn Line North 8 0.0217144 0 2
   raider Spawn Line West 7 0.0253334 0.684002 1
   raider Spawn Line West 7 0.0253334 1.368 1
   raider Spawn Line East 7 0.0253334 0.684002 1
@@ -739,41 +742,40 @@ night 5 x1
   raider Spawn Line North 7 0.0253334 0.684002 1
   raider Spawn Line North 7 0.0253334 1.368 1
 night 6 x1
+  raider Spawn Line West 12 0.253367 0 2
   raider Spawn Line East 12 0.253367 0 2
   raider Spawn Line North 12 0.253367 0 2
-  raider Spawn Line West 12 0.253367 0 2
-  raider Spawn Line East 12 0.253367 12.5417 1
-  raider Spawn Line East 11 0.278704 25.0834 1
-  raider Spawn Line North 12 0.253367 12.5417 1
-  raider Spawn Line North 12 0.253367 25.0834 1
   raider Spawn Line West 12 0.253367 12.5417 1
   raider Spawn Line West 11 0.278704 25.0834 1
+  raider Spawn Line East 12 0.253367 12.5417 1
+  raider Spawn Line East 12 0.253367 25.0834 1
+  raider Spawn Line North 12 0.253367 12.5417 1
+  raider Spawn Line North 11 0.278704 25.0834 1
 night 7 x1
+  raider Spawn Line East 13 0.126827 0 2
+  raider Spawn Line North 12 0.138357 0 2
   raider Spawn Line West 12 0.138357 0 2
-  raider Spawn Line East 12 0.138357 0 2
-  raider Spawn Line North 13 0.126827 0 2
-  raider Spawn Line West 12 0.138357 6.84866 1
-  raider Spawn Line West 12 0.138357 13.6973 1
   raider Spawn Line East 12 0.138357 6.84866 1
   raider Spawn Line East 12 0.138357 13.6973 1
   raider Spawn Line North 12 0.138357 6.84866 1
   raider Spawn Line North 12 0.138357 13.6973 1
+  raider Spawn Line West 12 0.138357 6.84866 1
+  raider Spawn Line West 12 0.138357 13.6973 1
 night 8 x1
-  raider Spawn Line North 15 0.0498896 0 2
+  raider Spawn Line East 15 0.0498896 0 2
   raider Spawn Line West 14 0.0537273 0 2
-  raider Spawn Line East 14 0.0537273 0 2
-  raider Spawn Line North 14 0.0537273 3.14305 1
-  raider Spawn Line North 14 0.0537273 6.28609 1
+  raider Spawn Line North 14 0.0537273 0 2
+  raider Spawn Line East 14 0.0537273 3.14305 1
+  raider Spawn Line East 14 0.0537273 6.28609 1
   raider Spawn Line West 14 0.0537273 3.14305 1
   raider Spawn Line West 13 0.0582046 6.28609 1
-  raider Spawn Line East 14 0.0537273 3.14305 1
-  raider Spawn Line East 13 0.0582046 6.28609 1
+  raider Spawn Line North 14 0.0537273 3.14305 1
+  raider Spawn Line North 13 0.0582046 6.28609 1
 night 9 x1
-  raider Spawn Line West 56 1.63726 0 0
-  raider Spawn Line North 55 1.66758 0 0
-  archer Spawn Line North 9 2.25123 36.0197 0 elite
-  archer Spawn Line West 9 11.2562 0 0 elite
-  raider Spawn Line East 55 0.333516 72.0395 0
+  raider Spawn Line North 82 1.11172 0 0
+  raider Spawn Line West 13 7.50411 0 0 elite
+  vampire Spawn Line North 47 0.489398 45.0247 0
+  vampire Spawn Line East 46 2.0011 0 0
 )");
 }
 
