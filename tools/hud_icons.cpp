@@ -6,7 +6,8 @@
 //
 // Writes <out>/hud_icons.png and <out>/hud_icons.json (a SpriteAtlas asset whose texture is
 // "assets/ui/hud_icons.png"); sprites are 128x128 cells named raider, archer, brute, runner,
-// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer, bat, bomber and vampire.
+// difficulty, moon, disc, ring, lock, upgrade, soldier, bowman, arrow, shieldbearer, bat, bomber,
+// vampire, gravecaller, skeleton and catapult.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -218,6 +219,46 @@ std::vector<Icon> Icons() {
          p.Fill(ox, oy, kLight, Triangle({56, 72, 62, 72, 59, 84}));      // the fangs
          p.Fill(ox, oy, kLight, Triangle({66, 72, 72, 72, 69, 84}));
          p.Fill(ox, oy, kInk, Capsule(54, 71, 74, 71, 2));                 // the mouth
+       }},
+      // The gravecaller: a skull under a dark hood, beside a staff with a pale green light.
+      {"gravecaller",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {58, 92, 70, 255});
+         p.Fill(ox, oy, {150, 104, 62, 255}, Capsule(94, 36, 94, 104, 4));  // the staff
+         p.Fill(ox, oy, {182, 240, 170, 255}, Circle(94, 30, 9));           // its light
+         p.Fill(ox, oy, kInk, Triangle({22, 100, 82, 100, 52, 22}));        // the hood
+         p.Fill(ox, oy, kLight, Circle(52, 66, 17));                        // the skull
+         p.Fill(ox, oy, kInk, Circle(45, 64, 5));                           // its eyes
+         p.Fill(ox, oy, kInk, Circle(59, 64, 5));
+         p.Fill(ox, oy, kLight, Box(52, 84, 9, 5, 2));                      // its jaw
+       }},
+      // The skeleton: a bare skull over crossed bones.
+      {"skeleton",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {86, 118, 140, 255});
+         p.Fill(ox, oy, kLight, Capsule(34, 100, 94, 74, 5));    // the bones
+         p.Fill(ox, oy, kLight, Capsule(34, 74, 94, 100, 5));
+         for (float x : {30.0f, 98.0f})
+           for (float y : {72.0f, 102.0f}) p.Fill(ox, oy, kLight, Circle(x, y, 7));  // their ends
+         p.Fill(ox, oy, kInk, Circle(64, 52, 28));               // the skull's rim
+         p.Fill(ox, oy, kLight, Circle(64, 52, 24));             // the skull
+         p.Fill(ox, oy, kLight, Box(64, 76, 13, 8, 3));          // its jaw
+         p.Fill(ox, oy, kInk, Circle(54, 50, 7));                // its eyes
+         p.Fill(ox, oy, kInk, Circle(74, 50, 7));
+         p.Fill(ox, oy, kInk, Triangle({64, 58, 60, 66, 68, 66}));  // its nose
+       }},
+      // The catapult: a wheeled frame whose arm holds a stone up.
+      {"catapult",
+       [](Picture& p, int ox, int oy) {
+         Badge(p, ox, oy, {146, 96, 50, 255});
+         p.Fill(ox, oy, kLight, Capsule(46, 86, 86, 28, 5));     // the arm
+         p.Fill(ox, oy, kSteel, Circle(88, 26, 11));             // the stone
+         p.Fill(ox, oy, kLight, Box(64, 82, 38, 7, 3));          // the frame
+         p.Fill(ox, oy, kLight, Triangle({50, 82, 62, 56, 74, 82}));  // its upright
+         for (float x : {40.0f, 88.0f}) {
+           p.Fill(ox, oy, kInk, Circle(x, 96, 12));              // the wheels
+           p.Fill(ox, oy, kLight, Circle(x, 96, 4));             // their hubs
+         }
        }},
   };
 }
