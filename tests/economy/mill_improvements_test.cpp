@@ -2,17 +2,22 @@
 // plough adds income to them, the traps arm the mill and its fields by the mill's level, the
 // wind spirits tag the mill and its fields and block nearby enemy objects at the level's
 // interval (pooled ones back to their pool), the scarecrows stand on the fields; a short mill
-// and a bad interval are refused with an error.
+// and a bad interval are refused with an error. The mill as the islands build it: its wind
+// spirits take the enemies' arrows and leave the player's.
 #include "economy/mill_improvements.h"
 
 #include <gtest/gtest.h>
 
 #include "combat/weapon.h"
+#include "core/game_start.h"
 #include "core/register_types.h"
+#include "economy/build_slot.h"
 #include "core/utils/object_pools.h"
 #include "economy/scarecrow.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "tests/economy/income_test_world.h"
@@ -221,6 +226,49 @@ TEST(MillWindSpirits, AnIntervalOfZeroOrBelowIsRefusedAtLoad) {
   w.improvement->blockInterval = 0;  // set from outside: refused before it could loop
   w.improvement->cooldown = 0;
   EXPECT_EQ(w.improvement->Advance(0.1f), 1);
+}
+
+// The mill template as the islands place it, built with its wind spirits: the enemies' arrows
+// (the archers' template) within reach are taken, the player's arrows (the hero's and the
+// towers' template) never, however near.
+TEST(MillWindSpirits, TheMillTemplatesSpiritsTakeTheEnemiesArrowsAndLeaveThePlayers) {
+  eng::EngineHarness h{1.0f / 30.0f};
+  eng::Content& content = eng::Content::Install(h.engine(), VOSTAMAR_SOURCE_DIR "/content");
+  RegisterAllGameTypes(content.types());
+  h.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  eng::GameObject* mill =
+      eng::Instantiate(content.LoadTemplate("templates/buildings/mill_slot.json"), glm::vec3(0),
+                       glm::quat(1, 0, 0, 0));
+  ASSERT_NE(mill, nullptr);
+  BuildSlot* slot = mill->GetComponent<BuildSlot>();
+  ASSERT_NE(slot, nullptr);
+  ASSERT_FALSE(slot->upgrades.empty());
+  int spirits = -1;
+  const auto& branches = slot->upgrades[0].upgradeBranches;
+  for (size_t i = 0; i < branches.size(); ++i)
+    if (branches[i].choiceDetails.name == "Wind Spirits") spirits = static_cast<int>(i);
+  ASSERT_GE(spirits, 0) << "the mill offers its wind spirits";
+  h.Step(2);
+  slot->ForceManualUpgradeWithoutFeedbackEffects(spirits);
+  h.Step(2);
+  auto* wind = mill->GetComponentInChildren<Mill_ImprovementWindSpirits>();
+  ASSERT_NE(wind, nullptr) << "built with its spirits awake";
+  auto shoot = [&](const char* path, float z) {
+    return eng::Ref<eng::GameObject>(
+        eng::Instantiate(content.LoadTemplate(path), glm::vec3(0, 1, z), glm::quat(1, 0, 0, 0)));
+  };
+  std::vector<eng::Ref<eng::GameObject>> players, enemies;
+  for (float z : {1.0f, 2.0f, 3.0f})
+    players.push_back(shoot("templates/projectiles/arrow.json", z));
+  for (float z : {10.0f, 20.0f})
+    enemies.push_back(shoot("templates/projectiles/enemy_arrow.json", z));
+  const eng::Ref<eng::GameObject> far = shoot("templates/projectiles/enemy_arrow.json", 40);
+  h.Step(static_cast<int>(3 * wind->blockInterval * 30) + 2);  // three blocks at the least
+  for (const auto& arrow : enemies)
+    EXPECT_TRUE(!arrow || !arrow->activeInHierarchy()) << "an enemy arrow within reach is taken";
+  for (const auto& arrow : players)
+    EXPECT_TRUE(arrow && arrow->activeInHierarchy()) << "the player's arrows stay";
+  EXPECT_TRUE(far && far->activeInHierarchy()) << "40 units out is beyond its reach";
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ const MapCase kMaps[] = {
     {"Frostsee"},
     {"Uferwind", true, "Tide Colossus"},
     {"Sturmklamm"},
-    {"Wildbach"},
+    {"Wildbach", true, "Moss Giant"},
     {"Moorweg", true, "Ghost Queen", 6},
     {"Freifort"},
 };
@@ -235,8 +235,9 @@ const MapCase kMaps[] = {
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
 
 /// The map entered from the start-up and played in `mode` to its end; a boss waiting in the level
-/// (by its object's name) is watched: in which night it came, for how long, and round which
-/// sides of the castle (eighths of the circle about the origin) it went.
+/// (by its object's name) is watched: in which night it came, for how long, round which sides of
+/// the castle (eighths of the circle about the origin) it went and how much of its night was
+/// left when it fell.
 struct MapPlay {
   test::StartUpRun run;
   AutoPlayer::Plan plan;
@@ -247,6 +248,7 @@ struct MapPlay {
   int bossNight = -1;
   float bossSeconds = 0;
   std::set<int> bossSides;
+  float bossNightLeft = -1;
   MapPlay(const char* scene, AutoPlayer::Mode mode, const std::string& bossName = "") {
     MatchSaveLoadHandler::currentSave.reset();  // no match of an earlier case resumed
     MatchSaveLoadHandler::currentMap.clear();
@@ -269,7 +271,12 @@ struct MapPlay {
         bossNight = 0;
       }
       const Hp* hp = boss.get();
-      if (!hp || !hp->gameObject().activeInHierarchy() || !hp->Alive()) return;
+      const bool fighting = hp && hp->gameObject().activeInHierarchy() && hp->Alive();
+      if (!fighting) {
+        if (bossSeconds > 0 && bossNightLeft < 0 && DayNightCycle::instance)
+          bossNightLeft = DayNightCycle::instance->RemainingAutoNightTime();
+        return;
+      }
       if (bossNight == 0) bossNight = static_cast<int>(player->Nights().size());
       bossSeconds += kFrame;
       const glm::vec3 at = hp->transform().position();
@@ -292,10 +299,13 @@ TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlan) {
   EXPECT_GT(play.player->Bought(), 0);
   EXPECT_EQ(static_cast<int>(play.player->Nights().size()), play.waves) << "every night played";
   if (*GetParam().boss) {
-    // The boss comes in the last night, fights for a while and is beaten before the win.
+    // The boss comes in the last night, fights for a while and is beaten by the defence, not
+    // swept away with the leftovers at the night's end.
     EXPECT_EQ(play.bossNight, play.waves) << GetParam().boss;
     EXPECT_GT(play.bossSeconds, 10) << GetParam().boss;
     EXPECT_TRUE(!play.boss || !play.boss->Alive()) << GetParam().boss;
+    EXPECT_GT(play.bossNightLeft, 1)
+        << GetParam().boss << " fell after " << play.bossSeconds << " s";
     EXPECT_GE(static_cast<int>(play.bossSides.size()), GetParam().bossSides) << GetParam().boss;
   }
   // The map's first score quest asks for more than the plan scores, but not half as much again.
