@@ -40,6 +40,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/cloud_save.h"
 #include "engine/services/scoped_save_folder.h"
 #include "engine/ui/graphic.h"
 #include "platform/debug/auto_player.h"
@@ -94,6 +95,13 @@ int QuestsCompletedBy(const LevelInfo& info, const std::vector<std::string>& loa
   return done;
 }
 
+/// Each test's game beside its own save folder: the process-wide cloud copy is resolved anew
+/// beside it (a copy kept from an earlier test would bring that test's profile along).
+struct FreshCloud {
+  FreshCloud() { eng::CloudSave::SetInstance(nullptr); }
+  ~FreshCloud() { eng::CloudSave::SetInstance(nullptr); }
+};
+
 /// The output of a command line (stdout), and its exit code.
 std::string RunCommand(const std::string& command, int& exitCode) {
   std::string out;
@@ -126,6 +134,7 @@ std::vector<std::string> ReportLines(const std::string& text) {
 
 TEST(AutoPlayerCampaign, ANewPlayerWinsEachBuiltMapInOrderEachWinOpeningTheNextMapAndItsItem) {
   eng::ScopedSaveFolder save;
+  FreshCloud cloud;
   eng::ScopedLogCapture log(/*silence=*/false);  // a failing run's progress stays readable
   MatchSaveLoadHandler::currentSave.reset();
   MatchSaveLoadHandler::currentMap.clear();
@@ -254,6 +263,7 @@ TEST(AutoPlayerCampaign, ANewPlayerWinsEachBuiltMapInOrderEachWinOpeningTheNextM
 // run goes, not how a map is played.
 TEST(AutoPlayerCampaign, CarriesOnAtTheFirstMapNotWon) {
   eng::ScopedSaveFolder save;
+  FreshCloud cloud;
   MatchSaveLoadHandler::currentSave.reset();
   MatchSaveLoadHandler::currentMap.clear();
   LocalGamestate::selectedGameMode = LocalGamestate::GameMode::Classic;
