@@ -237,9 +237,9 @@ TEST_F(ContentTest, MalformedOrMissingScenesFailCleanly) {
   EXPECT_TRUE(log.Contains("deep.json: malformed JSON: line 1, column", LogLevel::Error));
   EXPECT_EQ(h.engine().scenes().LoadScene("NoSuchScene"), nullptr);
   EXPECT_TRUE(log.Contains("Cannot load scene 'NoSuchScene'", LogLevel::Error));
-  // A map with a level record but no scene file yet.
+  // A scene name without a file.
   Scene& map = h.engine().scenes().CreateScene("Map");
-  EXPECT_FALSE(content->Populate(map, "Totend"));
+  EXPECT_FALSE(content->Populate(map, "Nowhere"));
   EXPECT_TRUE(log.Contains("not found", LogLevel::Error));
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/bosses/final_boss_dragon.h"
 #include "combat/hp.h"
 #include "core/day_night_cycle.h"
 #include "core/game_start.h"
@@ -212,13 +213,17 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The built maps, one line each: the scene (its plan is `AutoPlayer::PlanPath` of it), whether
 // its first score quest was set from its plan's score (above it, at most half again), the boss
-// waiting in the level for its last night (none: "") and the least of the castle's eight sides it
-// passes before it falls (a boss that goes round the castle).
+// waiting in the level for its last night (none: ""), the least of the castle's eight sides it
+// passes before it falls (a boss that goes round the castle), the most enemies the builder's
+// match may have alive at once (0: not asked) and whether its last night is the dragon's, whose
+// second stage then opens in that night.
 struct MapCase {
   const char* scene;
   bool scoreQuestFromPlan = true;
   const char* boss = "";
   int bossSides = 0;
+  int maxEnemiesAlive = 0;
+  bool dragonInLastNight = false;
 };
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.scene; }
 const MapCase kMaps[] = {
@@ -230,6 +235,7 @@ const MapCase kMaps[] = {
     {"Wildbach", true, "Moss Giant"},
     {"Moorweg", true, "Ghost Queen", 6},
     {"Freifort"},
+    {"Totend", true, "Final Dragon", 0, 200, true},
 };
 
 class AutoPlayerMaps : public ::testing::TestWithParam<MapCase> {};
@@ -249,6 +255,8 @@ struct MapPlay {
   float bossSeconds = 0;
   std::set<int> bossSides;
   float bossNightLeft = -1;
+  int peakEnemies = 0;
+  int secondStageNight = -1;  ///< The night (0-based) the dragon's second stage opened in.
   MapPlay(const char* scene, AutoPlayer::Mode mode, const std::string& bossName = "") {
     MatchSaveLoadHandler::currentSave.reset();  // no match of an earlier case resumed
     MatchSaveLoadHandler::currentMap.clear();
@@ -262,7 +270,13 @@ struct MapPlay {
     run.Start(scene);
     player = std::make_unique<AutoPlayer>(run.engine, mode, 2000, plan);
     player->beforeFrame = [this, bossName](float) {
-      if (EnemySpawner::instance) waves = static_cast<int>(EnemySpawner::instance->waves.size());
+      if (EnemySpawner* spawner = EnemySpawner::instance.get()) {
+        waves = static_cast<int>(spawner->waves.size());
+        peakEnemies = std::max(peakEnemies, spawner->numberOfEnemiesOnTheMap);
+        if (secondStageNight < 0)
+          for (const auto* stage : eng::FindObjectsOfType<Spawn2ndStageFinalBossFx>())
+            if (stage->gameObject().activeInHierarchy()) secondStageNight = spawner->wavenumber;
+      }
       if (bossName.empty() || !LocalGamestate::InMatch()) return;
       if (!boss && bossNight < 0) {
         for (Hp* hp : eng::FindObjectsOfType<Hp>(true))
@@ -298,6 +312,12 @@ TEST_P(AutoPlayerMaps, TheBuilderWinsByTheMapsPlan) {
   EXPECT_LE(play.player->Missed() * 5, play.player->Bought()) << "most of the plan is taken";
   EXPECT_GT(play.player->Bought(), 0);
   EXPECT_EQ(static_cast<int>(play.player->Nights().size()), play.waves) << "every night played";
+  if (GetParam().maxEnemiesAlive > 0) {
+    EXPECT_LE(play.peakEnemies, GetParam().maxEnemiesAlive);
+  }
+  if (GetParam().dragonInLastNight) {
+    EXPECT_EQ(play.secondStageNight, play.waves - 1) << "the dragon brought down in its night";
+  }
   if (*GetParam().boss) {
     // The boss comes in the last night, fights for a while and is beaten by the defence, not
     // swept away with the leftovers at the night's end.

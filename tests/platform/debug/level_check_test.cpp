@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -40,6 +41,7 @@ const LevelCase kLevels[] = {
     {"Wildbach"},  // the west line crosses its river by either ford
     {"Moorweg"},
     {"Freifort"},  // the yard line walks down the ramp while the portcullis holds the hero's side
+    {"Totend"},
     {"DemoLevel"},         // its spawner on "Level Managers", no template: nothing previews it
     {"DemoLevelTrials"},   // standing buildings modelled by name; its own copy of the template
     {"DemoLevelEndless"},  // flyers on every line, over its air graph
@@ -67,7 +69,9 @@ TEST(LevelCheckLevels, AllNamesEveryBuiltLevelOfALevelInfo) {
   const auto all = LevelCheck::AllLevels(run.engine);
   for (const LevelCase& level : kLevels)
     EXPECT_NE(std::find(all.begin(), all.end(), level.scene), all.end()) << level.scene;
-  EXPECT_EQ(std::find(all.begin(), all.end(), "Totend"), all.end()) << "not built";
+  for (const std::string& name : all)  // a level info whose scene is not built is left out
+    EXPECT_TRUE(std::filesystem::exists(VOSTAMAR_SOURCE_DIR "/content/scenes/" + name + ".json"))
+        << name;
 }
 
 // Frostsee's frozen lake lies across the western approach: its ice is on the small enemies'

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,10 +192,16 @@ class LevelMap : public ::testing::Test {
 TEST_F(LevelMap, EachSiteShowsItsLookAndCounterByTheRecord) {
   ToTheMap();
   EXPECT_EQ(content->TakeErrorCount(), 0);
-  ASSERT_NE(Site("Totend"), nullptr);
-  EXPECT_EQ(Look(Site("Totend")), "hidden") << "no scene file";
-  EXPECT_TRUE(Site("Totend")->transform().parent()->gameObject().activeInHierarchy())
-      << "its plinth stays";
+  // The last two maps: a site without a scene file is hidden, its plinth stays; built, it stands
+  // locked until the map before it is won.
+  for (const std::string map : {"Freifort", "Totend"}) {
+    ASSERT_NE(Site(map), nullptr) << map;
+    const bool built =
+        std::filesystem::exists(VOSTAMAR_SOURCE_DIR "/content/scenes/" + map + ".json");
+    EXPECT_EQ(Look(Site(map)), built ? "locked" : "hidden") << map;
+    EXPECT_TRUE(Site(map)->transform().parent()->gameObject().activeInHierarchy())
+        << map << ": its plinth stays";
+  }
   EXPECT_EQ(Look(Site("Nordfels")), "locked") << "built, shown once the first-run island is won";
   EXPECT_EQ(Look(Site("Durststein")), "locked") << "built, opens once Nordfels is won";
   EXPECT_EQ(Look(Site("Derorad(Adiruriv)")), "unlocked");
