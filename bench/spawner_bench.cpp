@@ -1,8 +1,9 @@
 // A whole last night of a level (its largest), simulated headless at 60 frames per second from
-// dusk until the last enemy falls: the demo level as it stands, and Uferwind with its towers,
+// dusk until the last enemy falls: the demo level as it stands, Uferwind with its towers,
 // isthmus wall, barracks and castle built to the top, so its eighty enemies, the summoning boss
-// and the army fight it out. "sim_s_per_wall_s" is simulated seconds per wall-clock second;
-// "peak_enemies" the most enemies alive at once.
+// and the army fight it out, and Totend's twelfth night (180 enemies and the dragon) against its
+// six towers, west gate and walls, barracks and castle built to the top. "sim_s_per_wall_s" is
+// simulated seconds per wall-clock second; "peak_enemies" the most enemies alive at once.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -92,5 +93,8 @@ BENCHMARK(BM_DemoLevelPeakNight)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UferwindLastNight(benchmark::State& state) { LastNight(state, "Uferwind", true); }
 BENCHMARK(BM_UferwindLastNight)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TotendLastNight(benchmark::State& state) { LastNight(state, "Totend", true); }
+BENCHMARK(BM_TotendLastNight)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
