@@ -253,15 +253,15 @@ void ChallegeServise::ShowChallengeMenu() {
   if (self) self->challengeMenuConnection_.Disconnect();
   std::shared_ptr<LevelInfo> level = LevelInteractor::lastActiveLevelInfo;
   if (!level) return;
-  const std::shared_ptr<LevelInfo>& requirement = level->unlockRequirement;
-  if (!requirement || requirement->Beaten()) {
+  if (level->Unlocked()) {
     if (UIFrameManager* frames = UIFrameManager::instance.get())
       frames->ChangeActiveFrame(frames->perkSelectFrame.get());
     if (self) self->challengeOpened.Invoke(level);
   } else {
     UIFrameManager::ShowLevelLockedPopup(
         level->displayName, TextTranslator::TranslateAndInsertMapName(
-                                "Menu/Beat Map to Unlock Cue", requirement->displayName, false));
+                                "Menu/Beat Map to Unlock Cue", level->unlockRequirement->displayName,
+                                false));
   }
 }
 
