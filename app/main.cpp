@@ -30,6 +30,7 @@
 #include "platform/debug/auto_player.h"
 #include "platform/debug/debug_controller.h"
 #include "platform/debug/level_check.h"
+#include "platform/debug/map_picture.h"
 #include "platform/debug/profile_report.h"
 #include "ui/settings/settings_manager.h"
 #include "engine/ui/font.h"
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     std::fputs(vostamar::UsageText(), stdout);
     return 0;
   }
+  // The map picture is the run's last frame, taken as a screenshot once the view is set up.
+  const bool mapPicture = !options->mapPicture.empty();
+  if (mapPicture) options->screenshot = options->mapPicture;
   std::optional<vostamar::AutoPlayer::Mode> autoplay;
   if (!options->autoplay.empty()) {
     autoplay = vostamar::AutoPlayer::ModeFromName(options->autoplay);
@@ -294,6 +298,15 @@ int main(int argc, char** argv) {
   auto last = std::chrono::steady_clock::now();
   while (!engine.application().quitRequested()) {
     if (options->frames >= 0 && frame >= options->frames) break;
+    if (mapPicture && frame == options->frames - 2) {
+      std::string why;
+      if (!vostamar::MapPicture::Setup(why)) {
+        std::fprintf(stderr, "vostamar: no map picture of '%s': %s.\n", options->scene.c_str(),
+                     why.c_str());
+        engine.NotifyQuit();
+        return 1;
+      }
+    }
     // The picture of the last frame (the first when the run has no frame limit).
     if (renderer && !options->screenshot.empty() &&
         (options->frames < 0 ? frame == 0 : frame == options->frames - 1))

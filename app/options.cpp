@@ -13,6 +13,9 @@ const char* UsageText() {
          "  --scene NAME        enter the scene NAME instead of the title screen\n"
          "  --screenshot FILE   write the last frame (with --frames) or the first as a PNG file\n"
          "                      (needs a window)\n"
+         "  --map-picture FILE  write the --scene level seen from straight above (its ground\n"
+         "                      framed, no menus, no fog) as a PNG file after --frames (150)\n"
+         "                      frames; with --resolution the picture's size (needs a window)\n"
          "  --fullscreen        run full screen\n"
          "  --resolution WxH    window size in pixels, e.g. 1280x720\n"
          "  --link URL          hand over a deep link at start\n"
@@ -87,6 +90,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--map-picture") {
+      if (!value(o.mapPicture)) return std::nullopt;
     } else if (a == "--fullscreen") {
       o.fullScreen = true;
     } else if (a == "--resolution") {
@@ -143,6 +148,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (!o.mapPicture.empty()) {
+    if (o.scene.empty() || !o.screenshot.empty() || !o.autoplay.empty() || o.headless ||
+        (o.frames >= 0 && o.frames < 3)) {
+      error = "--map-picture needs --scene, a window, at least 3 --frames and no --screenshot "
+              "or --autoplay";
+      return std::nullopt;
+    }
+    // The level stands and has run a moment by then; the picture is the last frame.
+    if (o.frames < 0) o.frames = kMapPictureFrames;
   }
   return o;
 }

@@ -12,6 +12,8 @@ struct Options {
   std::string dataDir;         ///< Save folder override; empty for the default.
   std::string scene;           ///< Scene to enter instead of the normal start-up.
   std::string screenshot;      ///< PNG written from the last frame.
+  /// PNG of the --scene level seen from straight above (a developer picture for the menus).
+  std::string mapPicture;
   std::string link;            ///< A deep link handed over at start.
   bool fullScreen = false;     ///< Desktop full screen instead of a window.
   int width = 0;               ///< Window width in pixels; 0 for the default.
@@ -29,6 +31,9 @@ struct Options {
   std::vector<std::string> loadout;
   bool help = false;
 };
+
+/// The frames a --map-picture run takes when --frames does not say.
+constexpr int kMapPictureFrames = 150;
 
 /// Parses argv; on a bad option returns nullopt and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

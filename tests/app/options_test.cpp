@@ -18,6 +18,32 @@ TEST(Options, WindowOptions) {
   EXPECT_EQ(o->frames, 60);
 }
 
+TEST(Options, AMapPictureIsTheLastFrameOfALevel) {
+  std::string error;
+  auto o = vostamar::ParseOptions(
+      {"--scene", "Nordfels", "--resolution", "256x256", "--map-picture", "nordfels.png"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->mapPicture, "nordfels.png");
+  EXPECT_EQ(o->frames, vostamar::kMapPictureFrames) << "the level has stood a moment";
+  EXPECT_TRUE(o->screenshot.empty());
+  o = vostamar::ParseOptions({"--scene", "Nordfels", "--frames", "10", "--map-picture", "a.png"},
+                             error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->frames, 10);
+  const std::vector<std::vector<std::string>> bad = {
+      {"--map-picture", "a.png"},
+      {"--scene", "Nordfels", "--map-picture", "a.png", "--screenshot", "b.png"},
+      {"--scene", "Nordfels", "--map-picture", "a.png", "--headless"},
+      {"--scene", "Nordfels", "--map-picture", "a.png", "--frames", "2"},
+      {"--scene", "Nordfels", "--map-picture", "a.png", "--autoplay", "builder"},
+      {"--scene", "Nordfels", "--map-picture"},
+  };
+  for (const auto& args : bad) {
+    EXPECT_FALSE(vostamar::ParseOptions(args, error)) << args.back();
+    EXPECT_NE(error.find("--map-picture"), std::string::npos) << error;
+  }
+}
+
 TEST(Options, BadResolutionsAreRefused) {
   for (const char* bad : {"1280", "x720", "1280x", "0x720", "1280x-5", "12a0x720", "99999x99999"}) {
     std::string error;
