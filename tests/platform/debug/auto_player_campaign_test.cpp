@@ -10,9 +10,9 @@
 // the log says so; with all nine built it runs to the last.
 //
 // Cost: in Release a map played by its plan takes a few seconds (several hundred simulated
-// seconds at 0.1 s a frame), the seven maps built today about 40 s. Under the sanitizer a map's
-// play takes minutes, and the whole chain would not fit the CI's time, so there each map's match
-// is won as soon as it starts (the game's own victory: the record, the end screens, the unlocks):
+// seconds at 0.1 s a frame), the nine maps about 80 s (the case starts first and has fifteen
+// minutes: tests/platform/CMakeLists.txt). Under the sanitizer a map's play takes minutes, and
+// the whole chain would not fit the CI's time, so there each map's match is won as it starts (the game's own victory: the record, the end screens, the unlocks):
 // the same tutorial, chain of sites, frames and profile, every map loaded, none played. Each
 // map's builder play runs under the sanitizer once, in the AutoPlayerMaps table.
 #include <gtest/gtest.h>
