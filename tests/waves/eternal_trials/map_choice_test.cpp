@@ -172,8 +172,8 @@ TEST(TrialsOffers, SeedHundredIsPinnedOverTheRotation) {
     all << " " << c.goldAtStart << " gold " << c.waves.size() << " nights " << enemies
         << " enemies\n";
   }
-  // Pinned with the seven maps built so far (Freifort and Totend not yet): a change here changes
-  // every player's offers.
+  // Pinned with all nine maps built, so this is the plain draw of the rotation: a change here
+  // changes every player's offers.
   EXPECT_EQ(all.str(),
             "Nordfels Axe+Ice Magic+Archery Skills 10 gold 3 nights 41 enemies\n"
             "Moorweg Spear+Commander Mode+Ice Magic 20 gold 3 nights 85 enemies\n"
