@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
 #include "progression/level_select/level_interactor.h"
 #include "progression/loadout/loadout_ui_helper.h"
 #include "progression/quest_menu.h"
@@ -18,6 +19,11 @@
 #include "ui/vostamar_ui_element.h"
 
 namespace vostamar {
+
+void LevelSelectUIFrameHelper::LevelPicture::Describe(eng::Fields<LevelPicture>& f) {
+  f.Field("sceneName", &LevelPicture::sceneName);
+  f.Field("picture", &LevelPicture::picture);
+}
 
 void LevelSelectUIFrameHelper::Describe(eng::Fields<LevelSelectUIFrameHelper>& f) {
   f.Field("target", &LevelSelectUIFrameHelper::target);
@@ -29,6 +35,8 @@ void LevelSelectUIFrameHelper::Describe(eng::Fields<LevelSelectUIFrameHelper>& f
   f.Field("hasSaveParent", &LevelSelectUIFrameHelper::hasSaveParent);
   f.Field("hasNoSaveParent", &LevelSelectUIFrameHelper::hasNoSaveParent);
   f.Field("questMenu", &LevelSelectUIFrameHelper::questMenu);
+  f.Field("levelPicture", &LevelSelectUIFrameHelper::levelPicture);
+  f.Field("levelPictures", &LevelSelectUIFrameHelper::levelPictures);
   f.Method("OnShow", &LevelSelectUIFrameHelper::OnShow);
   f.Method("SetOverrideSave", &LevelSelectUIFrameHelper::SetOverrideSave);
   f.Method("Play", &LevelSelectUIFrameHelper::Play);
@@ -47,6 +55,17 @@ void LevelSelectUIFrameHelper::OnShow() {
   eng::GameObject* withoutSave = hasNoSaveParent.get();
   UIFrame* frame = target.get();
   showsSavePart_ = false;
+  if (eng::Image* image = levelPicture.get()) {
+    std::shared_ptr<eng::Sprite> picture;
+    if (info)
+      for (const LevelPicture& p : levelPictures)
+        if (p.sceneName == info->sceneName) {
+          picture = p.picture;
+          break;
+        }
+    if (picture) image->SetSprite(picture);
+    image->gameObject().SetActive(picture != nullptr);
+  }
   if (!info) {
     eng::Log::Error("The level frame opened with no level chosen: nothing to play.", this);
     if (withSave) withSave->SetActive(false);

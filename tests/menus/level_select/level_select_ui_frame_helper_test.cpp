@@ -23,6 +23,7 @@
 #include "engine/input/input_system.h"
 #include "engine/services/scoped_save_folder.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
 #include "progression/level_select/level_interactor.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
@@ -153,6 +154,24 @@ TEST_F(LevelFrame, ShowsThePlayPartOrTheSavePartByTheLevelsMatchSave) {
     EXPECT_EQ(Nav(helper->highscoreButton->botNav), c.highscoreDown);
   }
   EXPECT_EQ(content->TakeErrorCount(), 0);
+}
+
+TEST_F(LevelFrame, ShowsTheChosenMapsPictureAndNoneForALevelWithout) {
+  ToTheLevelSelect();
+  ASSERT_NE(helper->levelPicture.get(), nullptr);
+  eng::GameObject& picture = helper->levelPicture->gameObject();
+  Open(LevelProgressManager::instance()->GetLevelInfoFromSceneName("Sturmklamm"));
+  ASSERT_TRUE(picture.activeSelf());
+  ASSERT_NE(helper->levelPicture->sprite, nullptr);
+  EXPECT_EQ(helper->levelPicture->sprite->path(), "ui/maps/sturmklamm.png");
+  Open(Demo());
+  EXPECT_FALSE(picture.activeSelf()) << "the demo level has no picture";
+  Open(LevelProgressManager::instance()->GetLevelInfoFromSceneName("Nordfels"));
+  ASSERT_TRUE(picture.activeSelf());
+  EXPECT_EQ(helper->levelPicture->sprite->path(), "ui/maps/nordfels.png");
+  Open(nullptr);
+  EXPECT_FALSE(picture.activeSelf()) << "no level chosen";
+  EXPECT_EQ(content->TakeErrorCount(), 0) << "every map's picture is there";
 }
 
 TEST_F(LevelFrame, ContinueKeepsTheSaveAndStartsTheLevelInTheClassicMode) {
