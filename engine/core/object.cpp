@@ -5,12 +5,8 @@
 namespace eng {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
 struct Table {
+  using Slot = ObjectTable::Slot;
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used: a zero Ref is null
   std::vector<uint32_t> freeList;
   uint32_t live = 0;
@@ -24,6 +20,12 @@ Table& GetTable() {
 
 }  // namespace
 
+void ObjectTable::Publish() {
+  const Table& t = GetTable();
+  slots_ = t.slots.data();
+  slotCount_ = static_cast<uint32_t>(t.slots.size());
+}
+
 Object::Object() {
   Table& t = GetTable();
   instanceId_ = t.nextId++;
@@ -32,7 +34,8 @@ Object::Object() {
     t.freeList.pop_back();
   } else {
     slot_ = static_cast<uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    t.slots.push_back(Table::Slot{});
+    ObjectTable::Publish();
   }
   t.slots[slot_].object = this;
   generation_ = t.slots[slot_].generation;
@@ -45,19 +48,12 @@ void Object::InvalidateHandle() {
   if (destroyed_) return;
   destroyed_ = true;
   Table& t = GetTable();
-  Slot& s = t.slots[slot_];
+  Table::Slot& s = t.slots[slot_];
   s.object = nullptr;
   ++s.generation;
   if (s.generation == 0) s.generation = 1;
   t.freeList.push_back(slot_);
   --t.live;
-}
-
-Object* ObjectTable::Resolve(uint32_t index, uint32_t generation) {
-  Table& t = GetTable();
-  if (index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 uint32_t ObjectTable::LiveCount() { return GetTable().live; }

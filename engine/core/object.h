@@ -43,8 +43,26 @@ class Object {
 /// The global slot table behind Ref<T>.
 class ObjectTable {
  public:
-  static Object* Resolve(uint32_t index, uint32_t generation);
+  /// Inline: every Ref read comes here, thousands of times a frame.
+  static Object* Resolve(uint32_t index, uint32_t generation) {
+    if (index >= slotCount_) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.object : nullptr;
+  }
   static uint32_t LiveCount();
+
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+
+ private:
+  friend class Object;
+  /// The table's slots as the object.cpp table holds them, kept in step whenever it grows.
+  static inline const Slot* slots_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
+  /// Points slots_ and slotCount_ at the table's storage.
+  static void Publish();
 };
 
 template <class T>
