@@ -97,6 +97,8 @@ struct NavigationWorld::Impl {
   /// Per graph, reused each update: the entries stay, so their lists keep their room.
   std::vector<std::vector<detail::CrowdMember>> members;
   std::vector<size_t> memberCounts;  ///< Entries of `members` in use this update.
+  /// Per graph, this update: whether an agent of its own walks it (reused each update).
+  std::vector<char> walked;
   /// The next entry of graph `gi`'s member list, its fields reset.
   detail::CrowdMember& NextMember(size_t gi);
 
@@ -943,7 +945,8 @@ void NavigationWorld::UpdateAgents(float dt) {
   m.memberCounts.assign(m.graphs.size(), 0);
   // The graphs with agents of their own (as of the last update: a newcomer's crowd shows the
   // others' stand-ins from the next frame on).
-  std::vector<char> walked(m.graphs.size(), 0);
+  std::vector<char>& walked = m.walked;
+  walked.assign(m.graphs.size(), 0);
   for (const auto& rec : m.agents)
     if (rec.agent->crowdIndex_ >= 0 && rec.agent->graphIndex_ >= 0 &&
         static_cast<size_t>(rec.agent->graphIndex_) < walked.size())
