@@ -1029,10 +1029,10 @@ void NavigationWorld::UpdateAgents(float dt) {
       member.proxy = true;
     }
   }
-  for (size_t gi = 0; gi < m.members.size(); ++gi) m.members[gi].resize(m.memberCounts[gi]);
-
+  // Each list's entries past this update's count stay for later updates, their room kept.
   for (size_t gi = 0; gi < m.graphs.size(); ++gi) {
-    if (m.graphs[gi]->built()) m.crowdStep.Run(*m.graphs[gi], m.members[gi], dt);
+    if (m.graphs[gi]->built())
+      m.crowdStep.Run(*m.graphs[gi], std::span(m.members[gi].data(), m.memberCounts[gi]), dt);
   }
 
   // What each agent got: nothing for those that stand, its line for those that keep it, else

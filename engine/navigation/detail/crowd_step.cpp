@@ -33,7 +33,7 @@ CrowdStep::CrowdStep() {
 
 CrowdStep::~CrowdStep() { dtFreeObstacleAvoidanceQuery(query_); }
 
-void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members, float dt) {
+void CrowdStep::FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, float dt) {
   // A grid with cells half as large as the widest query range: the 5 x 5 cells around an agent
   // hold everything it can see, and every candidate is measured, so the nearest are never
   // missed. What the search reads is copied out of the crowd once, into arrays in member order.
@@ -138,7 +138,7 @@ void CrowdStep::FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members
   }
 }
 
-void CrowdStep::Run(DetourGraph& graph, std::vector<CrowdMember>& members, float dt) {
+void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt) {
   dtCrowd& crowd = *graph.crowd();
   dtNavMeshQuery* navQuery = graph.query();
   const dtQueryFilter* filter = &graph.filter();

@@ -9,6 +9,7 @@
 #include <DetourObstacleAvoidance.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -38,10 +39,10 @@ class CrowdStep {
 
   /// Steps the members of `graph`'s crowd by `dt` seconds; the agents' npos, vel and neighbour
   /// lists (neis, nneis) hold the result.
-  void Run(DetourGraph& graph, std::vector<CrowdMember>& members, float dt);
+  void Run(DetourGraph& graph, std::span<CrowdMember> members, float dt);
 
  private:
-  void FindNeighbours(dtCrowd& crowd, std::vector<CrowdMember>& members, float dt);
+  void FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, float dt);
 
   dtObstacleAvoidanceQuery* query_ = nullptr;
   /// What the neighbour search reads of a member, copied out of the crowd once per step.
