@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -14,6 +15,62 @@ namespace {
 // 0.3 s wait would miss the frame at which three 0.1 s steps have passed.
 constexpr double kTimeSlack = 1e-6;
 
+// Recycled blocks: sizes rounded up to a grain, one list per rounded size, each list threaded
+// through its free blocks (so keeping a block allocates nothing). Sanitizer builds hand every
+// block straight back, so a frame used after its end is still caught.
+constexpr std::size_t kRecycleGrain = 64;
+constexpr std::size_t kRecycleLargest = 4096;  ///< Larger blocks are not kept.
+constexpr std::size_t kRecycleSizes = kRecycleLargest / kRecycleGrain;
+constexpr int kRecycleKeep = 256;  ///< Free blocks kept per size at most.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct RecycleLists {
+  FreeBlock* head[kRecycleSizes] = {};
+  int count[kRecycleSizes] = {};
+  ~RecycleLists();
+};
+/// Set once the thread's lists are gone (a frame freed during the thread's teardown then goes
+/// straight back to the heap).
+thread_local bool tlRecycleGone = false;
+thread_local RecycleLists tlRecycle;
+
+RecycleLists::~RecycleLists() {
+  tlRecycleGone = true;
+  for (FreeBlock*& h : head) {
+    while (h) {
+      FreeBlock* next = h->next;
+      ::operator delete(h);
+      h = next;
+    }
+  }
+}
+
+/// The list of a size, or -1 for sizes not kept.
+int RecycleSize(std::size_t size) {
+  if (!kRecycle || size == 0 || size > kRecycleLargest || tlRecycleGone) return -1;
+  return static_cast<int>((size - 1) / kRecycleGrain);
+}
+
+/// Routine states (with their shared count) in recycled blocks.
+template <class T>
+struct Recycling {
+  using value_type = T;
+  Recycling() = default;
+  template <class U>
+  Recycling(const Recycling<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(detail::RecycledAlloc(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { detail::RecycledFree(p, n * sizeof(T)); }
+  friend bool operator==(const Recycling&, const Recycling&) { return true; }
+};
+
 void SetWait(Coroutine::Handle h, WaitKind kind) {
   RoutineState* root = h.promise().root;
   if (!root) return;
@@ -24,6 +81,28 @@ void SetWait(Coroutine::Handle h, WaitKind kind) {
 }
 
 }  // namespace
+
+void* detail::RecycledAlloc(std::size_t size) {
+  const int list = RecycleSize(size);
+  if (list < 0) return ::operator new(size);
+  if (FreeBlock* b = tlRecycle.head[list]) {
+    tlRecycle.head[list] = b->next;
+    --tlRecycle.count[list];
+    return b;
+  }
+  return ::operator new(static_cast<std::size_t>(list + 1) * kRecycleGrain);
+}
+
+void detail::RecycledFree(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  const int list = RecycleSize(size);
+  if (list < 0 || tlRecycle.count[list] >= kRecycleKeep) {
+    ::operator delete(block);
+    return;
+  }
+  tlRecycle.head[list] = new (block) FreeBlock{tlRecycle.head[list]};
+  ++tlRecycle.count[list];
+}
 
 std::coroutine_handle<> Coroutine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
@@ -96,7 +175,7 @@ CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
 
 CoroutineHandle CoroutineScheduler::Start(Behaviour* owner, Coroutine c) {
   if (!c.valid()) return {};
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(Recycling<RoutineState>());
   state->rootHandle = c.release();
   state->rootHandle.promise().root = state.get();
   state->leaf = state->rootHandle;

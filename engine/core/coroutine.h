@@ -10,6 +10,7 @@
 // Sequences are resumed by the engine after Update (frame waits) or after each fixed step
 // (WaitForFixedUpdate). A wait never completes in the same frame (or fixed step) it began.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,15 @@ namespace eng {
 
 class Behaviour;
 struct RoutineState;
+
+namespace detail {
+/// Blocks for coroutine frames and routine states, kept per thread in lists of freed blocks by
+/// size: a routine started every few frames (an animation's one-shot, a sound's sequence)
+/// allocates nothing once the lists hold its sizes. Throws std::bad_alloc like operator new.
+void* RecycledAlloc(std::size_t size);
+/// Gives back a block of RecycledAlloc(size).
+void RecycledFree(void* block, std::size_t size) noexcept;
+}  // namespace detail
 
 class Coroutine {
  public:
@@ -32,6 +42,10 @@ class Coroutine {
   };
 
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::RecycledAlloc(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      detail::RecycledFree(frame, size);
+    }
     RoutineState* root = nullptr;
     std::coroutine_handle<> continuation;
     Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }

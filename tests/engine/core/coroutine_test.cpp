@@ -1,6 +1,8 @@
 // Timed sequences: scaled and unscaled waits, stopping, nesting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -230,3 +232,34 @@ TEST(WaitForEndOfFrame, ResumesAfterLateUpdateOfTheSameFrameThenOfTheNext) {
 }
 
 }  // namespace
+
+// Frames and routine states come from recycled blocks: however blocks of mixed sizes are freed
+// and taken again (more than a size's list keeps), no block is handed out twice while alive.
+TEST(RecycledBlocks, LiveBlocksNeverShareMemory) {
+  struct Live {
+    unsigned char* p;
+    size_t size;
+    unsigned char mark;
+  };
+  std::vector<Live> live;
+  auto take = [&](size_t size) {
+    auto* p = static_cast<unsigned char*>(eng::detail::RecycledAlloc(size));
+    const auto mark = static_cast<unsigned char>(live.size() * 37 + 1);
+    std::fill(p, p + size, mark);
+    live.push_back({p, size, mark});
+  };
+  const size_t sizes[] = {24, 64, 65, 200, 4096, 5000};
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 400; ++i) take(sizes[i % 6]);
+    // Every other block back (in an order unlike the taking), then as many taken again.
+    for (size_t i = live.size(); i-- > 0;) {
+      if (i % 2) continue;
+      eng::detail::RecycledFree(live[i].p, live[i].size);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (int i = 0; i < 200; ++i) take(sizes[(i * 5) % 6]);
+    for (const Live& b : live)
+      for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], b.mark) << "a live block was overwritten";
+  }
+  for (const Live& b : live) eng::detail::RecycledFree(b.p, b.size);
+}
