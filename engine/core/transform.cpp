@@ -26,8 +26,13 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1), localScale_);
+  // Translation * rotation * scale, composed in place: the rotation's columns scaled, the
+  // position as the last column (the same values the three matrix products give).
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.0f);
   if (parent_) {
     parent_->UpdateWorld();
     localToWorld_ = parent_->localToWorld_ * local;
