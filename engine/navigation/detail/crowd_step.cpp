@@ -33,7 +33,7 @@ CrowdStep::CrowdStep() {
 
 CrowdStep::~CrowdStep() { dtFreeObstacleAvoidanceQuery(query_); }
 
-void CrowdStep::FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, float dt) {
+void CrowdStep::FindNeighbours(std::span<CrowdMember> members, float dt) {
   // A grid with cells half as large as the widest query range: the 5 x 5 cells around an agent
   // hold everything it can see, and every candidate is measured, so the nearest are never
   // missed. What the search reads is copied out of the crowd once, into arrays in member order.
@@ -42,7 +42,7 @@ void CrowdStep::FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, f
   float cell = 0.1f;
   glm::vec2 lo(kInfinity), hi(-kInfinity);
   for (int i = 0; i < count; ++i) {
-    const dtCrowdAgent* ca = crowd.getAgent(members[i].index);
+    const dtCrowdAgent* ca = agents_[i];
     Flat& f = flat_[i];
     f.pos = glm::vec3(ca->npos[0], ca->npos[1], ca->npos[2]);
     f.halfHeight = ca->params.height / 2.0f;
@@ -77,7 +77,7 @@ void CrowdStep::FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, f
   for (int i = 0; i < count; ++i) {
     CrowdMember& m = members[i];
     m.standingNear.clear();
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    dtCrowdAgent* ca = agents_[i];
     ca->nneis = 0;
     if (m.proxy || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
     const Flat& self = flat_[i];
@@ -143,10 +143,14 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
   dtNavMeshQuery* navQuery = graph.query();
   const dtQueryFilter* filter = &graph.filter();
   if (!query_ || dt <= 0) return;
+  // Each member's crowd agent, looked up once for every pass below.
+  agents_.resize(members.size());
+  for (size_t i = 0; i < members.size(); ++i) agents_[i] = crowd.getEditableAgent(members[i].index);
 
   // Standing agents and stand-ins neither plan nor move; others see them as they are.
-  for (CrowdMember& m : members) {
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CrowdMember& m = members[i];
+    dtCrowdAgent* ca = agents_[i];
     dtVcopy(ca->dvel, &m.desired.x);
     ca->desiredSpeed = dtVlen(ca->dvel);
     if (m.standing) {
@@ -163,11 +167,12 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
   for (size_t i = 0; i < members.size(); ++i)
     if (members[i].index >= 0 && members[i].index < crowd.getAgentCount())
       memberOf_[static_cast<size_t>(members[i].index)] = static_cast<int>(i);
-  FindNeighbours(crowd, members, dt);
+  FindNeighbours(members, dt);
 
   // Velocity planning against the neighbours and the local walls.
-  for (CrowdMember& m : members) {
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CrowdMember& m = members[i];
+    dtCrowdAgent* ca = agents_[i];
     if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
     const float updateThreshold = ca->params.collisionQueryRange * 0.25f;
     if (dtVdist2DSqr(ca->npos, ca->boundary.getCenter()) > dtSqr(updateThreshold) ||
@@ -178,7 +183,7 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
     if (m.avoid) {
       query_->reset();
       for (int k = 0; k < ca->nneis; ++k) {
-        const dtCrowdAgent* nei = crowd.getAgent(ca->neis[k].idx);
+        const dtCrowdAgent* nei = AgentOf(ca->neis[k].idx);
         query_->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
       }
       for (int k = 0; k < ca->boundary.getSegmentCount(); ++k) {
@@ -195,8 +200,9 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
   }
 
   // Integrate, with the acceleration limit.
-  for (CrowdMember& m : members) {
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CrowdMember& m = members[i];
+    dtCrowdAgent* ca = agents_[i];
     if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
     const float maxDelta = ca->params.maxAcceleration * dt;
     float dv[3];
@@ -215,12 +221,12 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
   for (int pass = 0; pass < kCollisionPasses; ++pass) {
     for (size_t i = 0; i < members.size(); ++i) {
       const CrowdMember& m = members[i];
-      dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+      dtCrowdAgent* ca = agents_[i];
       disp_[i] = glm::vec3(0);
       if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
       float w = 0;
       for (int k = 0; k < ca->nneis; ++k) {
-        const dtCrowdAgent* nei = crowd.getAgent(ca->neis[k].idx);
+        const dtCrowdAgent* nei = AgentOf(ca->neis[k].idx);
         const int other = memberOf_[static_cast<size_t>(ca->neis[k].idx)];
         const bool neighbourStands = other >= 0 && members[static_cast<size_t>(other)].standing;
         float diff[3];
@@ -247,17 +253,18 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
       if (w > 1.0f) disp_[i] /= std::sqrt(w);
     }
     for (size_t i = 0; i < members.size(); ++i) {
-      dtCrowdAgent* ca = crowd.getEditableAgent(members[i].index);
+      dtCrowdAgent* ca = agents_[i];
       dtVadd(ca->npos, ca->npos, &disp_[i].x);
     }
   }
   // However the passes went, no walker ends inside a standing agent.
-  for (CrowdMember& m : members) {
+  for (size_t i = 0; i < members.size(); ++i) {
+    CrowdMember& m = members[i];
     if (m.proxy || m.standing) continue;
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+    dtCrowdAgent* ca = agents_[i];
     if (ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
     for (const int j : m.standingNear) {
-      const dtCrowdAgent* s = crowd.getAgent(members[static_cast<size_t>(j)].index);
+      const dtCrowdAgent* s = agents_[static_cast<size_t>(j)];
       float diff[3];
       dtVsub(diff, ca->npos, s->npos);
       diff[1] = 0;
@@ -271,8 +278,9 @@ void CrowdStep::Run(DetourGraph& graph, std::span<CrowdMember> members, float dt
   }
 
   // Onto the navmesh.
-  for (CrowdMember& m : members) {
-    dtCrowdAgent* ca = crowd.getEditableAgent(m.index);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CrowdMember& m = members[i];
+    dtCrowdAgent* ca = agents_[i];
     if (m.proxy || m.standing || ca->state != DT_CROWDAGENT_STATE_WALKING) continue;
     ca->corridor.movePosition(ca->npos, navQuery, filter);
     dtVcopy(ca->npos, ca->corridor.getPos());

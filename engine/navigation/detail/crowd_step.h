@@ -42,7 +42,7 @@ class CrowdStep {
   void Run(DetourGraph& graph, std::span<CrowdMember> members, float dt);
 
  private:
-  void FindNeighbours(dtCrowd& crowd, std::span<CrowdMember> members, float dt);
+  void FindNeighbours(std::span<CrowdMember> members, float dt);
 
   dtObstacleAvoidanceQuery* query_ = nullptr;
   /// What the neighbour search reads of a member, copied out of the crowd once per step.
@@ -60,6 +60,11 @@ class CrowdStep {
   std::vector<int> inCell_;     ///< Members, grouped by cell, in member order within a cell.
   std::vector<glm::vec3> disp_;
   std::vector<int> memberOf_;  ///< Per crowd index: its member, -1 for none.
+  std::vector<dtCrowdAgent*> agents_;  ///< Per member: its crowd agent.
+  /// The crowd agent of a neighbour (every neighbour is a member of this step).
+  dtCrowdAgent* AgentOf(int crowdIndex) const {
+    return agents_[static_cast<size_t>(memberOf_[static_cast<size_t>(crowdIndex)])];
+  }
 };
 
 }  // namespace eng::detail
