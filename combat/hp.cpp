@@ -12,6 +12,7 @@
 #include "combat/weapon.h"
 #include "core/perk_system/perk_manager.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/save_load_entity.h"
 #include "core/tagged_object.h"
 #include "economy/build_slot.h"
 #include "economy/building_interactor.h"
@@ -72,7 +73,7 @@ TaggedObject* Hp::TaggedObj() {
 
 PathfindMovement* Hp::PathfindMovementOf() const { return pathfindMovement.get(); }
 
-std::string Hp::SaveIdentifier() const { return gameObject().name() + "_hp"; }
+std::string Hp::SaveIdentifier() const { return SaveLoadEntity::SaveNameOf(gameObject()) + "_hp"; }
 
 int Hp::HpToSaveValue(float value) {
   if (std::isnan(value)) return 0;
@@ -85,7 +86,7 @@ int Hp::HpToSaveValue(float value) {
 
 void Hp::OnLoad(const std::string& guid) {
   int value = 0;
-  gotLoadedHpValue = MatchSaveLoadHandler::TryLoadValue(guid, SaveIdentifier(), value);
+  gotLoadedHpValue = SaveLoadEntity::TryLoadObjectValue(guid, gameObject(), "_hp", value);
   hp = gotLoadedHpValue ? static_cast<float>(value) : 0;
   if (hp > maxHp) {
     // Run-time raises of the maximum are not saved, so a stored value may exceed it.

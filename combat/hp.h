@@ -117,7 +117,8 @@ class Hp : public eng::Behaviour, public ISaveLoad {
   const std::vector<eng::Ref<AutoAttack>>& AutoAttacks() const { return autoAttacks; }
   PathfindMovement* PathfindMovementOf() const;
 
-  // ISaveLoad: one int, hp rounded half to even, under "<object name>_hp".
+  // ISaveLoad: one int, hp rounded half to even, under "<save name>_hp" (the object's name, made
+  // unique among objects of one name under the entity, see SaveLoadEntity::SaveNameOf).
   void OnBeforeMainLoadPass(const std::string& guid) override { (void)guid; }
   void OnLoad(const std::string& guid) override;
   void OnAfterMainLoadPass(const std::string& guid) override { (void)guid; }

@@ -5,6 +5,7 @@
 #include "combat/hp.h"
 #include "combat/pathfind_movement_playerunit.h"
 #include "core/save_load/match_save_load_handler.h"
+#include "core/save_load/save_load_entity.h"
 #include "economy/shrine.h"
 #include "engine/content/fields.h"
 #include "engine/core/game_object.h"
@@ -166,9 +167,13 @@ glm::vec3 TaggedObject::ColliderPoint(const glm::vec3& origin) const {
 
 // ---- Match save ------------------------------------------------------------------------------
 
+std::string TaggedObject::TagsSaveIdentifier() const {
+  return SaveLoadEntity::SaveNameOf(gameObject()) + "_tags";
+}
+
 void TaggedObject::OnLoad(const std::string& guid) {
   std::vector<int> values;
-  if (MatchSaveLoadHandler::TryLoadValue(guid, TagsSaveIdentifier(), values))
+  if (SaveLoadEntity::TryLoadObjectValue(guid, gameObject(), "_tags", values))
     ApplyLoadedTagValues(values);
 }
 

@@ -102,8 +102,9 @@ class TaggedObject : public eng::Behaviour, public ISaveLoad {
   // Match save: the tag list under "<object name>_tags"; control groups never survive a reload.
   void OnLoad(const std::string& guid) override;
   void OnSave(const std::string& guid) override;
-  /// The save identifier of the tag list.
-  std::string TagsSaveIdentifier() const { return gameObject().name() + "_tags"; }
+  /// The save identifier of the tag list: the object's save name (SaveLoadEntity::SaveNameOf)
+  /// and "_tags".
+  std::string TagsSaveIdentifier() const;
   /// What a reload does with the stored values: range-checked, groups stripped, then replaced
   /// when at least one valid tag was stored.
   void ApplyLoadedTagValues(std::span<const int> values);

@@ -32,6 +32,29 @@ std::string SaveLoadEntity::NewGuid() {
   return out;
 }
 
+std::string SaveLoadEntity::SaveNameOf(const eng::GameObject& g) {
+  const SaveLoadEntity* entity = g.GetComponentInParent<SaveLoadEntity>(true);
+  if (!entity) return g.name();
+  // Counts the objects of this name met before `g` in a depth-first walk of the entity's
+  // hierarchy, switched-off ones included, so the count does not change with activation.
+  int earlier = 0;
+  bool found = false;
+  std::vector<const eng::Transform*> stack{&entity->transform()};
+  while (!stack.empty() && !found) {
+    const eng::Transform* t = stack.back();
+    stack.pop_back();
+    if (&t->gameObject() == &g) {
+      found = true;
+      break;
+    }
+    if (t->gameObject().name() == g.name()) ++earlier;
+    const auto& children = t->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  if (!found || earlier == 0) return g.name();
+  return g.name() + " #" + std::to_string(earlier + 1);
+}
+
 void SaveLoadEntity::AssignNewGUID() { guid = NewGuid(); }
 
 void SaveLoadEntity::ExecuteBeforeMainLoadPass() { Deliver(Pass::BeforeMainLoad); }

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "combat/hp.h"
 #include "core/save_load/i_save_load.h"
 #include "core/save_load/match_save_load_handler.h"
 #include "core/save_load/save_load_entity.h"
 #include "core/save_load/save_services.h"
+#include "core/tag_manager.h"
+#include "core/tagged_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -125,6 +128,79 @@ TEST_F(MatchSaveHandlerTest, EntityDeliversToActiveDescendantsOnly) {
   EXPECT_EQ(g.size(), 36u);
   EXPECT_EQ(g[8], '-');
   EXPECT_EQ(g[14], '4');
+}
+
+// A barracks as the levels author it: one save entity on the slot, its units of one name side
+// by side below it, and one of another name.
+struct Barracks {
+  SaveLoadEntity* entity = nullptr;
+  std::vector<Hp*> units;  // Soldier, Soldier, Archer, Soldier (the last one deeper down)
+
+  Barracks(eng::EngineHarness& h, bool loadFirst) {
+    eng::ActivationBatch batch(h.engine());
+    eng::GameObject* slot = h.scene().CreateGameObject("Barracks Slot");
+    entity = slot->AddComponent<SaveLoadEntity>();
+    entity->guid = "barracks";
+    eng::GameObject* group = h.scene().CreateGameObject("Barracks Units", &slot->transform());
+    eng::GameObject* deeper = h.scene().CreateGameObject("Reserve", &slot->transform());
+    const std::pair<const char*, eng::GameObject*> placed[] = {
+        {"Soldier", group}, {"Soldier", group}, {"Archer", group}, {"Soldier", deeper}};
+    for (auto [name, parent] : placed) {
+      eng::GameObject* go = h.scene().CreateGameObject(name, &parent->transform());
+      go->AddComponent<TaggedObject>()->tags = {ETag::PlayerOwned};
+      Hp* hp = go->AddComponent<Hp>();
+      hp->maxHp = 100;
+      hp->getsKnockedOutInsteadOfDying = true;
+      units.push_back(hp);
+    }
+    if (loadFirst) entity->ExecuteLoad();  // as the level's loader does while it is created
+  }
+};
+
+TEST_F(MatchSaveHandlerTest, EachUnitOfABuildingGetsItsOwnValuesBackFromTheFile) {
+  eng::EngineHarness h;
+  h.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  MatchSaveLoadHandler::TryLoadRun("Nordfels");
+  MatchSaveLoadHandler::InitializeCurrentSave();
+  {
+    Barracks before(h, /*loadFirst=*/false);
+    h.Step();
+    const float hitPoints[] = {30, 80, 55, 12};
+    for (size_t i = 0; i < before.units.size(); ++i) before.units[i]->hp = hitPoints[i];
+    EXPECT_EQ(before.units[1]->SaveIdentifier(), "Soldier #2_hp");
+    EXPECT_EQ(before.units[3]->SaveIdentifier(), "Soldier #3_hp");
+    EXPECT_EQ(before.units[2]->SaveIdentifier(), "Archer_hp");
+    before.entity->ExecuteSave();
+    MatchSaveLoadHandler::SaveRun();
+    eng::Destroy(&before.entity->gameObject());
+    h.Step();
+  }
+  MatchSaveLoadHandler::TryLoadRun("Nordfels");
+  ASSERT_NE(MatchSaveLoadHandler::CurrentSave(), nullptr);
+  Barracks after(h, /*loadFirst=*/true);
+  h.Step();
+  const float expected[] = {30, 80, 55, 12};
+  for (size_t i = 0; i < after.units.size(); ++i)
+    EXPECT_FLOAT_EQ(after.units[i]->hp, expected[i]) << "unit " << i;
+}
+
+TEST_F(MatchSaveHandlerTest, ASaveFromWhenUnitsSharedTheirKeysStillLoads) {
+  // Written before the units had keys of their own: one value per name.
+  eng::EngineHarness h;
+  h.scene().CreateGameObject("Registry")->AddComponent<TagManager>();
+  MatchSaveLoadHandler::currentMap = "Nordfels";
+  MatchSaveLoadHandler::currentSave = MatchSave();
+  MatchSaveLoadHandler::SaveValue("barracks", "Soldier_hp", 40);
+  MatchSaveLoadHandler::SaveValue("barracks", "Soldier_tags",
+                                  std::vector<ETag>{ETag::PlayerOwned, ETag::PlayerUnit});
+  MatchSaveLoadHandler::SaveValue("barracks", "Archer_hp", 70);
+  Barracks b(h, /*loadFirst=*/true);
+  h.Step();
+  const float expected[] = {40, 40, 70, 40};
+  for (size_t i = 0; i < b.units.size(); ++i) {
+    EXPECT_FLOAT_EQ(b.units[i]->hp, expected[i]) << "unit " << i;
+    EXPECT_EQ(b.units[i]->TaggedObj()->Contains(ETag::PlayerUnit), i != 2) << "unit " << i;
+  }
 }
 
 }  // namespace
