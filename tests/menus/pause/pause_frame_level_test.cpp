@@ -1,7 +1,8 @@
 // The pause screen in the demo level with the UI scene, driven by the menu keys alone: it opens
 // over a frozen game with the coming night's enemies and the units grouped by kind, switches between the loadout and the
 // units, steps the previewed night and returns it when the selection leaves, keeps the game
-// frozen in the settings and the resign question, and a confirmed resign loses the match.
+// frozen in the settings and the resign question, and a confirmed resign loses the match. The
+// tooltip beside the grids describes the selected loadout item or enemy, and hides on a button.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "core/game_start.h"
+#include "core/perk_system/equippable.h"
+#include "core/perk_system/perk_manager.h"
 #include "core/local_gamestate.h"
 #include "core/scene_transition_manager.h"
 #include "engine/content/content.h"
@@ -29,11 +32,13 @@
 #include "menus/pause/pause_ui_loadout_helper.h"
 #include "menus/pause/player_units_info.h"
 #include "menus/pause/resign_helpers.h"
+#include "progression/loadout/perk_selection_tooltip_helper.h"
 #include "tests/fixtures/game_scene_test.h"
 #include "ui/input/input_style_switcher.h"
 #include "ui/ui_frame.h"
 #include "ui/ui_frame_manager.h"
 #include "ui/voui_buttons.h"
+#include "ui/voui_data_tiles.h"
 
 namespace vostamar {
 namespace {
@@ -168,6 +173,53 @@ TEST_F(PauseFrameInTheDemoLevel, TheMenuKeysPauseSwitchStepAskAndResign) {
   ASSERT_NE(overworld, nullptr);
   EXPECT_TRUE(overworld->freezeTime);
   EXPECT_NE(overworld->ReturntoLevelSelectButton.get(), nullptr);
+}
+
+TEST_F(PauseFrameInTheDemoLevel, TheTooltipDescribesTheSelectedItemOrEnemyAndHidesOnAButton) {
+  eng::GameObject* managers = h_.scene().CreateGameObject("Perks");
+  managers->AddComponent<PerkManager>();
+  h_.engine().scenes().DontDestroyOnLoad(*managers);
+  PerkManager::SetEquipped(
+      std::dynamic_pointer_cast<Equippable>(content_->LoadAsset("assets/items/weapons/axe.json")),
+      true);
+  ASSERT_NE(h_.engine().scenes().LoadScene("DemoLevel"), nullptr);
+  ASSERT_NE(h_.engine().scenes().LoadScene("_UI", eng::LoadSceneMode::Additive), nullptr);
+  eng::CreateGameObject("Transitions")->AddComponent<SceneTransitionManager>()->currentSceneState =
+      SceneTransitionManager::SceneState::InGame;
+  h_.StepSeconds(1);
+  EXPECT_EQ(content_->TakeErrorCount(), 0);
+
+  Tap("Pause Menu");
+  UIFrame* pause = UIFrameManager::instance->inMatchPauseMenuFrame.get();
+  ASSERT_EQ(Open(), pause);
+  auto* tooltip = pause->GetComponent<PerkSelectionTooltipHelper>();
+  ASSERT_TRUE(tooltip && tooltip->tooltipParent && tooltip->selectionTitle);
+  eng::GameObject& panel = *tooltip->tooltipParent;
+  ASSERT_EQ(Selected(), "Resume Button");
+  EXPECT_FALSE(panel.activeInHierarchy());
+
+  // Right from the menu onto the loadout's first tile: the item's name and description.
+  Tap("Menu Right");
+  ASSERT_NE(dynamic_cast<VOUIEquippable*>(Open()->CurrentSelection()), nullptr) << Selected();
+  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_EQ(tooltip->selectionTitle->text, "Axe");
+  EXPECT_FALSE(tooltip->selectionDescription->text.empty());
+
+  // Left onto the loadout / units switch, a button: the panel goes.
+  Tap("Menu Left");
+  ASSERT_EQ(Selected(), "Loadout Or Units Button");
+  EXPECT_FALSE(panel.activeInHierarchy());
+
+  // Down through the menu, past the night title, onto the night's first enemy: its name.
+  auto* helper = pause->GetComponent<PauseUILoadoutHelper>();
+  ASSERT_FALSE(helper->enemyGrid.empty());
+  auto* enemy = dynamic_cast<VOUIEnemy*>(helper->enemyGrid.front().get());
+  ASSERT_NE(enemy, nullptr);
+  for (int i = 0; i < 10 && Open()->CurrentSelection() != enemy; ++i) Tap("Menu Down");
+  ASSERT_EQ(Open()->CurrentSelection(), enemy) << Selected();
+  EXPECT_TRUE(panel.activeInHierarchy());
+  EXPECT_EQ(tooltip->selectionTitle->text, enemy->Data().enemyName);
+  EXPECT_NE(tooltip->selectionTitle->text, "Axe");
 }
 
 }  // namespace
