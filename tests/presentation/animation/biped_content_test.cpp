@@ -1,5 +1,6 @@
 // The authored bipeds: a walking soldier swings its legs +-30 degrees, stands still at rest, and
-// strikes with its right arm on each shot; on every template no facer or one-shot moves a transform
+// strikes with its right arm on each shot; each enemy's shot moves its weapon out and back and
+// plays its model's attack clip; on every template no facer or one-shot moves a transform
 // that an animation clip drives.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "engine/render/animator.h"
 #include "presentation/animation/facing.h"
 #include "presentation/animation/one_shot_animation.h"
+#include "presentation/animation/unit_attack_animator.h"
 #include "presentation/animation/unit_spawn_appear.h"
 #include "presentation/hero/player_attack_target_facer.h"
 #include "presentation/hero/player_scept.h"
@@ -117,6 +119,83 @@ TEST(BipedContent, AWalkingSoldierSwingsItsLegsThirtyDegreesEachWay) {
   EXPECT_NEAR(Pitch(*arm), 0, 1) << "and came back";
   EXPECT_GT(thrust, 0.25f) << "the blade thrusts";
   EXPECT_LT(glm::length(blade->localPosition() - bladeRest), 1e-4f) << "and comes back";
+}
+
+// The transform an attack's one-shot moves.
+const eng::Transform* Animated(OneShotAnimationBase* a) {
+  if (auto* o = dynamic_cast<FromToAnimation*>(a)) return o->transformToAnimate.get();
+  if (auto* o = dynamic_cast<PositionAnimation*>(a)) return o->transformToAnimate.get();
+  if (auto* o = dynamic_cast<ScaleAnimation*>(a)) return o->transformToAnimate.get();
+  if (auto* o = dynamic_cast<SpinAnimation*>(a)) return o->transformToAnimate.get();
+  return nullptr;
+}
+
+int LayerNamed(const eng::Animator& a, std::string_view name) {
+  if (!a.controller) return -1;
+  for (std::size_t i = 0; i < a.controller->layers.size(); ++i)
+    if (a.controller->layers[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(BipedContent, EachEnemysShotMovesItsWeaponOutAndBackAndPlaysTheAttackClip) {
+  struct Case {
+    const char* path;
+    const char* moved;  // below the root, by names
+    bool clip;          // the model's animator plays an attack clip as well
+  };
+  const Case cases[] = {
+      {"templates/waves/enemies/raider.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/archer.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/brute.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/runner.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/shieldbearer.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/skeleton.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/spirit.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/vampire.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/gravecaller.json", "Model/Torso/Right Arm/Weapon", true},
+      {"templates/waves/enemies/catapult.json", "Model/Arm", false},
+      {"templates/waves/enemies/bat.json", "Model/Head", false},
+  };
+  World w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    eng::GameObject* enemy = w.Place(c.path);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(w.content.TakeErrorCount(), 0);
+    if (auto* m = enemy->GetComponent<PathfindMovement>()) m->SetEnabled(false);
+    auto* attack = enemy->GetComponent<AutoAttack>();
+    ASSERT_NE(attack, nullptr);
+    attack->SetEnabled(false);  // only the shot below
+    const eng::Transform* moved = enemy->transform().Find(c.moved);
+    ASSERT_NE(moved, nullptr) << c.moved;
+    // The shot's one-shot is wired to this enemy's own attack and moves the named part.
+    bool wired = false;
+    for (auto* a : enemy->GetComponentsInChildren<UnitAttackAnimator>(true))
+      wired = wired || (a->unit.get() == attack && Animated(a->attackAnimation.get()) == moved);
+    EXPECT_TRUE(wired) << "no attack animator moves '" << c.moved << "' on its shots";
+    eng::Animator* model = enemy->GetComponentInChildren<eng::Animator>(true);
+    const int attackLayer = model ? LayerNamed(*model, "Attack") : -1;
+    EXPECT_EQ(attackLayer >= 0, c.clip);
+
+    w.h.StepSeconds(1);  // grown in, standing
+    const glm::vec3 restPos = moved->localPosition();
+    const glm::quat restRot = moved->localRotation();
+    attack->lastTargetPosition = enemy->transform().position() + glm::vec3(0, 0, 3);
+    attack->onAttackTriggered.Invoke();
+    float shift = 0, turn = 0;
+    bool struck = false;
+    for (int i = 0; i < 60; ++i) {
+      w.h.Step(1);
+      shift = std::max(shift, glm::length(moved->localPosition() - restPos));
+      turn = std::max(turn, eng::Angle(moved->localRotation(), restRot));  // degrees
+      struck = struck || (attackLayer >= 0 && model->currentState(attackLayer) == "Attack");
+    }
+    EXPECT_TRUE(shift > 0.2f || turn > 15) << "moved " << shift << ", turned " << turn;
+    EXPECT_LT(glm::length(moved->localPosition() - restPos), 1e-4f) << "and came back";
+    EXPECT_LT(eng::Angle(moved->localRotation(), restRot), 0.05f) << "and came back";
+    EXPECT_EQ(struck, c.clip) << "the model's attack clip";
+    eng::Destroy(enemy);
+  }
 }
 
 // The transforms an animator's clips drive.
