@@ -1,5 +1,6 @@
 // The authored throwers and leapers on a real navmesh: the brute throws the barracks' soldiers,
-// the runner leaps at a soldier, and a soldier leaps at a raider.
+// the runner leaps at a soldier, and a soldier leaps at a raider; every figure that can be thrown
+// shows its circling stars over its head while it staggers, and only then.
 #include <gtest/gtest.h>
 
 #include "combat/auto_attack.h"
@@ -12,6 +13,8 @@
 #include "engine/content/instantiate.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/combat/movement_test_world.h"
 
 namespace vostamar {
@@ -87,6 +90,51 @@ TEST_F(AuthoredTest, TheRunnerAndTheSoldierLeapAtTargetsInTheirBands) {
       2);
   EXPECT_TRUE(runnerLeapt);
   EXPECT_TRUE(soldierLeapt);
+}
+
+TEST_F(AuthoredTest, EveryThrowableFigureSpinsItsStarsOverItsHeadOnlyWhileStaggering) {
+  const char* paths[] = {
+      "templates/units/soldier.json",           "templates/units/archer.json",
+      "templates/units/captain.json",           "templates/waves/enemies/raider.json",
+      "templates/waves/enemies/archer.json",    "templates/waves/enemies/brute.json",
+      "templates/waves/enemies/runner.json",    "templates/waves/enemies/bomber.json",
+      "templates/waves/enemies/shieldbearer.json", "templates/waves/enemies/skeleton.json",
+      "templates/waves/enemies/spirit.json",    "templates/waves/enemies/vampire.json",
+      "templates/waves/enemies/gravecaller.json", "templates/waves/enemies/catapult.json",
+      "templates/bosses/corrupt_king.json",     "templates/bosses/mole_man.json",
+  };
+  float x = -24;
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    eng::GameObject* figure = Place(path, {x, 0, 0});
+    x += 3;
+    ASSERT_NE(figure, nullptr);
+    Hold(figure);
+    ASSERT_EQ(content->TakeErrorCount(), 0);
+    auto* kb = figure->GetComponent<KnockbackBehavior>();
+    auto* hp = figure->GetComponent<Hp>();
+    auto* mover = figure->GetComponent<PathfindMovement>();
+    ASSERT_TRUE(kb && hp && mover);
+    eng::GameObject* stars = kb->staggerVFX.get();
+    ASSERT_NE(stars, nullptr) << "no stagger effect";
+    EXPECT_TRUE(stars->transform().IsChildOf(figure->transform())) << "the figure's own";
+    EXPECT_FALSE(stars->GetComponentsInChildren<eng::MeshRenderer>(true).empty());
+    w.harness.Step(2);
+    EXPECT_FALSE(stars->activeInHierarchy()) << "hidden until a stagger";
+
+    kb->ApplyKnockback({0, 0, 1}, 0, 10, 0, hp, mover, mover->RVO(), hp->AutoAttacks(), nullptr,
+                       0, nullptr);  // no force: a stagger in place
+    ASSERT_EQ(kb->phase, KnockbackBehavior::KnockbackPhase::Stagger);
+    EXPECT_TRUE(stars->activeInHierarchy());
+    const glm::quat before = stars->transform().rotation();
+    w.harness.Step(3);
+    EXPECT_GT(eng::Angle(stars->transform().rotation(), before), 10) << "they circle";
+    EXPECT_GT(stars->transform().position().y, figure->transform().position().y + 1.5f)
+        << "over the head";
+    ASSERT_TRUE(w.StepUntil([&] { return !kb->knockingBack; }, 2));
+    EXPECT_FALSE(stars->activeInHierarchy()) << "gone with the stagger";
+    eng::Destroy(figure);
+  }
 }
 
 }  // namespace
